@@ -1,0 +1,17 @@
+# Sourced by scripts/test and scripts/run: installs the Debian packages the
+# build needs, once, when any is missing.
+QUILLOMATE_PACKAGES=(g++ cmake make pkg-config libgtest-dev libicu-dev qt6-base-dev libgl-dev)
+
+quillomate_install_deps() {
+    local missing=()
+    for package in "${QUILLOMATE_PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+            missing+=("$package")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    "${sudo[@]}" apt-get update
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+}

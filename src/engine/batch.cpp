@@ -1,0 +1,86 @@
+#include "engine/batch.h"
+
+#include "engine/leading_number.h"
+#include "engine/utf8.h"
+
+namespace quillomate {
+namespace {
+
+template <typename NewName>
+std::size_t RunBatch(const OrderedList& list, NewName&& new_name_for, const LineSink& errors) {
+    std::size_t renamed = 0;
+    const std::size_t count = list.names.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string& old_name = list.names[i];
+        const std::string new_name = new_name_for(old_name, i);
+        // A name that would leave the folder (or is none) never reaches the system.
+        if (list.folder && IsBareFileName(new_name) && list.folder->Rename(old_name, new_name)) {
+            ++renamed;
+            continue;
+        }
+        errors(ErrorLine(i, FailureReason(list.folder.get(), new_name), old_name, new_name));
+    }
+    return renamed;
+}
+
+}  // namespace
+
+bool IsBareFileName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string_view("\\/:*?\"<>|\0", 10)) == std::string_view::npos;
+}
+
+std::string FailureReason(Directory* folder, std::string_view new_name) {
+    std::string reason;
+    if (!new_name.empty() && !IsBareFileName(new_name)) {
+        reason = "Invalid filename:";
+    } else if (folder != nullptr && !new_name.empty() && folder->FileExists(std::string(new_name))) {
+        reason = "File with the same name already exists:";
+    }
+    const std::size_t length = CountCharacters(new_name);
+    if (length > kNameLengthLimit) {
+        reason += "Filename too long, " + std::to_string(length) + " chars (max. " +
+                  std::to_string(kNameLengthLimit) + "):";
+    }
+    return reason;
+}
+
+std::string ErrorLine(std::size_t position, std::string_view reason, std::string_view old_name,
+                      std::string_view new_name) {
+    std::string line = FormatLeadingNumberWide("000", static_cast<std::int64_t>(position));
+    line += ": ";
+    line += reason;
+    line += " \"";
+    line += old_name;
+    line += "\" => \"";
+    line += new_name;
+    line += '"';
+    return line;
+}
+
+std::string SummaryLine(std::size_t count) {
+    return "No errors. " + std::to_string(count) + " filenames changed.";
+}
+
+std::size_t RunAddBatch(const OrderedList& list, std::string_view mask, std::int32_t start,
+                        const LineSink& errors) {
+    return RunBatch(
+        list,
+        [&](const std::string& old_name, std::size_t i) {
+            return FormatLeadingNumberWide(mask, std::int64_t{start} + static_cast<std::int64_t>(i)) +
+                   old_name;
+        },
+        errors);
+}
+
+std::size_t RunRemoveBatch(const OrderedList& list, std::int32_t count, const LineSink& errors) {
+    const std::size_t skip = count > 0 ? static_cast<std::size_t>(count) : 0;
+    return RunBatch(
+        list,
+        [&](const std::string& old_name, std::size_t) {
+            return std::string(SliceCharacters(old_name, skip, kRemovedNameLimit));
+        },
+        errors);
+}
+
+}  // namespace quillomate

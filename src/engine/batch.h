@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/listing.h"
+
+namespace quillomate {
+
+// A failed rename's explanation is given in characters over this.
+inline constexpr std::size_t kNameLengthLimit = 160;
+// The remove batch keeps at most this many characters of a name.
+inline constexpr std::size_t kRemovedNameLimit = 1000;
+
+using LineSink = std::function<void(const std::string& line)>;
+
+// Why the rename to `new_name` failed, as far as it can be told; may be empty.
+std::string FailureReason(Directory* folder, std::string_view new_name);
+
+// "003: <reason> "old" => "new""
+std::string ErrorLine(std::size_t position, std::string_view reason, std::string_view old_name,
+                      std::string_view new_name);
+
+// "No errors. 3 filenames changed."
+std::string SummaryLine(std::size_t count);
+
+// True when `name` can be passed to the system as a name of the folder: not
+// empty, not "." or "..", and none of \ / : * ? " < > | or NUL in it.
+bool IsBareFileName(std::string_view name);
+
+// Renames the file at position i of `list` to the leading-number text of the
+// mask and start + i followed by its old name. A failed rename is one line for
+// `errors`; the batch goes on and nothing is undone. Returns the renames done.
+std::size_t RunAddBatch(const OrderedList& list, std::string_view mask, std::int32_t start,
+                        const LineSink& errors);
+
+// Renames every file of `list` to its name without the first `count`
+// characters, at most 1000 characters kept.
+std::size_t RunRemoveBatch(const OrderedList& list, std::int32_t count, const LineSink& errors);
+
+}  // namespace quillomate

@@ -1,0 +1,127 @@
+// Why this gives the exchange loop's order: after the loop the keys are
+// sorted, so only the order inside a group of equal keys needs work. For a
+// group with key v, look at the names whose key is v or earlier in the order,
+// in listing order; call the group's names E slots and the earlier ones 0
+// slots, c0 of them. Each pass of the loop takes the first of these slots
+// away; when that slot is an E slot its name jumps to the next 0 slot. Walking
+// the first c0 slots with a queue (push at an E slot, rotate by one at a 0
+// slot) leaves the names that jumped; the remaining slots read off the group's
+// order: an E slot its own name, a 0 slot the queue's next name.
+#include "engine/date_order.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace quillomate {
+namespace {
+
+class Fenwick {
+public:
+    explicit Fenwick(std::size_t n) : tree_(n + 1, 0) {}
+
+    void Add(std::size_t i, int delta) {
+        for (++i; i < tree_.size(); i += i & (~i + 1)) tree_[i] += delta;
+    }
+    // Sum over [0, i).
+    int Prefix(std::size_t i) const {
+        int sum = 0;
+        for (; i > 0; i -= i & (~i + 1)) sum += tree_[i];
+        return sum;
+    }
+    // Smallest index whose prefix sum through it reaches k (k >= 1).
+    std::size_t FindKth(int k) const {
+        std::size_t pos = 0;
+        std::size_t step = 1;
+        while (step * 2 < tree_.size()) step *= 2;
+        for (; step > 0; step /= 2) {
+            if (pos + step < tree_.size() && tree_[pos + step] < k) {
+                pos += step;
+                k -= tree_[pos];
+            }
+        }
+        return pos;
+    }
+
+private:
+    std::vector<int> tree_;
+};
+
+}  // namespace
+
+std::vector<std::size_t> DateOrder(std::span<const std::int32_t> keys, bool invert) {
+    const std::size_t n = keys.size();
+    const auto earlier = [invert](std::int32_t a, std::int32_t b) { return invert ? a > b : a < b; };
+
+    // Indices grouped by key in the chosen order, listing order inside a group.
+    std::vector<std::size_t> by_key(n);
+    std::iota(by_key.begin(), by_key.end(), std::size_t{0});
+    std::stable_sort(by_key.begin(), by_key.end(),
+                     [&](std::size_t a, std::size_t b) { return earlier(keys[a], keys[b]); });
+
+    std::vector<std::size_t> order(n);
+    Fenwick placed(n);  // listing positions of names with earlier keys
+    std::vector<std::size_t> fixed_slot;
+    std::vector<std::size_t> queued;
+    std::vector<std::size_t> queued_at;
+    std::vector<char> taken;
+
+    for (std::size_t begin = 0; begin < n;) {
+        std::size_t end = begin + 1;
+        while (end < n && keys[by_key[end]] == keys[by_key[begin]]) ++end;
+        const std::size_t m = end - begin;
+        const std::size_t c0 = begin;  // names with earlier keys
+        std::size_t* out = order.data() + begin;
+
+        if (m == 1) {
+            out[0] = by_key[begin];
+        } else {
+            // Queue as a list read circularly from `head`; a push inserts at
+            // `head`, a rotation by r moves `head` by r. Only the insert
+            // positions are kept; the list itself is built at the end.
+            std::size_t head = 0, size = 0, last_slot = 0;
+            bool any_pushed = false;
+            queued.clear();
+            queued_at.clear();
+            taken.assign(m, 0);
+            for (std::size_t j = 0; j < m; ++j) {
+                const std::size_t name = by_key[begin + j];
+                const std::size_t slot = static_cast<std::size_t>(placed.Prefix(name)) + j;
+                if (slot >= c0) {
+                    out[slot - c0] = name;
+                    taken[slot - c0] = 1;
+                    continue;
+                }
+                if (any_pushed) head = (head + (slot - last_slot - 1)) % size;
+                queued.push_back(name);
+                queued_at.push_back(head);
+                ++head, ++size;
+                last_slot = slot;
+                any_pushed = true;
+            }
+            if (any_pushed) {
+                head = (head + (c0 - 1 - last_slot)) % size;
+                // Place the pushes from the last to the first, each at the
+                // (index+1)-th slot still free.
+                std::vector<std::size_t> list(size);
+                Fenwick free(size);
+                for (std::size_t k = 0; k < size; ++k) free.Add(k, 1);
+                for (std::size_t k = size; k-- > 0;) {
+                    const std::size_t at = free.FindKth(static_cast<int>(queued_at[k]) + 1);
+                    list[at] = queued[k];
+                    free.Add(at, -1);
+                }
+                std::size_t next = head;
+                for (std::size_t t = 0; t < m; ++t) {
+                    if (taken[t]) continue;
+                    out[t] = list[next];
+                    next = next + 1 == size ? 0 : next + 1;
+                }
+            }
+        }
+        for (std::size_t j = begin; j < end; ++j) placed.Add(by_key[j], 1);
+        begin = end;
+    }
+    return order;
+}
+
+}  // namespace quillomate

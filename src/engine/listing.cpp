@@ -1,0 +1,124 @@
+#include "engine/listing.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "engine/date_order.h"
+#include "engine/wildcard.h"
+
+namespace quillomate {
+
+Listing::Listing(FileSystem& fs, Collation& collation)
+    : fs_(fs), collation_(collation), folder_path_(fs.CurrentDirectory()) {
+    requested_path_ = folder_path_;
+}
+
+void Listing::SetPatternText(const std::string& pattern_text) {
+    if (read_once_ && pattern_text == pattern_text_) return;
+    pattern_text_ = pattern_text;
+    if (!folder_ && !read_once_) Enter(folder_path_);
+    Read();
+}
+
+void Listing::ApplyFilePath(const std::string& path) {
+    if (path.empty()) return;
+    if (read_once_ && folder_ && (path == folder_path_ || path == requested_path_)) return;
+    Enter(path);
+    Read();
+}
+
+void Listing::Reread(const std::string& selected_path) {
+    Enter(selected_path.empty() ? requested_path_ : selected_path);
+    Read();
+}
+
+std::size_t Listing::Count() {
+    EnsureRead();
+    return names_.size();
+}
+
+const std::vector<std::string>& Listing::Names() {
+    EnsureRead();
+    return names_;
+}
+
+void Listing::EnsureRead() {
+    if (read_once_) return;
+    if (!folder_) Enter(folder_path_);
+    Read();
+}
+
+void Listing::Enter(const std::string& path) {
+    folder_ = fs_.Enter(path);
+    requested_path_ = path;
+    // A folder that cannot be entered lists nothing: never the names of the
+    // folder held before.
+    folder_path_ = folder_ ? folder_->Path() : path;
+}
+
+void Listing::Read() {
+    read_once_ = true;
+    names_.clear();
+    if (!folder_) return;
+    std::vector<WildcardPattern> patterns;
+    for (const std::string& piece : SplitPatternText(pattern_text_))
+        patterns.emplace_back(piece, collation_);
+
+    bool long_read = false;
+    folder_->ForEachPlainFile([&](std::string_view name) {
+        // A name that two patterns match is listed twice, as the search for
+        // each pattern finds it once.
+        for (WildcardPattern& pattern : patterns) {
+            if (!pattern.Matches(name)) continue;
+            names_.emplace_back(name);
+            if (!long_read && names_.size() > 100) {
+                long_read = true;
+                if (on_long_read_start) on_long_read_start();
+            }
+        }
+    });
+
+    std::vector<std::string> keys;
+    keys.reserve(names_.size());
+    for (const std::string& name : names_) keys.push_back(collation_.SortKey(name));
+    std::vector<std::size_t> index(names_.size());
+    std::iota(index.begin(), index.end(), std::size_t{0});
+    // Names equal to the collation (case variants, bytes that are not UTF-8)
+    // fall back to their bytes, so the order never depends on the folder's.
+    std::sort(index.begin(), index.end(), [&](std::size_t a, std::size_t b) {
+        if (const int c = keys[a].compare(keys[b]); c != 0) return c < 0;
+        return names_[a] < names_[b];
+    });
+    std::vector<std::string> sorted;
+    sorted.reserve(names_.size());
+    for (std::size_t i : index) sorted.push_back(std::move(names_[i]));
+    names_ = std::move(sorted);
+    if (long_read && on_long_read_end) on_long_read_end();
+}
+
+void SortByDate(OrderedList& list, bool invert, const SortNotices& notices) {
+    if (list.names.empty()) return;
+    std::vector<std::int32_t> keys;
+    keys.reserve(list.names.size());
+    for (const std::string& name : list.names)
+        keys.push_back(list.folder ? list.folder->DateKey(name) : kNoDate);
+    if (notices.start) notices.start();
+    const std::vector<std::size_t> order = DateOrder(keys, invert);
+    std::vector<std::string> sorted;
+    sorted.reserve(order.size());
+    for (std::size_t i : order) sorted.push_back(std::move(list.names[i]));
+    list.names = std::move(sorted);
+    if (notices.end) notices.end();
+}
+
+OrderedList BuildOrderedList(Listing& listing, int order_index, bool invert,
+                             const SortNotices& notices) {
+    OrderedList list;
+    list.folder = listing.Folder();
+    if (order_index != 0 && order_index != 1) return list;
+    list.names = listing.Names();
+    if (order_index == 0) SortByDate(list, invert, notices);
+    return list;
+}
+
+}  // namespace quillomate

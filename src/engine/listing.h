@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace quillomate {
+
+// The names of the plain files of one folder that match the pattern text,
+// in the locale's case-insensitive order. It reads the folder only when the
+// pattern text or the folder changes, on the first use, and when asked to
+// re-read; otherwise its names stay as they were.
+class Listing {
+public:
+    Listing(FileSystem& fs, Collation& collation);
+
+    // Reads when `pattern_text` differs (exactly) from the one in force.
+    void SetPatternText(const std::string& pattern_text);
+    const std::string& PatternText() const { return pattern_text_; }
+
+    // Points the listing at a folder; reads when it is another folder than
+    // the one held. An empty path changes nothing.
+    void ApplyFilePath(const std::string& path);
+
+    // A fresh read of `selected_path`, or of the folder held when it is empty.
+    void Reread(const std::string& selected_path);
+
+    std::size_t Count();
+    const std::vector<std::string>& Names();
+
+    // The folder the names belong to; null when it could not be entered.
+    const std::shared_ptr<Directory>& Folder() const { return folder_; }
+    // The folder's path as reported after entering it, or as asked for when
+    // it could not be entered.
+    const std::string& FolderPath() const { return folder_path_; }
+
+    // Called once a read has found more than 100 names (the UI shows the busy
+    // cursor) and when that read ends.
+    std::function<void()> on_long_read_start;
+    std::function<void()> on_long_read_end;
+
+private:
+    void Enter(const std::string& path);
+    void Read();
+    void EnsureRead();
+
+    FileSystem& fs_;
+    Collation& collation_;
+    std::string pattern_text_ = "*.*";
+    std::string folder_path_;
+    std::string requested_path_;
+    std::shared_ptr<Directory> folder_;
+    std::vector<std::string> names_;
+    bool read_once_ = false;
+};
+
+// The names of a listing in batch order, with the folder they belong to, so
+// that a batch renames only in that folder.
+struct OrderedList {
+    std::shared_ptr<Directory> folder;
+    std::vector<std::string> names;
+};
+
+struct SortNotices {
+    std::function<void()> start;
+    std::function<void()> end;
+};
+
+// The date order: keys taken once per name, then the names ordered as the
+// exchange loop of DateOrder orders them. No notice for an empty list.
+void SortByDate(OrderedList& list, bool invert, const SortNotices& notices);
+
+// 0 "Date", 1 "Alphabetical"; any other index leaves the list empty.
+OrderedList BuildOrderedList(Listing& listing, int order_index, bool invert,
+                             const SortNotices& notices);
+
+}  // namespace quillomate

@@ -1,0 +1,98 @@
+#include "platform/fake_file_system.h"
+
+namespace quillomate {
+
+class FakeDirectory final : public Directory {
+public:
+    FakeDirectory(FakeFileSystem& fs, std::string path) : fs_(fs), path_(std::move(path)) {}
+
+    const std::string& Path() const override { return path_; }
+
+    bool ForEachPlainFile(const std::function<void(std::string_view)>& add) override {
+        ++fs_.reads;
+        auto* folder = Find();
+        if (folder == nullptr) return false;
+        for (const auto& [name, entry] : folder->entries) {
+            if (entry.kind == FakeKind::kFile && !entry.hidden) add(name);
+        }
+        return true;
+    }
+
+    std::int32_t DateKey(const std::string& name) override {
+        const FakeEntry* entry = Entry(name);
+        if (entry == nullptr || entry->kind == FakeKind::kFolder) return kNoDate;
+        return entry->date;
+    }
+
+    bool Rename(const std::string& from, const std::string& to) override {
+        fs_.renames.emplace_back(path_, from, to);
+        auto* folder = Find();
+        if (folder == nullptr || fs_.refuse_rename.count(from) != 0) return false;
+        if (to.empty() || to.find('/') != std::string::npos || to.size() > 255) return false;
+        auto source = folder->entries.find(from);
+        if (source == folder->entries.end() || folder->entries.count(to) != 0) return false;
+        FakeEntry moved = source->second;
+        folder->entries.erase(source);
+        folder->entries.emplace(to, moved);
+        return true;
+    }
+
+    bool FileExists(const std::string& name) override {
+        const FakeEntry* entry = Entry(name);
+        return entry != nullptr && entry->kind != FakeKind::kFolder;
+    }
+
+private:
+    FakeFileSystem::Folder* Find() {
+        auto it = fs_.folders_.find(path_);
+        return it == fs_.folders_.end() ? nullptr : &it->second;
+    }
+    const FakeEntry* Entry(const std::string& name) {
+        auto* folder = Find();
+        if (folder == nullptr) return nullptr;
+        auto it = folder->entries.find(name);
+        return it == folder->entries.end() ? nullptr : &it->second;
+    }
+
+    FakeFileSystem& fs_;
+    std::string path_;
+};
+
+FakeFileSystem::Folder& FakeFileSystem::AddFolder(const std::string& path) { return folders_[path]; }
+
+void FakeFileSystem::AddFile(const std::string& folder, const std::string& name, std::int32_t date,
+                             FakeKind kind, bool hidden) {
+    folders_[folder].entries[name] = FakeEntry{kind, hidden, date};
+}
+
+void FakeFileSystem::Remove(const std::string& folder, const std::string& name) {
+    folders_[folder].entries.erase(name);
+}
+
+std::vector<std::string> FakeFileSystem::Names(const std::string& folder) const {
+    std::vector<std::string> names;
+    auto it = folders_.find(folder);
+    if (it == folders_.end()) return names;
+    for (const auto& [name, entry] : it->second.entries) names.push_back(name);
+    return names;
+}
+
+std::shared_ptr<Directory> FakeFileSystem::Enter(const std::string& path) {
+    if (folders_.count(path) == 0 || refuse_enter.count(path) != 0) return nullptr;
+    current_ = path;
+    return std::make_shared<FakeDirectory>(*this, path);
+}
+
+bool FakeFileSystem::DirectoryExists(const std::string& path) { return folders_.count(path) != 0; }
+
+std::string FakeCollation::SortKey(std::string_view name) {
+    std::string key(name);
+    for (char& c : key) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return key;
+}
+
+char32_t FakeCollation::FoldCase(char32_t c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
+
+}  // namespace quillomate

@@ -1,0 +1,64 @@
+// An in-memory file system for tests: folders of named entries with date keys,
+// renames that fail on demand ("access denied", "in use"), and a record of
+// every rename asked for.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace quillomate {
+
+enum class FakeKind { kFile, kFolder, kSystem };
+
+struct FakeEntry {
+    FakeKind kind = FakeKind::kFile;
+    bool hidden = false;
+    std::int32_t date = 0;
+};
+
+class FakeFileSystem final : public FileSystem {
+public:
+    struct Folder {
+        std::map<std::string, FakeEntry> entries;
+    };
+
+    // Adds a folder (and nothing above it).
+    Folder& AddFolder(const std::string& path);
+    void AddFile(const std::string& folder, const std::string& name, std::int32_t date = 0,
+                 FakeKind kind = FakeKind::kFile, bool hidden = false);
+    void Remove(const std::string& folder, const std::string& name);
+    std::vector<std::string> Names(const std::string& folder) const;
+
+    // Renames whose old name is in this set fail as a locked file would.
+    std::set<std::string> refuse_rename;
+    // Folders that exist but cannot be entered.
+    std::set<std::string> refuse_enter;
+    // Every rename asked for, in order: (folder, from, to).
+    std::vector<std::tuple<std::string, std::string, std::string>> renames;
+    // How many times a folder was read.
+    int reads = 0;
+
+    std::shared_ptr<Directory> Enter(const std::string& path) override;
+    std::string CurrentDirectory() override { return current_; }
+    bool DirectoryExists(const std::string& path) override;
+
+private:
+    friend class FakeDirectory;
+    std::map<std::string, Folder> folders_;
+    std::string current_ = "/";
+};
+
+// Case-insensitive ASCII order, enough for names in tests.
+class FakeCollation final : public Collation {
+public:
+    std::string SortKey(std::string_view name) override;
+    char32_t FoldCase(char32_t c) override;
+};
+
+}  // namespace quillomate

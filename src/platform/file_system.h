@@ -1,0 +1,74 @@
+// The only door to the operating system's files. One real implementation per
+// OS (posix_file_system.cpp now), and an in-memory fake for tests.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace quillomate {
+
+// The date key of a name that has no usable date.
+inline constexpr std::int32_t kNoDate = -1;
+
+// An entered folder. Every operation addresses a name of this folder, even
+// when something else changes the process's current directory meanwhile.
+class Directory {
+public:
+    virtual ~Directory() = default;
+
+    // The folder's path as the system reports it after entering it.
+    virtual const std::string& Path() const = 0;
+
+    // Calls `add` for every plain file: hidden and system entries, folders
+    // and links to folders are left out. Returns false when the folder could
+    // not be read (then `add` may have been called for part of it).
+    virtual bool ForEachPlainFile(const std::function<void(std::string_view name)>& add) = 0;
+
+    // Last-write time in local time as a DOS date and time; kNoDate for a
+    // missing name, a folder, or a date outside 1980..2107.
+    virtual std::int32_t DateKey(const std::string& name) = 0;
+
+    // Renames `from` to `to`, both bare names of this folder. Never replaces
+    // an existing entry. Returns true when the entry was renamed.
+    virtual bool Rename(const std::string& from, const std::string& to) = 0;
+
+    // True when an entry of that name exists here and is not a folder.
+    virtual bool FileExists(const std::string& name) = 0;
+};
+
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+
+    // Enters the folder: it becomes the process's current directory. Returns
+    // nullptr when the folder cannot be entered.
+    virtual std::shared_ptr<Directory> Enter(const std::string& path) = 0;
+
+    // The process's current directory, empty when it cannot be told.
+    virtual std::string CurrentDirectory() = 0;
+
+    // True when `path` (relative ones against the current directory) names an
+    // existing folder.
+    virtual bool DirectoryExists(const std::string& path) = 0;
+};
+
+// Name comparison of the user's locale: case-insensitive, digits compared as
+// characters.
+class Collation {
+public:
+    virtual ~Collation() = default;
+
+    // Byte strings that compare (memcmp order) as the names collate.
+    virtual std::string SortKey(std::string_view name) = 0;
+
+    // Simple case folding of one code point, for wildcard matching.
+    virtual char32_t FoldCase(char32_t c) = 0;
+};
+
+std::unique_ptr<FileSystem> MakeSystemFileSystem();
+std::unique_ptr<Collation> MakeLocaleCollation();
+
+}  // namespace quillomate

@@ -1,0 +1,146 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace quillomate {
+namespace {
+
+// A name that could reach outside the folder is never handed to the kernel.
+bool IsBareName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string_view("/\0", 2)) == std::string::npos;
+}
+
+std::int32_t PackDosDate(std::time_t t) {
+    std::tm tm{};
+    if (localtime_r(&t, &tm) == nullptr) return kNoDate;
+    const int year = tm.tm_year + 1900;
+    if (year < 1980 || year > 2107) return kNoDate;
+    // A leap second reads as 60; DOS time has no room for it.
+    const int second = tm.tm_sec > 59 ? 59 : tm.tm_sec;
+    const std::uint32_t key = (static_cast<std::uint32_t>(year - 1980) << 25) |
+                              (static_cast<std::uint32_t>(tm.tm_mon + 1) << 21) |
+                              (static_cast<std::uint32_t>(tm.tm_mday) << 16) |
+                              (static_cast<std::uint32_t>(tm.tm_hour) << 11) |
+                              (static_cast<std::uint32_t>(tm.tm_min) << 5) |
+                              static_cast<std::uint32_t>(second / 2);
+    return static_cast<std::int32_t>(key);
+}
+
+class PosixDirectory final : public Directory {
+public:
+    PosixDirectory(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+    ~PosixDirectory() override { close(fd_); }
+    PosixDirectory(const PosixDirectory&) = delete;
+    PosixDirectory& operator=(const PosixDirectory&) = delete;
+
+    const std::string& Path() const override { return path_; }
+
+    bool ForEachPlainFile(const std::function<void(std::string_view)>& add) override {
+        // A fresh descriptor so that each read starts at the folder's first entry.
+        const int fd = openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return false;
+        DIR* dir = fdopendir(fd);
+        if (dir == nullptr) {
+            close(fd);
+            return false;
+        }
+        errno = 0;
+        bool ok = true;
+        while (dirent* entry = readdir(dir)) {
+            const char* name = entry->d_name;
+            if (name[0] == '.') continue;  // hidden, ".", ".."
+            bool plain = entry->d_type == DT_REG;
+            if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+                struct stat st {};
+                plain = fstatat(fd_, name, &st, 0) == 0 && S_ISREG(st.st_mode);
+            }
+            if (plain) add(name);
+            errno = 0;
+        }
+        if (errno != 0) ok = false;
+        closedir(dir);
+        return ok;
+    }
+
+    std::int32_t DateKey(const std::string& name) override {
+        if (!IsBareName(name)) return kNoDate;
+        struct stat st {};
+        if (fstatat(fd_, name.c_str(), &st, 0) != 0 || S_ISDIR(st.st_mode)) return kNoDate;
+        return PackDosDate(st.st_mtim.tv_sec);
+    }
+
+    bool Rename(const std::string& from, const std::string& to) override {
+        if (!IsBareName(from) || !IsBareName(to)) return false;
+        if (renameat2(fd_, from.c_str(), fd_, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+        if (errno != EINVAL) return false;
+        // The file system cannot refuse to replace (NFS, FUSE, FAT): a hard
+        // link fails on an existing target just as well, for plain files.
+        struct stat st {};
+        if (fstatat(fd_, from.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+            return false;
+        if (linkat(fd_, from.c_str(), fd_, to.c_str(), 0) != 0) return false;
+        if (unlinkat(fd_, from.c_str(), 0) != 0) {
+            unlinkat(fd_, to.c_str(), 0);
+            return false;
+        }
+        return true;
+    }
+
+    bool FileExists(const std::string& name) override {
+        if (!IsBareName(name)) return false;
+        struct stat st {};
+        if (fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+        if (S_ISLNK(st.st_mode)) {
+            struct stat target {};
+            return fstatat(fd_, name.c_str(), &target, 0) != 0 || !S_ISDIR(target.st_mode);
+        }
+        return !S_ISDIR(st.st_mode);
+    }
+
+private:
+    int fd_;
+    std::string path_;
+};
+
+class PosixFileSystem final : public FileSystem {
+public:
+    std::shared_ptr<Directory> Enter(const std::string& path) override {
+        if (path.empty() || path.find('\0') != std::string::npos) return nullptr;
+        const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return nullptr;
+        std::string reported;
+        if (fchdir(fd) == 0) reported = CurrentDirectory();
+        if (reported.empty()) reported = path;
+        return std::make_shared<PosixDirectory>(fd, std::move(reported));
+    }
+
+    std::string CurrentDirectory() override {
+        std::vector<char> buffer(4096);
+        for (;;) {
+            if (getcwd(buffer.data(), buffer.size()) != nullptr) return buffer.data();
+            if (errno != ERANGE) return {};
+            buffer.resize(buffer.size() * 2);
+        }
+    }
+
+    bool DirectoryExists(const std::string& path) override {
+        if (path.empty() || path.find('\0') != std::string::npos) return false;
+        struct stat st {};
+        return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<FileSystem> MakeSystemFileSystem() { return std::make_unique<PosixFileSystem>(); }
+
+}  // namespace quillomate
