@@ -1,1 +1,168 @@
-int main() { return 0; }
+// Speed of the engine's steps against the machine's limits, as ratios taken
+// in one run on the same folder (the machines are shared and noisy):
+//
+//   quillomate_bench DIR LIMITS
+//
+// DIR is a folder made by the bench kit's mkfolder, LIMITS the folder holding
+// its built limit_list and limit_rename. The folder is left as it was found.
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <fcntl.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/batch.h"
+#include "engine/date_order.h"
+#include "engine/listing.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(const std::function<void()>& step) {
+    const auto start = Clock::now();
+    step();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Runs a command with its output in `out` (or /dev/null); returns its wall time.
+double RunCommand(const std::vector<std::string>& args, std::string* out = nullptr) {
+    std::vector<char*> argv;
+    for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    char path[] = "/tmp/quillomate-bench-out-XXXXXX";
+    const int fd = mkstemp(path);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fd, 1);
+    pid_t pid = 0;
+    const auto start = Clock::now();
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+        std::perror(argv[0]);
+        std::exit(1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    posix_spawn_file_actions_destroy(&actions);
+    if (out != nullptr) {
+        out->clear();
+        char buffer[4096];
+        lseek(fd, 0, SEEK_SET);
+        for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) out->append(buffer, n);
+    }
+    close(fd);
+    unlink(path);
+    return wall;
+}
+
+void Report(const char* what, const std::vector<double>& ours, const std::vector<double>& limit,
+            const char* limit_name, double target) {
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < ours.size(); ++i) ratios.push_back(ours[i] / limit[i]);
+    const double ratio = Median(ratios);
+    std::printf("%-34s %9.4f s  %-22s %9.4f s  ratio %5.2f  (target <= %.1f) %s\n", what,
+                Median(ours), limit_name, Median(limit), ratio, target,
+                ratio <= target ? "ok" : "OVER");
+}
+
+void BenchDateOrderAlone() {
+    constexpr std::size_t n = 1'000'000;
+    std::mt19937 random(7);
+    std::vector<std::int32_t> heavy_ties(n), staircase(n), sorted_ties(n);
+    for (auto& key : heavy_ties) key = static_cast<std::int32_t>(random() % 50);
+    // A descending staircase repeated: every group's queue keeps rotating.
+    for (std::size_t i = 0; i < n; ++i) staircase[i] = static_cast<std::int32_t>(999 - i % 1000);
+    for (std::size_t i = 0; i < n; ++i) sorted_ties[i] = static_cast<std::int32_t>(i / 3);
+    const std::pair<const char*, std::vector<std::int32_t>*> inputs[] = {
+        {"heavy ties (50 keys)", &heavy_ties},
+        {"descending staircase", &staircase},
+        {"ascending, triples", &sorted_ties},
+    };
+    for (const auto& [name, keys] : inputs) {
+        for (bool invert : {false, true}) {
+            std::vector<double> times;
+            for (int r = 0; r < 3; ++r)
+                times.push_back(Seconds([&] { quillomate::DateOrder(*keys, invert); }));
+            std::printf("DateOrder 1,000,000 keys, %-22s invert %d: %.3f s (target < 0.3) %s\n",
+                        name, invert, Median(times), Median(times) < 0.3 ? "ok" : "OVER");
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: quillomate_bench DIR LIMITS\n");
+        return 2;
+    }
+    const std::string dir = argv[1];
+    const std::string limits = argv[2];
+    auto fs = quillomate::MakeSystemFileSystem();
+    auto collation = quillomate::MakeLocaleCollation();
+    constexpr int kRounds = 7;
+
+    std::vector<double> listing, limit_name_order, refresh, limit_time_order, add, limit_add;
+    std::size_t count = 0;
+    for (int round = 0; round < kRounds + 1; ++round) {
+        quillomate::Listing fresh(*fs, *collation);
+        const double list_time = Seconds([&] {
+            fresh.ApplyFilePath(dir);
+            fresh.SetPatternText("*.jpg");
+        });
+        const double limit_n = RunCommand({limits + "/limit_list", "-n", dir});
+        count = fresh.Count();
+        quillomate::OrderedList list;
+        const double refresh_time =
+            Seconds([&] { list = quillomate::BuildOrderedList(fresh, 0, false, {}); });
+        const double limit_t = RunCommand({limits + "/limit_list", dir});
+
+        // Add with a mask wide enough that every prefix has the same length,
+        // then take the prefixes off again so the folder is as it was.
+        std::size_t failures = 0;
+        const auto count_failure = [&](const std::string&) { ++failures; };
+        const double add_time =
+            Seconds([&] { quillomate::RunAddBatch(list, "000000_", 1, count_failure); });
+        quillomate::Listing renamed(*fs, *collation);
+        renamed.ApplyFilePath(dir);
+        renamed.SetPatternText("*.jpg");
+        quillomate::RunRemoveBatch(quillomate::BuildOrderedList(renamed, 1, false, {}), 7,
+                                   count_failure);
+        if (failures != 0) {
+            std::fprintf(stderr, "%zu renames failed\n", failures);
+            return 1;
+        }
+        std::string out;
+        RunCommand({limits + "/limit_rename", dir}, &out);
+        std::size_t renames = 0;
+        double forward_ns = 0, back_ns = 0;
+        std::sscanf(out.c_str(), "%zu forward %lf back %lf", &renames, &forward_ns, &back_ns);
+        if (round == 0) continue;  // warm-up
+        listing.push_back(list_time);
+        limit_name_order.push_back(limit_n);
+        refresh.push_back(refresh_time);
+        limit_time_order.push_back(limit_t);
+        add.push_back(add_time);
+        limit_add.push_back(forward_ns * 1e-9 * static_cast<double>(renames));
+    }
+    std::printf("%zu matching files in %s, medians of %d rounds\n", count, dir.c_str(), kRounds);
+    Report("reading the listing", listing, limit_name_order, "limit_list -n", 2.0);
+    Report("date-order refresh", refresh, limit_time_order, "limit_list", 1.0);
+    Report("add batch", add, limit_add, "limit_rename renames", 1.1);
+    BenchDateOrderAlone();
+    return 0;
+}

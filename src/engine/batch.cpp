@@ -34,7 +34,8 @@ std::string FailureReason(Directory* folder, std::string_view new_name) {
     std::string reason;
     if (!new_name.empty() && !IsBareFileName(new_name)) {
         reason = "Invalid filename:";
-    } else if (folder != nullptr && !new_name.empty() && folder->FileExists(std::string(new_name))) {
+    } else if (folder != nullptr && !new_name.empty() &&
+               folder->FileExists(std::string(new_name))) {
         reason = "File with the same name already exists:";
     }
     const std::size_t length = CountCharacters(new_name);
@@ -67,7 +68,8 @@ std::size_t RunAddBatch(const OrderedList& list, std::string_view mask, std::int
     return RunBatch(
         list,
         [&](const std::string& old_name, std::size_t i) {
-            return FormatLeadingNumberWide(mask, std::int64_t{start} + static_cast<std::int64_t>(i)) +
+            return FormatLeadingNumberWide(mask,
+                                           std::int64_t{start} + static_cast<std::int64_t>(i)) +
                    old_name;
         },
         errors);

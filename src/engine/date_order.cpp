@@ -10,13 +10,12 @@
 #include "engine/date_order.h"
 
 #include <algorithm>
-#include <numeric>
 
 namespace quillomate {
 namespace {
 
 class Fenwick {
-public:
+  public:
     explicit Fenwick(std::size_t n) : tree_(n + 1, 0) {}
 
     void Add(std::size_t i, int delta) {
@@ -42,7 +41,7 @@ public:
         return pos;
     }
 
-private:
+  private:
     std::vector<int> tree_;
 };
 
@@ -50,13 +49,20 @@ private:
 
 std::vector<std::size_t> DateOrder(std::span<const std::int32_t> keys, bool invert) {
     const std::size_t n = keys.size();
-    const auto earlier = [invert](std::int32_t a, std::int32_t b) { return invert ? a > b : a < b; };
 
-    // Indices grouped by key in the chosen order, listing order inside a group.
+    // Indices grouped by key in the chosen order, listing order inside a
+    // group: one 64-bit sort of (key in unsigned order, index).
+    std::vector<std::uint64_t> packed(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        std::uint32_t order_key = static_cast<std::uint32_t>(keys[i]) ^ 0x80000000u;
+        if (invert) order_key = ~order_key;
+        packed[i] = (std::uint64_t{order_key} << 32) | i;
+    }
+    std::sort(packed.begin(), packed.end());
     std::vector<std::size_t> by_key(n);
-    std::iota(by_key.begin(), by_key.end(), std::size_t{0});
-    std::stable_sort(by_key.begin(), by_key.end(),
-                     [&](std::size_t a, std::size_t b) { return earlier(keys[a], keys[b]); });
+    for (std::size_t i = 0; i < n; ++i)
+        by_key[i] = static_cast<std::size_t>(packed[i] & 0xFFFFFFFFu);
+    packed = {};
 
     std::vector<std::size_t> order(n);
     Fenwick placed(n);  // listing positions of names with earlier keys

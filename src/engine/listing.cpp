@@ -78,9 +78,7 @@ void Listing::Read() {
         }
     });
 
-    std::vector<std::string> keys;
-    keys.reserve(names_.size());
-    for (const std::string& name : names_) keys.push_back(collation_.SortKey(name));
+    const std::vector<std::string> keys = collation_.SortKeys(names_);
     std::vector<std::size_t> index(names_.size());
     std::iota(index.begin(), index.end(), std::size_t{0});
     // Names equal to the collation (case variants, bytes that are not UTF-8)

@@ -15,7 +15,7 @@ namespace quillomate {
 // pattern text or the folder changes, on the first use, and when asked to
 // re-read; otherwise its names stay as they were.
 class Listing {
-public:
+  public:
     Listing(FileSystem& fs, Collation& collation);
 
     // Reads when `pattern_text` differs (exactly) from the one in force.
@@ -43,7 +43,7 @@ public:
     std::function<void()> on_long_read_start;
     std::function<void()> on_long_read_end;
 
-private:
+  private:
     void Enter(const std::string& path);
     void Read();
     void EnsureRead();

@@ -13,12 +13,12 @@ namespace quillomate {
 // also matches names without that dot, so "*.*" matches every name. An empty
 // pattern matches nothing.
 class WildcardPattern {
-public:
+  public:
     WildcardPattern(std::string_view pattern, Collation& collation);
 
     bool Matches(std::string_view name);
 
-private:
+  private:
     void Fold(std::string_view text, std::u32string& out);
 
     Collation& collation_;

@@ -3,7 +3,7 @@
 namespace quillomate {
 
 class FakeDirectory final : public Directory {
-public:
+  public:
     FakeDirectory(FakeFileSystem& fs, std::string path) : fs_(fs), path_(std::move(path)) {}
 
     const std::string& Path() const override { return path_; }
@@ -42,7 +42,7 @@ public:
         return entry != nullptr && entry->kind != FakeKind::kFolder;
     }
 
-private:
+  private:
     FakeFileSystem::Folder* Find() {
         auto it = fs_.folders_.find(path_);
         return it == fs_.folders_.end() ? nullptr : &it->second;
@@ -58,7 +58,9 @@ private:
     std::string path_;
 };
 
-FakeFileSystem::Folder& FakeFileSystem::AddFolder(const std::string& path) { return folders_[path]; }
+FakeFileSystem::Folder& FakeFileSystem::AddFolder(const std::string& path) {
+    return folders_[path];
+}
 
 void FakeFileSystem::AddFile(const std::string& folder, const std::string& name, std::int32_t date,
                              FakeKind kind, bool hidden) {

@@ -23,7 +23,7 @@ struct FakeEntry {
 };
 
 class FakeFileSystem final : public FileSystem {
-public:
+  public:
     struct Folder {
         std::map<std::string, FakeEntry> entries;
     };
@@ -48,7 +48,7 @@ public:
     std::string CurrentDirectory() override { return current_; }
     bool DirectoryExists(const std::string& path) override;
 
-private:
+  private:
     friend class FakeDirectory;
     std::map<std::string, Folder> folders_;
     std::string current_ = "/";
@@ -56,7 +56,7 @@ private:
 
 // Case-insensitive ASCII order, enough for names in tests.
 class FakeCollation final : public Collation {
-public:
+  public:
     std::string SortKey(std::string_view name) override;
     char32_t FoldCase(char32_t c) override;
 };

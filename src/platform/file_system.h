@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillomate {
 
@@ -16,7 +17,7 @@ inline constexpr std::int32_t kNoDate = -1;
 // An entered folder. Every operation addresses a name of this folder, even
 // when something else changes the process's current directory meanwhile.
 class Directory {
-public:
+  public:
     virtual ~Directory() = default;
 
     // The folder's path as the system reports it after entering it.
@@ -40,7 +41,7 @@ public:
 };
 
 class FileSystem {
-public:
+  public:
     virtual ~FileSystem() = default;
 
     // Enters the folder: it becomes the process's current directory. Returns
@@ -58,11 +59,21 @@ public:
 // Name comparison of the user's locale: case-insensitive, digits compared as
 // characters.
 class Collation {
-public:
+  public:
     virtual ~Collation() = default;
 
-    // Byte strings that compare (memcmp order) as the names collate.
+    // A byte string that compares (memcmp order) as the name collates.
     virtual std::string SortKey(std::string_view name) = 0;
+
+    // Keys for a whole listing, comparable among themselves only. The
+    // default takes SortKey of each; an implementation may use a cheaper form
+    // where every name allows it.
+    virtual std::vector<std::string> SortKeys(const std::vector<std::string>& names) {
+        std::vector<std::string> keys;
+        keys.reserve(names.size());
+        for (const std::string& name : names) keys.push_back(SortKey(name));
+        return keys;
+    }
 
     // Simple case folding of one code point, for wildcard matching.
     virtual char32_t FoldCase(char32_t c) = 0;

@@ -1,8 +1,11 @@
-#include <unicode/ucol.h>
 #include <unicode/uchar.h>
+#include <unicode/ucol.h>
+#include <unicode/ucoleitr.h>
 #include <unicode/uloc.h>
+#include <unicode/uset.h>
 #include <unicode/ustring.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -12,7 +15,7 @@ namespace quillomate {
 namespace {
 
 class IcuCollation final : public Collation {
-public:
+  public:
     IcuCollation() {
         UErrorCode status = U_ZERO_ERROR;
         const char* locale = uloc_getDefault();
@@ -29,6 +32,7 @@ public:
         ucol_setStrength(collator_, UCOL_SECONDARY);
         status = U_ZERO_ERROR;
         ucol_setAttribute(collator_, UCOL_NUMERIC_COLLATION, UCOL_OFF, &status);
+        fast_ascii_ = RankPrintableAscii();
     }
     ~IcuCollation() override { ucol_close(collator_); }
     IcuCollation(const IcuCollation&) = delete;
@@ -41,8 +45,8 @@ public:
         // Bytes that are not UTF-8 collate as U+FFFD; the listing breaks such
         // ties by the bytes themselves.
         u_strFromUTF8WithSub(utf16_.data(), static_cast<std::int32_t>(utf16_.size()), &length,
-                             name.data(), static_cast<std::int32_t>(name.size()), 0xFFFD,
-                             nullptr, &status);
+                             name.data(), static_cast<std::int32_t>(name.size()), 0xFFFD, nullptr,
+                             &status);
         if (U_FAILURE(status)) return std::string(name);
         if (key_.size() < 64) key_.resize(64);
         std::int32_t size = ucol_getSortKey(collator_, utf16_.data(), length, key_.data(),
@@ -56,11 +60,96 @@ public:
         return std::string(reinterpret_cast<const char*>(key_.data()), size);
     }
 
+    std::vector<std::string> SortKeys(const std::vector<std::string>& names) override {
+        const bool all_fast =
+            fast_ascii_ && std::all_of(names.begin(), names.end(), [](const auto& n) {
+                return std::all_of(n.begin(), n.end(),
+                                   [](char c) { return c >= 0x20 && c <= 0x7E; });
+            });
+        if (!all_fast) return Collation::SortKeys(names);
+        std::vector<std::string> keys;
+        keys.reserve(names.size());
+        for (const std::string& name : names) {
+            std::string key(name.size(), '\0');
+            for (std::size_t i = 0; i < name.size(); ++i)
+                key[i] = static_cast<char>(rank_[static_cast<unsigned char>(name[i])]);
+            keys.push_back(std::move(key));
+        }
+        return keys;
+    }
+
     char32_t FoldCase(char32_t c) override {
         return static_cast<char32_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT));
     }
 
-private:
+  private:
+    // Most folders hold only printable ASCII names, and building the
+    // collator's keys for them is most of a listing's time. Where the locale
+    // orders such names as sequences of single-character weights (no
+    // contractions, one collation element per character, case and accents not
+    // mixing with the base order), a character's rank among the 95 is a key
+    // that orders exactly like the collator. Returns whether that holds.
+    bool RankPrintableAscii() {
+        std::vector<UChar> chars;
+        for (UChar c = 0x20; c <= 0x7E; ++c) chars.push_back(c);
+        UErrorCode status = U_ZERO_ERROR;
+        for (UChar c : chars) {
+            UCollationElements* elements = ucol_openElements(collator_, &c, 1, &status);
+            if (U_FAILURE(status)) return false;
+            int count = 0;
+            std::int32_t element = 0;
+            bool simple = true;
+            while ((element = ucol_next(elements, &status)) != UCOL_NULLORDER) {
+                if (U_FAILURE(status)) break;
+                if (ucol_primaryOrder(element) == 0) simple = false;
+                ++count;
+            }
+            ucol_closeElements(elements);
+            if (U_FAILURE(status) || !simple || count != 1) return false;
+        }
+        USet* contractions = uset_openEmpty();
+        ucol_getContractionsAndExpansions(collator_, contractions, nullptr, false, &status);
+        bool ascii_contraction = false;
+        UChar buffer[64];
+        for (std::int32_t i = 0; U_SUCCESS(status) && i < uset_getItemCount(contractions); ++i) {
+            UChar32 start = 0, end = 0;
+            UErrorCode item_status = U_ZERO_ERROR;
+            const std::int32_t length =
+                uset_getItem(contractions, i, &start, &end, buffer, 64, &item_status);
+            if (length <= 0) continue;  // a range of single code points
+            if (std::all_of(buffer, buffer + std::min<std::int32_t>(length, 64),
+                            [](UChar c) { return c >= 0x20 && c <= 0x7E; }))
+                ascii_contraction = true;
+        }
+        uset_close(contractions);
+        if (U_FAILURE(status) || ascii_contraction) return false;
+
+        std::stable_sort(chars.begin(), chars.end(), [&](UChar a, UChar b) {
+            return ucol_strcoll(collator_, &a, 1, &b, 1) == UCOL_LESS;
+        });
+        // Characters equal at this strength must be equal at primary
+        // strength too, or the ranks would lose a later difference.
+        UCollator* primary = ucol_clone(collator_, &status);
+        if (U_FAILURE(status)) return false;
+        ucol_setStrength(primary, UCOL_PRIMARY);
+        int rank = 1;
+        bool consistent = true;
+        for (std::size_t i = 0; i < chars.size(); ++i) {
+            if (i > 0) {
+                const UCollationResult full =
+                    ucol_strcoll(collator_, &chars[i - 1], 1, &chars[i], 1);
+                const UCollationResult base = ucol_strcoll(primary, &chars[i - 1], 1, &chars[i], 1);
+                if (full != base) consistent = false;
+                if (full != UCOL_EQUAL) ++rank;
+            }
+            rank_[chars[i]] = static_cast<std::uint8_t>(rank);
+        }
+        ucol_close(primary);
+        return consistent;
+    }
+
+    bool fast_ascii_ = false;
+    std::uint8_t rank_[128] = {};
     UCollator* collator_ = nullptr;
     std::vector<UChar> utf16_;
     std::vector<std::uint8_t> key_;

@@ -36,7 +36,7 @@ std::int32_t PackDosDate(std::time_t t) {
 }
 
 class PosixDirectory final : public Directory {
-public:
+  public:
     PosixDirectory(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
     ~PosixDirectory() override { close(fd_); }
     PosixDirectory(const PosixDirectory&) = delete;
@@ -106,13 +106,13 @@ public:
         return !S_ISDIR(st.st_mode);
     }
 
-private:
+  private:
     int fd_;
     std::string path_;
 };
 
 class PosixFileSystem final : public FileSystem {
-public:
+  public:
     std::shared_ptr<Directory> Enter(const std::string& path) override {
         if (path.empty() || path.find('\0') != std::string::npos) return nullptr;
         const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -18,7 +18,7 @@ namespace {
 using Names = std::vector<std::string>;
 
 class World {
-public:
+  public:
     virtual ~World() = default;
     virtual void AddFile(const std::string& name) = 0;
     virtual void AddFolder(const std::string& name) = 0;
@@ -28,7 +28,7 @@ public:
 };
 
 class FakeWorld final : public World {
-public:
+  public:
     void AddFile(const std::string& name) override { fs.AddFile("/f", name); }
     void AddFolder(const std::string& name) override {
         fs.AddFile("/f", name, 0, FakeKind::kFolder);
@@ -43,7 +43,7 @@ public:
 };
 
 class RealWorld final : public World {
-public:
+  public:
     void AddFile(const std::string& name) override { dir.Touch(name); }
     void AddFolder(const std::string& name) override { dir.MakeFolder(name); }
     void Delete(const std::string& name) override { unlink((dir / name).c_str()); }
@@ -62,7 +62,7 @@ public:
 };
 
 class BatchTest : public ::testing::TestWithParam<bool> {
-protected:
+  protected:
     BatchTest() {
         if (GetParam())
             world = std::make_unique<RealWorld>();
@@ -132,8 +132,10 @@ TEST_P(BatchTest, LengthTextExplainsNamesOver160Characters) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "000: File with the same name already exists: \"" + n155 + "\" => \"0001_" +
                             n155 + "\"");
-    EXPECT_EQ(lines[1], "001: File with the same name already exists:Filename too long, 161 chars "
-                        "(max. 160): \"" + n156 + "\" => \"0002_" + n156 + "\"");
+    EXPECT_EQ(lines[1],
+              "001: File with the same name already exists:Filename too long, 161 chars "
+              "(max. 160): \"" +
+                  n156 + "\" => \"0002_" + n156 + "\"");
     const Names on_disk = world->OnDisk();
     EXPECT_NE(std::find(on_disk.begin(), on_disk.end(), "0003_m"), on_disk.end());
 }

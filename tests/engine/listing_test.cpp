@@ -11,7 +11,7 @@ namespace {
 using Names = std::vector<std::string>;
 
 class ListingTest : public ::testing::Test {
-protected:
+  protected:
     ListingTest() {
         fs.AddFolder("/");
         fs.AddFile("/photos", "IMG_1.JPG");
@@ -165,10 +165,8 @@ TEST_F(ListingTest, DateOrderGivesMissingNamesTheKeyMinusOne) {
     listing.ApplyFilePath("/d");
     listing.SetPatternText("*.jpg");
     fs.Remove("/d", "gone.jpg");
-    EXPECT_EQ(BuildOrderedList(listing, 0, false, {}).names,
-              (Names{"b.jpg", "gone.jpg", "a.jpg"}));
-    EXPECT_EQ(BuildOrderedList(listing, 0, true, {}).names,
-              (Names{"a.jpg", "gone.jpg", "b.jpg"}));
+    EXPECT_EQ(BuildOrderedList(listing, 0, false, {}).names, (Names{"b.jpg", "gone.jpg", "a.jpg"}));
+    EXPECT_EQ(BuildOrderedList(listing, 0, true, {}).names, (Names{"a.jpg", "gone.jpg", "b.jpg"}));
 }
 
 TEST_F(ListingTest, EmptyListIsNotSortedAndGivesNoNotice) {

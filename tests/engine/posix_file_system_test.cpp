@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "engine/listing.h"
 #include "engine/temp_folder.h"
 #include "platform/file_system.h"
@@ -16,7 +18,7 @@ using testing::DosKey;
 using testing::TempFolder;
 
 class PosixFileSystemTest : public ::testing::Test {
-protected:
+  protected:
     Names List(const std::string& pattern_text) {
         Listing listing(*fs, *collation);
         listing.ApplyFilePath(dir.path());
@@ -48,6 +50,27 @@ TEST_F(PosixFileSystemTest, CollatesWithoutCaseAndDigitsAsCharacters) {
               (Names{"10.jpg", "9.jpg", "A.jpg", "b.jpg", "IMG_10.JPG", "img_9.jpg"}));
 }
 
+TEST_F(PosixFileSystemTest, KeysForPlainAsciiNamesOrderLikeTheCollator) {
+    // Listings of printable ASCII names take a cheaper key; it must order
+    // every pair exactly as the collator's own key does.
+    std::mt19937 random(5);
+    const std::string alphabet = " !#$%&'()+,-.0123456789;=@ABCXYZ[]^_`abcxyz{}~";
+    std::vector<std::string> names;
+    for (int i = 0; i < 3000; ++i) {
+        std::string name;
+        for (std::size_t k = random() % 6; k-- > 0;) name += alphabet[random() % alphabet.size()];
+        names.push_back(name);
+    }
+    const auto fast = collation->SortKeys(names);
+    for (std::size_t i = 0; i + 1 < names.size(); ++i) {
+        const int by_fast = fast[i].compare(fast[i + 1]);
+        const int by_collator =
+            collation->SortKey(names[i]).compare(collation->SortKey(names[i + 1]));
+        ASSERT_EQ(by_fast < 0, by_collator < 0) << names[i] << " / " << names[i + 1];
+        ASSERT_EQ(by_fast == 0, by_collator == 0) << names[i] << " / " << names[i + 1];
+    }
+}
+
 TEST_F(PosixFileSystemTest, ListsNamesThatAreNotUtf8) {
     dir.Touch("bad\xff.jpg");
     dir.Touch("bad\xfe.jpg");
@@ -62,8 +85,10 @@ TEST_F(PosixFileSystemTest, DateKeyIsTheLocalTimeAsDosDateAndTime) {
     auto folder = fs->Enter(dir.path());
     ASSERT_TRUE(folder);
     const std::pair<const char*, const char*> dated[] = {
-        {"y2000", "2000-01-01 12:30:44"}, {"odd_second", "2021-03-04 10:15:03"},
-        {"y1980", "1980-01-01 00:00:00"}, {"y2107", "2107-12-31 23:59:58"},
+        {"y2000", "2000-01-01 12:30:44"},
+        {"odd_second", "2021-03-04 10:15:03"},
+        {"y1980", "1980-01-01 00:00:00"},
+        {"y2107", "2107-12-31 23:59:58"},
     };
     for (const auto& [name, when] : dated) {
         dir.Touch(name, when);
