@@ -87,6 +87,15 @@ std::shared_ptr<Directory> FakeFileSystem::Enter(const std::string& path) {
 
 bool FakeFileSystem::DirectoryExists(const std::string& path) { return folders_.count(path) != 0; }
 
+std::optional<std::vector<std::string>> FakeFileSystem::Subfolders(const std::string& path) {
+    auto it = folders_.find(path);
+    if (it == folders_.end() || refuse_enter.count(path) != 0) return std::nullopt;
+    std::vector<std::string> names;
+    for (const auto& [name, entry] : it->second.entries)
+        if (entry.kind == FakeKind::kFolder && !entry.hidden) names.push_back(name);
+    return names;
+}
+
 std::string FakeCollation::SortKey(std::string_view name) {
     std::string key(name);
     for (char& c : key) {

@@ -47,6 +47,7 @@ class FakeFileSystem final : public FileSystem {
     std::shared_ptr<Directory> Enter(const std::string& path) override;
     std::string CurrentDirectory() override { return current_; }
     bool DirectoryExists(const std::string& path) override;
+    std::optional<std::vector<std::string>> Subfolders(const std::string& path) override;
 
   private:
     friend class FakeDirectory;

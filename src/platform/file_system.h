@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,10 @@ class FileSystem {
     // True when `path` (relative ones against the current directory) names an
     // existing folder.
     virtual bool DirectoryExists(const std::string& path) = 0;
+
+    // The names of the folders in `path` that are not hidden (links to
+    // folders included); nullopt when the folder cannot be read.
+    virtual std::optional<std::vector<std::string>> Subfolders(const std::string& path) = 0;
 };
 
 // Name comparison of the user's locale: case-insensitive, digits compared as

@@ -137,6 +137,32 @@ class PosixFileSystem final : public FileSystem {
         struct stat st {};
         return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
     }
+
+    std::optional<std::vector<std::string>> Subfolders(const std::string& path) override {
+        if (path.empty() || path.find('\0') != std::string::npos) return std::nullopt;
+        const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return std::nullopt;
+        const int list_fd = dup(fd);
+        DIR* dir = list_fd < 0 ? nullptr : fdopendir(list_fd);
+        if (dir == nullptr) {
+            if (list_fd >= 0) close(list_fd);
+            close(fd);
+            return std::nullopt;
+        }
+        std::vector<std::string> names;
+        while (dirent* entry = readdir(dir)) {
+            if (entry->d_name[0] == '.') continue;
+            bool folder = entry->d_type == DT_DIR;
+            if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+                struct stat st {};
+                folder = fstatat(fd, entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+            }
+            if (folder) names.emplace_back(entry->d_name);
+        }
+        closedir(dir);
+        close(fd);
+        return names;
+    }
 };
 
 }  // namespace

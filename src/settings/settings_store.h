@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <stdexcept>
+
+namespace quillomate {
+
+// A failed read or write of the store; its message is shown to the user.
+class SettingsError : public std::runtime_error {
+public:
+    explicit SettingsError(const QString& message) : std::runtime_error(message.toStdString()) {}
+};
+
+// The per-user store of named text values in sections: the registry key
+// HKEY_CURRENT_USER\Software\Quillomate on Windows, the INI file
+// Quillomate/Quillomate.ini under the user's configuration folder elsewhere.
+// Every operation opens the store, acts and closes it again, so a value
+// written is in the store when the write returns.
+class SettingsStore {
+public:
+    SettingsStore() = default;
+
+    // The stored text, or `fallback` when the value does not exist.
+    QString ReadString(const QString& section, const QString& name, const QString& fallback);
+    // The stored text as integer text, or `fallback` when it is missing or
+    // not an integer.
+    std::int32_t ReadInteger(const QString& section, const QString& name, std::int32_t fallback);
+    // Read as an integer with 1 or 0 as fallback; true when not 0.
+    bool ReadBool(const QString& section, const QString& name, bool fallback);
+
+    void WriteString(const QString& section, const QString& name, const QString& value);
+    void WriteInteger(const QString& section, const QString& name, std::int32_t value);
+    void WriteBool(const QString& section, const QString& name, bool value);
+
+    // Where the values live, for messages and the README.
+    static QString Location();
+};
+
+}  // namespace quillomate

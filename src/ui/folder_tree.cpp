@@ -1,0 +1,247 @@
+#include "ui/folder_tree.h"
+
+#include <QFileIconProvider>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QSignalBlocker>
+#include <algorithm>
+
+namespace quillomate::ui {
+
+struct FolderTreeModel::Node {
+    std::string path;
+    QString label;
+    Node* parent = nullptr;
+    int row = 0;
+    bool loaded = false;
+    bool desktop = false;
+    std::vector<std::unique_ptr<Node>> children;
+};
+
+namespace {
+
+std::string JoinPath(const std::string& folder, const std::string& name) {
+    return folder.ends_with('/') ? folder + name : folder + "/" + name;
+}
+
+QString LabelOf(const std::string& path) {
+    const auto slash = path.find_last_of('/', path.size() > 1 ? path.size() - 2 : 0);
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.size() > 1 && name.ends_with('/')) name.pop_back();
+    return name.empty() ? QStringLiteral("/") : QString::fromUtf8(name);
+}
+
+}  // namespace
+
+FolderTreeModel::FolderTreeModel(FileSystem& fs, Collation& collation, QObject* parent)
+    : QAbstractItemModel(parent),
+      fs_(fs),
+      collation_(collation),
+      invisible_(std::make_unique<Node>()),
+      folder_icon_(QFileIconProvider().icon(QFileIconProvider::Folder)) {}
+
+FolderTreeModel::~FolderTreeModel() = default;
+
+void FolderTreeModel::SetDesktopRoot(const std::string& desktop, const std::string& home) {
+    beginResetModel();
+    home_ = home;
+    invisible_ = std::make_unique<Node>();
+    auto top = std::make_unique<Node>();
+    top->path = desktop;
+    top->label = tr("Desktop");
+    top->parent = invisible_.get();
+    top->desktop = true;
+    invisible_->children.push_back(std::move(top));
+    invisible_->loaded = true;
+    endResetModel();
+}
+
+void FolderTreeModel::SetFolderRoot(const std::string& path) {
+    beginResetModel();
+    invisible_ = std::make_unique<Node>();
+    auto top = std::make_unique<Node>();
+    top->path = path;
+    top->label = LabelOf(path);
+    top->parent = invisible_.get();
+    invisible_->children.push_back(std::move(top));
+    invisible_->loaded = true;
+    endResetModel();
+}
+
+QModelIndex FolderTreeModel::TopIndex() const { return index(0, 0); }
+
+std::string FolderTreeModel::PathOf(const QModelIndex& index) const {
+    const Node* node = NodeOf(index);
+    return node == invisible_.get() ? std::string() : node->path;
+}
+
+FolderTreeModel::Node* FolderTreeModel::NodeOf(const QModelIndex& index) const {
+    return index.isValid() ? static_cast<Node*>(index.internalPointer()) : invisible_.get();
+}
+
+void FolderTreeModel::Load(Node* node) {
+    node->loaded = true;
+    std::vector<std::string> names = fs_.Subfolders(node->path).value_or(std::vector<std::string>{});
+    std::vector<std::pair<std::string, std::string>> keyed;
+    for (auto& name : names) keyed.emplace_back(collation_.SortKey(name), std::move(name));
+    std::sort(keyed.begin(), keyed.end());
+    for (auto& [key, name] : keyed) {
+        auto child = std::make_unique<Node>();
+        child->path = JoinPath(node->path, name);
+        child->label = QString::fromUtf8(name);
+        node->children.push_back(std::move(child));
+    }
+    if (node->desktop) {
+        // Like the system's desktop, it also reaches everything else.
+        auto home = std::make_unique<Node>();
+        home->path = home_;
+        home->label = tr("Home");
+        node->children.push_back(std::move(home));
+        auto root = std::make_unique<Node>();
+        root->path = "/";
+        root->label = QStringLiteral("/");
+        node->children.push_back(std::move(root));
+    }
+    for (std::size_t i = 0; i < node->children.size(); ++i) {
+        node->children[i]->parent = node;
+        node->children[i]->row = static_cast<int>(i);
+    }
+}
+
+QModelIndex FolderTreeModel::index(int row, int column, const QModelIndex& parent) const {
+    const Node* node = NodeOf(parent);
+    if (column != 0 || row < 0 || row >= static_cast<int>(node->children.size())) return {};
+    return createIndex(row, 0, node->children[row].get());
+}
+
+QModelIndex FolderTreeModel::parent(const QModelIndex& child) const {
+    const Node* node = NodeOf(child);
+    if (node == invisible_.get() || node->parent == invisible_.get()) return {};
+    return createIndex(node->parent->row, 0, node->parent);
+}
+
+int FolderTreeModel::rowCount(const QModelIndex& parent) const {
+    return static_cast<int>(NodeOf(parent)->children.size());
+}
+
+int FolderTreeModel::columnCount(const QModelIndex&) const { return 1; }
+
+QVariant FolderTreeModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) return {};
+    const Node* node = NodeOf(index);
+    if (role == Qt::DisplayRole) return node->label;
+    if (role == Qt::DecorationRole) return folder_icon_;
+    return {};
+}
+
+bool FolderTreeModel::hasChildren(const QModelIndex& parent) const {
+    const Node* node = NodeOf(parent);
+    return !node->loaded || !node->children.empty();
+}
+
+bool FolderTreeModel::canFetchMore(const QModelIndex& parent) const {
+    return !NodeOf(parent)->loaded;
+}
+
+void FolderTreeModel::fetchMore(const QModelIndex& parent) {
+    Node* node = NodeOf(parent);
+    if (node->loaded) return;
+    // Read first, then announce exactly the rows that arrive.
+    Node scratch;
+    scratch.path = node->path;
+    scratch.desktop = node->desktop;
+    Load(&scratch);
+    node->loaded = true;
+    if (scratch.children.empty()) {
+        // The expander goes away: tell the view this node has no children.
+        emit dataChanged(parent, parent);
+        return;
+    }
+    beginInsertRows(parent, 0, static_cast<int>(scratch.children.size()) - 1);
+    node->children = std::move(scratch.children);
+    for (auto& child : node->children) child->parent = node;
+    endInsertRows();
+}
+
+FolderTree::FolderTree(FileSystem& fs, Collation& collation, QWidget* parent)
+    : QTreeView(parent), fs_(fs), model_(new FolderTreeModel(fs, collation, this)) {
+    setModel(model_);
+    setHeaderHidden(true);
+    setRootIsDecorated(false);
+    setIndentation(19);
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    viewport()->installEventFilter(this);
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &FolderTree::Changed);
+}
+
+std::string FolderTree::SelectedPath() const {
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? model_->PathOf(current) : std::string();
+}
+
+void FolderTree::SetDesktopRoot(const std::string& desktop, const std::string& home) {
+    desktop_ = desktop;
+    home_ = home;
+    root_path_.clear();
+    root_text_.clear();
+    Rebuild();
+}
+
+bool FolderTree::SetRoot(const QString& text) {
+    if (text == root_text_) return true;
+    std::string path = text.toStdString();
+    if (!path.starts_with('/')) path = JoinPath(fs_.CurrentDirectory(), path);
+    if (!fs_.Subfolders(path)) {
+        Rebuild();
+        return false;
+    }
+    root_text_ = text;
+    root_path_ = path;
+    Rebuild();
+    return true;
+}
+
+void FolderTree::Rebuild() {
+    // The selection moves by the program: the new top node is selected, so
+    // Changed is raised for it before this returns.
+    {
+        const QSignalBlocker quiet(selectionModel());
+        if (root_path_.empty())
+            model_->SetDesktopRoot(desktop_, home_);
+        else
+            model_->SetFolderRoot(root_path_);
+    }
+    const QModelIndex top = model_->TopIndex();
+    expand(top);
+    setCurrentIndex(top);
+}
+
+bool FolderTree::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == viewport()) {
+        const auto type = event->type();
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
+            type == QEvent::MouseButtonRelease) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            // A right click acts on the folder under the mouse without
+            // changing the selection.
+            if (mouse->button() == Qt::RightButton) return true;
+            if (type == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
+                QTreeView::mouseReleaseEvent(mouse);
+                emit Clicked();
+                return true;
+            }
+        }
+    }
+    return QTreeView::eventFilter(watched, event);
+}
+
+void FolderTree::keyPressEvent(QKeyEvent* event) {
+    const QString text = event->text();
+    if (!text.isEmpty() && text.front().isPrint()) emit CharacterTyped();
+    QTreeView::keyPressEvent(event);
+}
+
+}  // namespace quillomate::ui

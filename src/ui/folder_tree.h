@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QAbstractItemModel>
+#include <QIcon>
+#include <QTreeView>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace quillomate::ui {
+
+// Folders only, no hidden ones, read lazily as nodes expand. It has one top
+// node: at start the desktop, whose children are the desktop's folders plus
+// the home folder and the file-system root; after re-rooting, a folder.
+class FolderTreeModel : public QAbstractItemModel {
+    Q_OBJECT
+public:
+    FolderTreeModel(FileSystem& fs, Collation& collation, QObject* parent = nullptr);
+    ~FolderTreeModel() override;
+
+    void SetDesktopRoot(const std::string& desktop, const std::string& home);
+    void SetFolderRoot(const std::string& path);
+    QModelIndex TopIndex() const;
+    // The folder's path as bytes, exactly as the file system names it.
+    std::string PathOf(const QModelIndex& index) const;
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool hasChildren(const QModelIndex& parent = {}) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+
+private:
+    struct Node;
+    Node* NodeOf(const QModelIndex& index) const;
+    void Load(Node* node);
+
+    FileSystem& fs_;
+    Collation& collation_;
+    std::unique_ptr<Node> invisible_;
+    std::string home_;
+    QIcon folder_icon_;
+};
+
+// The folder tree of the main window: a view over FolderTreeModel that
+// reports selection changes, left clicks and typed characters.
+class FolderTree : public QTreeView {
+    Q_OBJECT
+public:
+    FolderTree(FileSystem& fs, Collation& collation, QWidget* parent = nullptr);
+
+    // The selected folder's path; empty when none is selected.
+    std::string SelectedPath() const;
+    const QString& Root() const { return root_text_; }
+    // Rebuilds the tree on the desktop and selects it.
+    void SetDesktopRoot(const std::string& desktop, const std::string& home);
+    // Rebuilds the tree on the folder `text` names and selects it; nothing
+    // happens when `text` is the current root. Returns false when the folder
+    // cannot be taken: then the tree is rebuilt on its previous root.
+    bool SetRoot(const QString& text);
+    FolderTreeModel* Model() const { return model_; }
+
+signals:
+    void Changed();
+    void Clicked();
+    void CharacterTyped();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void Rebuild();
+
+    FileSystem& fs_;
+    FolderTreeModel* model_;
+    QString root_text_;
+    std::string root_path_;  // empty: the desktop
+    std::string desktop_, home_;
+};
+
+}  // namespace quillomate::ui

@@ -1,0 +1,63 @@
+// Every message box, the error box, the beep and the save-file question go
+// through this seam, so that tests record and answer them without a person.
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <stdexcept>
+
+class QWidget;
+
+namespace quillomate::ui {
+
+inline const QString kTitle = QStringLiteral("Quillomate v.1.0");
+
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+    // Modal box: the title as caption, the text, one OK button, no icon.
+    virtual void ShowMessage(QWidget* parent, const QString& text) = 0;
+    // Modal box with the error icon.
+    virtual void ShowError(QWidget* parent, const QString& text) = 0;
+    virtual void Beep() = 0;
+    // The file to save to, after confirmation when it exists; nullopt when
+    // the user cancels.
+    virtual std::optional<QString> AskSaveFileName(QWidget* parent, const QString& proposed) = 0;
+};
+
+// The prompter in force: the real boxes unless a test has installed its own.
+Prompter& Prompts();
+// Installs `prompter` (not owned); nullptr brings the real boxes back.
+void SetPrompter(Prompter* prompter);
+
+void ShowMessage(QWidget* parent, const QString& text);
+// Shows `message` in the error box, with a full stop added when its last
+// character sorts after ".".
+void ShowErrorBox(QWidget* parent, const QString& message);
+void Beep();
+
+// An error that ends the handler it is raised in and shows in the error box.
+class Error : public std::runtime_error {
+public:
+    explicit Error(const QString& message)
+        : std::runtime_error(message.toStdString()), message_(message) {}
+    const QString& message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+// Runs one event handler: an error inside it ends it and shows in the error
+// box, and the program goes on with the next event.
+template <typename Handler>
+void Guarded(QWidget* parent, Handler&& handler) {
+    try {
+        handler();
+    } catch (const Error& error) {
+        ShowErrorBox(parent, error.message());
+    } catch (const std::exception& error) {
+        ShowErrorBox(parent, QString::fromUtf8(error.what()));
+    }
+}
+
+}  // namespace quillomate::ui

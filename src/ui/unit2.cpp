@@ -1,0 +1,163 @@
+#include "ui/unit2.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScreen>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+#include "ui/prompts.h"
+
+namespace quillomate::ui {
+
+QString TrimControl(const QString& text) {
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && text[begin].unicode() <= 32) ++begin;
+    while (end > begin && text[end - 1].unicode() <= 32) --end;
+    return text.mid(begin, end - begin);
+}
+
+TErrorListDlg::TErrorListDlg(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("ErrorListDlg"));
+    setWindowTitle(QStringLiteral("Virhelista"));
+    QFont font = this->font();
+    font.setPointSize(8);
+    setFont(font);
+
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedHeight(22);
+    Label1 = new QLabel(QStringLiteral("Leading numbers could not be added to the following files:"),
+                        Panel1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->move(4, 2);
+
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setPointSize(8);
+    Memo1->setFont(fixed);
+    Memo1->setReadOnly(true);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
+    Memo1->setPlainText(QStringLiteral("No Error.\n"));
+
+    Panel2 = new QWidget(this);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setFixedHeight(33);
+    Button3 = new QPushButton(QStringLiteral("Additional Tasks..."), Panel2);
+    Button3->setObjectName(QStringLiteral("Button3"));
+    Button3->setGeometry(8, 6, 113, 25);
+    Panel3 = new QWidget(Panel2);
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    Panel3->setFixedWidth(80);
+    Button1 = new QPushButton(QStringLiteral("&OK"), Panel3);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(2, 6, 75, 25);
+    Button1->setAutoDefault(false);
+    auto* bottom = new QHBoxLayout(Panel2);
+    bottom->setContentsMargins(0, 0, 0, 0);
+    bottom->addStretch(1);
+    bottom->addWidget(Panel3);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Panel1);
+    layout->addWidget(Memo1, 1);
+    layout->addWidget(Panel2);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    MenuAllowChange = PopupMenu1->addAction(QStringLiteral("Allow Edit"));
+    MenuAllowChange->setObjectName(QStringLiteral("MenuAllowChange"));
+    MenuAllowChange->setCheckable(true);
+    N1 = PopupMenu1->addSeparator();
+    N1->setObjectName(QStringLiteral("N1"));
+    allennatiedostoon1 = PopupMenu1->addAction(QStringLiteral("Save To File..."));
+    allennatiedostoon1->setObjectName(QStringLiteral("allennatiedostoon1"));
+
+    // The menu item's own check toggling is undone so that the handler
+    // alone reverses the mark, as it does when called directly.
+    connect(MenuAllowChange, &QAction::triggered, this, [this] {
+        MenuAllowChange->setChecked(!MenuAllowChange->isChecked());
+        Guarded(this, [this] { MenuAllowChangeClick(); });
+    });
+    connect(allennatiedostoon1, &QAction::triggered, this,
+            [this] { Guarded(this, [this] { allennatiedostoon1Click(); }); });
+    connect(Button1, &QPushButton::clicked, this, [this] { Guarded(this, [this] { Button1Click(); }); });
+    connect(Button3, &QPushButton::clicked, this, [this] { Guarded(this, [this] { Button3Click(); }); });
+    connect(Memo1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { PopupMenu1->popup(Memo1->viewport()->mapToGlobal(pos)); });
+
+    resize(579, 347);
+    Memo1->setFocus();
+}
+
+void TErrorListDlg::Clear() { Memo1->clear(); }
+
+void TErrorListDlg::AddLines(const QStringList& lines) {
+    if (lines.isEmpty()) return;
+    const QString text = Memo1->toPlainText();
+    QString added;
+    const bool after_break = text.isEmpty() || text.endsWith(QLatin1Char('\n'));
+    if (!after_break) added += QLatin1Char('\n');
+    added += lines.join(QLatin1Char('\n'));
+    if (after_break) added += QLatin1Char('\n');
+    QTextCursor cursor(Memo1->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(added);
+}
+
+QString TErrorListDlg::Text() const {
+    QString text = Memo1->toPlainText();
+    return text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+}
+
+void TErrorListDlg::Show() {
+    if (!shown_once_) {
+        shown_once_ = true;
+        if (const QScreen* screen = this->screen()) {
+            const QRect available = screen->availableGeometry();
+            move(available.center() - rect().center());
+        }
+        showMaximized();
+    } else {
+        show();
+    }
+    raise();
+    activateWindow();
+}
+
+void TErrorListDlg::Button1Click() { close(); }
+
+void TErrorListDlg::Button3Click() { PopupMenu1->popup(QPoint(1, 1)); }
+
+void TErrorListDlg::MenuAllowChangeClick() {
+    MenuAllowChange->setChecked(!MenuAllowChange->isChecked());
+    Memo1->setReadOnly(!MenuAllowChange->isChecked());
+}
+
+void TErrorListDlg::allennatiedostoon1Click() {
+    const std::optional<QString> file = Prompts().AskSaveFileName(this, SaveDialog1.FileName);
+    if (!file) return;
+    SaveDialog1.FileName = *file;
+    SaveTo(*file);
+}
+
+void TErrorListDlg::SaveTo(const QString& file) {
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        throw Error(QStringLiteral("Cannot create file %1").arg(file));
+    const QByteArray bytes = Text().toUtf8();
+    if (out.write(bytes) != bytes.size() || !out.commit()) throw Error(QStringLiteral("Stream write error"));
+}
+
+}  // namespace quillomate::ui

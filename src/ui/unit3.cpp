@@ -1,0 +1,116 @@
+#include "ui/unit3.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPalette>
+#include <QPushButton>
+
+#include "engine/batch.h"
+#include "ui/prompts.h"
+#include "ui/spin_edit.h"
+#include "ui/unit1.h"
+#include "ui/unit2.h"
+
+namespace quillomate::ui {
+
+namespace {
+const QString kCaption = QStringLiteral("Remove Leading Numbers...");
+}
+
+TForm3::TForm3(TForm1* form1, TErrorListDlg* error_list, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      form1_(form1),
+      error_list_(error_list) {
+    setObjectName(QStringLiteral("Form3"));
+    setWindowTitle(kCaption);
+    setFixedSize(396, 142);
+    QFont font = this->font();
+    font.setPointSize(8);
+    setFont(font);
+
+    Label1 = new QLabel(
+        QStringLiteral("How long is the leading number used in the files in the directory "
+                       "(including underscore and other additional characters)? In other words: "
+                       "How many leading characters do you want to remove from the filenames?"),
+        this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setWordWrap(true);
+    Label1->setGeometry(8, 8, 347, 39);
+    SpinEdit1 = new SpinEdit(this);
+    SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
+    SpinEdit1->setGeometry(8, 57, 121, 22);
+    SpinEdit1->SetValue(0);
+    Label2 = new QLabel(QStringLiteral("characters"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->move(136, 65);
+    Label3 = new QLabel(
+        QStringLiteral("NOTE! Giving too big number removes part of your file names at the same time."),
+        this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->setWordWrap(true);
+    Label3->setGeometry(11, 96, 142, 39);
+    QPalette red = Label3->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    Label3->setPalette(red);
+    Button2 = new QPushButton(QStringLiteral("Remove Now!"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2->setGeometry(228, 112, 75, 25);
+    Button1 = new QPushButton(QStringLiteral("Cancel"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(312, 112, 75, 25);
+    Button1->setDefault(true);
+
+    setTabOrder(Button1, Button2);
+    setTabOrder(Button2, SpinEdit1);
+
+    connect(SpinEdit1, &SpinEdit::Changed, this, [this] { Guarded(this, [this] { SpinEdit1Change(); }); });
+    connect(Button1, &QPushButton::clicked, this, [this] { Guarded(this, [this] { Button1Click(); }); });
+    connect(Button2, &QPushButton::clicked, this, [this] { Guarded(this, [this] { Button2Click(); }); });
+}
+
+void TForm3::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) {
+        FormShow();
+        Button1->setFocus();
+    }
+}
+
+void TForm3::keyPressEvent(QKeyEvent* event) {
+    // No button has the cancel role: Escape does nothing.
+    if (event->key() == Qt::Key_Escape) return;
+    QDialog::keyPressEvent(event);
+}
+
+void TForm3::FormShow() { Button2->setEnabled(false); }
+
+void TForm3::SpinEdit1Change() { Button2->setEnabled(SpinEdit1->Value() > 0); }
+
+void TForm3::Button1Click() { reject(); }
+
+void TForm3::Button2Click() {
+    const std::int32_t count = SpinEdit1->Value();
+    if (count <= 0) return;
+    error_list_->Clear();
+    setWindowTitle(QStringLiteral("Removing Leading Numbers from Filenames..."));
+    const OrderedList& list = form1_->OrderedNames();
+    QStringList lines;
+    RunRemoveBatch(list, count,
+                   [&](const std::string& line) { lines.push_back(QString::fromUtf8(line)); });
+    error_list_->AddLines(lines);
+    form1_->UpdateCaption();
+    setWindowTitle(kCaption);
+    if (form1_->BeepWhenReady) Beep();
+    if (!TrimControl(error_list_->Text()).isEmpty()) {
+        error_list_->Show();
+    } else {
+        ShowMessage(this, QStringLiteral("The leading numbers removed from all selected files SUCCESSFULLY!"));
+        error_list_->AddLine(QString::fromStdString(SummaryLine(list.names.size())));
+    }
+    form1_->RereadListing();
+    form1_->RefreshListing();
+    accept();
+}
+
+}  // namespace quillomate::ui
