@@ -16,7 +16,8 @@ int main(int argc, char** argv) {
 
     auto fs = quillomate::MakeSystemFileSystem();
     auto collation = quillomate::MakeLocaleCollation();
-    const std::string home = QStandardPaths::writableLocation(QStandardPaths::HomeLocation).toStdString();
+    const std::string home =
+        QStandardPaths::writableLocation(QStandardPaths::HomeLocation).toStdString();
     std::string desktop =
         QStandardPaths::writableLocation(QStandardPaths::DesktopLocation).toStdString();
     if (!fs->DirectoryExists(desktop)) desktop = home;

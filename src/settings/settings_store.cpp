@@ -56,12 +56,12 @@ bool SettingsStore::ReadBool(const QString& section, const QString& name, bool f
     return ReadInteger(section, name, fallback ? 1 : 0) != 0;
 }
 
-void SettingsStore::WriteString(const QString& section, const QString& name,
-                                const QString& value) {
+void SettingsStore::WriteString(const QString& section, const QString& name, const QString& value) {
     auto settings = Open();
 #ifndef Q_OS_WIN
     const QString folder = QFileInfo(settings->fileName()).absolutePath();
-    if (!QDir().mkpath(folder)) throw SettingsError(QStringLiteral("Failed to create key %1").arg(section));
+    if (!QDir().mkpath(folder))
+        throw SettingsError(QStringLiteral("Failed to create key %1").arg(section));
 #endif
     settings->beginGroup(section);
     settings->setValue(name, value);

@@ -8,7 +8,7 @@ namespace quillomate {
 
 // A failed read or write of the store; its message is shown to the user.
 class SettingsError : public std::runtime_error {
-public:
+  public:
     explicit SettingsError(const QString& message) : std::runtime_error(message.toStdString()) {}
 };
 
@@ -18,7 +18,7 @@ public:
 // Every operation opens the store, acts and closes it again, so a value
 // written is in the store when the write returns.
 class SettingsStore {
-public:
+  public:
     SettingsStore() = default;
 
     // The stored text, or `fallback` when the value does not exist.

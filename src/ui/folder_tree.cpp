@@ -82,7 +82,8 @@ FolderTreeModel::Node* FolderTreeModel::NodeOf(const QModelIndex& index) const {
 
 void FolderTreeModel::Load(Node* node) {
     node->loaded = true;
-    std::vector<std::string> names = fs_.Subfolders(node->path).value_or(std::vector<std::string>{});
+    std::vector<std::string> names =
+        fs_.Subfolders(node->path).value_or(std::vector<std::string>{});
     std::vector<std::pair<std::string, std::string>> keyed;
     for (auto& name : names) keyed.emplace_back(collation_.SortKey(name), std::move(name));
     std::sort(keyed.begin(), keyed.end());

@@ -16,7 +16,7 @@ namespace quillomate::ui {
 // the home folder and the file-system root; after re-rooting, a folder.
 class FolderTreeModel : public QAbstractItemModel {
     Q_OBJECT
-public:
+  public:
     FolderTreeModel(FileSystem& fs, Collation& collation, QObject* parent = nullptr);
     ~FolderTreeModel() override;
 
@@ -35,7 +35,7 @@ public:
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
 
-private:
+  private:
     struct Node;
     Node* NodeOf(const QModelIndex& index) const;
     void Load(Node* node);
@@ -51,7 +51,7 @@ private:
 // reports selection changes, left clicks and typed characters.
 class FolderTree : public QTreeView {
     Q_OBJECT
-public:
+  public:
     FolderTree(FileSystem& fs, Collation& collation, QWidget* parent = nullptr);
 
     // The selected folder's path; empty when none is selected.
@@ -65,16 +65,16 @@ public:
     bool SetRoot(const QString& text);
     FolderTreeModel* Model() const { return model_; }
 
-signals:
+  signals:
     void Changed();
     void Clicked();
     void CharacterTyped();
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
-private:
+  private:
     void Rebuild();
 
     FileSystem& fs_;

@@ -11,7 +11,7 @@ namespace quillomate::ui {
 // nothing per name on a refresh.
 class OrderedListModel : public QAbstractListModel {
     Q_OBJECT
-public:
+  public:
     using QAbstractListModel::QAbstractListModel;
 
     void SetList(OrderedList list);
@@ -20,7 +20,7 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
-private:
+  private:
     OrderedList list_;
 };
 

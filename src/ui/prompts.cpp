@@ -8,7 +8,7 @@ namespace quillomate::ui {
 namespace {
 
 class RealPrompter final : public Prompter {
-public:
+  public:
     void ShowMessage(QWidget* parent, const QString& text) override {
         Show(parent, QMessageBox::NoIcon, text);
     }
@@ -28,10 +28,11 @@ public:
         return dialog.selectedFiles().constFirst();
     }
 
-private:
+  private:
     static void Show(QWidget* parent, QMessageBox::Icon icon, QString text) {
         // Lines of the About text are separated by lone carriage returns.
-        text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n"))
+            .replace(QLatin1Char('\r'), QLatin1Char('\n'));
         QMessageBox box(icon, kTitle, text, QMessageBox::Ok, parent);
         box.exec();
     }

@@ -13,7 +13,7 @@ namespace quillomate::ui {
 inline const QString kTitle = QStringLiteral("Quillomate v.1.0");
 
 class Prompter {
-public:
+  public:
     virtual ~Prompter() = default;
     // Modal box: the title as caption, the text, one OK button, no icon.
     virtual void ShowMessage(QWidget* parent, const QString& text) = 0;
@@ -38,12 +38,12 @@ void Beep();
 
 // An error that ends the handler it is raised in and shows in the error box.
 class Error : public std::runtime_error {
-public:
+  public:
     explicit Error(const QString& message)
         : std::runtime_error(message.toStdString()), message_(message) {}
     const QString& message() const { return message_; }
 
-private:
+  private:
     QString message_;
 };
 

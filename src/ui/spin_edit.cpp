@@ -57,12 +57,16 @@ void SpinEdit::keyPressEvent(QKeyEvent* event) {
             break;
     }
     const QString text = event->text();
-    if (!text.isEmpty()) {
+    // Shortcuts such as Ctrl+V are no typed characters: paste is not filtered.
+    const bool shortcut =
+        (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
+    if (!text.isEmpty() && !shortcut) {
         const QChar c = text.front();
         const bool control = c.unicode() < 0x20 || c.unicode() == 0x7F;
         const QString separator = QLocale().decimalPoint();
-        const bool accepted = control || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('+') ||
-                              c == QLatin1Char('-') || separator == QString(c);
+        const bool accepted = control || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+                              c == QLatin1Char('+') || c == QLatin1Char('-') ||
+                              separator == QString(c);
         if (!accepted) {
             Beep();
             event->accept();

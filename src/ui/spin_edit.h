@@ -12,7 +12,7 @@ namespace quillomate::ui {
 // of the text raises Changed.
 class SpinEdit : public QAbstractSpinBox {
     Q_OBJECT
-public:
+  public:
     explicit SpinEdit(QWidget* parent = nullptr);
 
     std::int32_t Value() const;
@@ -25,10 +25,10 @@ public:
     void fixup(QString& input) const override;
     void stepBy(int steps) override;
 
-signals:
+  signals:
     void Changed();
 
-protected:
+  protected:
     StepEnabled stepEnabled() const override;
     void keyPressEvent(QKeyEvent* event) override;
 };

@@ -150,8 +150,8 @@ void TForm1::BuildComponents() {
     StartNum->setGeometry(104, 80, 97, 22);
     StartNum->SetValue(1);
 
-    ShowListCheckBox = Named(new QCheckBox(QStringLiteral("&Show Directory Listing"), Panel5),
-                             "ShowListCheckBox");
+    ShowListCheckBox =
+        Named(new QCheckBox(QStringLiteral("&Show Directory Listing"), Panel5), "ShowListCheckBox");
     Place(ShowListCheckBox, 8, 152, 137, 17);
     Button1 = Named(new QPushButton(QStringLiteral("A&bout"), Panel5), "Button1");
     Place(Button1, 216, 4, 75, 25);
@@ -178,7 +178,8 @@ void TForm1::BuildComponents() {
     Panel4->setFixedHeight(45);
     Panel6 = Panel(Panel4, "Panel6");
     Btn = Named(new QPushButton(QStringLiteral("&Add Leading Numbers"), Panel6), "Btn");
-    Button2 = Named(new QPushButton(QStringLiteral("&Remove Leading Numbers..."), Panel6), "Button2");
+    Button2 =
+        Named(new QPushButton(QStringLiteral("&Remove Leading Numbers..."), Panel6), "Button2");
     Place(Button2, 4, 11, 149, 25);
     Place(Btn, std::max(165, Button2->geometry().right() + 13), 11, 116, 25);
     Panel6->setFixedWidth(std::max(289, Btn->geometry().right() + 9));
@@ -209,7 +210,8 @@ void TForm1::BuildComponents() {
     Timer1 = Named(new QTimer(this), "Timer1");
     Timer1->setInterval(300);
     PopupMenu1 = Named(new QMenu(this), "PopupMenu1");
-    AvaaVirhelista1 = Named(PopupMenu1->addAction(QStringLiteral("Open Error List")), "AvaaVirhelista1");
+    AvaaVirhelista1 =
+        Named(PopupMenu1->addAction(QStringLiteral("Open Error List")), "AvaaVirhelista1");
 
     setTabOrder(Btn, Button2);
     setTabOrder(Button2, List);
@@ -252,7 +254,8 @@ void TForm1::ConnectHandlers() {
 
     // The hidden "&d" label still makes D the accelerator for the path box.
     auto* accelerator = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_D), this);
-    connect(accelerator, &QShortcut::activated, this, [this] { Path->setFocus(Qt::ShortcutFocusReason); });
+    connect(accelerator, &QShortcut::activated, this,
+            [this] { Path->setFocus(Qt::ShortcutFocusReason); });
     Panel2->installEventFilter(this);
     for (QWidget* plain : std::initializer_list<QWidget*>{Btn, Button2, Button1, ShowListCheckBox,
                                                           CheckBox1, CheckBox2})
@@ -407,7 +410,8 @@ void TForm1::BtnClick() {
         Btn->setEnabled(false);
         return;
     }
-    ShowMessage(this, QStringLiteral("The leading numbers added to all selected files SUCCESSFULLY!"));
+    ShowMessage(this,
+                QStringLiteral("The leading numbers added to all selected files SUCCESSFULLY!"));
     error_list_->AddLine(QString::fromStdString(SummaryLine(list.names.size())));
     Btn->setEnabled(false);
     RereadListing();
@@ -438,8 +442,8 @@ void TForm1::RefreshListing() {
         Label7->setText(QString::number(FileList.Count()) + QStringLiteral(" files( with type ") +
                         pattern_text + QStringLiteral(")"));
         SetTextColor(Label7, Qt::black);
-        ExampleLabel->setText(QString::fromUtf8(FormatLeadingNumber(Bytes(mask), StartNum->Value()) +
-                                                FileList.Names().front()));
+        ExampleLabel->setText(QString::fromUtf8(
+            FormatLeadingNumber(Bytes(mask), StartNum->Value()) + FileList.Names().front()));
         Label6->show();
     } else {
         Label7->setText(QStringLiteral("No file with type ") + pattern_text +
@@ -460,17 +464,16 @@ void TForm1::RefreshListing() {
     }
 
     const int order = OrderPop->currentIndex();
-    const SortNotices notices{
-        [this] {
-            list_was_visible_ = List->isVisible();
-            List->hide();
-            setWindowTitle(QStringLiteral("Sorting by date..."));
-            repaint();
-        },
-        [this] {
-            List->setVisible(list_was_visible_);
-            UpdateCaption();
-        }};
+    const SortNotices notices{[this] {
+                                  list_was_visible_ = !List->isHidden();
+                                  List->hide();
+                                  setWindowTitle(QStringLiteral("Sorting by date..."));
+                                  repaint();
+                              },
+                              [this] {
+                                  List->setVisible(list_was_visible_);
+                                  UpdateCaption();
+                              }};
     list_model_->SetList(BuildOrderedList(FileList, order, CheckBox1->isChecked(), notices));
     if (order != 0 && order != 1) {
         ShowMessage(this, QStringLiteral("This shouldn't happen. This, that the value of "
@@ -485,12 +488,15 @@ void TForm1::LoadSettings() {
     const QSize frame = frameGeometry().size() - size();
     move(store.ReadInteger(kSection, QStringLiteral("Left"), -100), y());
     move(x(), store.ReadInteger(kSection, QStringLiteral("Top"), 10));
-    resize(store.ReadInteger(kSection, QStringLiteral("Width"), screen.width() - 80) - frame.width(),
-           height());
-    resize(width(),
-           store.ReadInteger(kSection, QStringLiteral("Height"), screen.height() - 100) - frame.height());
-    FilterEd->setEditText(store.ReadString(kSection, QStringLiteral("FilterEd"), QStringLiteral("*.jpg")));
-    MaskEd->setEditText(store.ReadString(kSection, QStringLiteral("MaskEd"), QStringLiteral("0000_")));
+    resize(
+        store.ReadInteger(kSection, QStringLiteral("Width"), screen.width() - 80) - frame.width(),
+        height());
+    resize(width(), store.ReadInteger(kSection, QStringLiteral("Height"), screen.height() - 100) -
+                        frame.height());
+    FilterEd->setEditText(
+        store.ReadString(kSection, QStringLiteral("FilterEd"), QStringLiteral("*.jpg")));
+    MaskEd->setEditText(
+        store.ReadString(kSection, QStringLiteral("MaskEd"), QStringLiteral("0000_")));
     const int order = store.ReadInteger(kSection, QStringLiteral("OrderPop"), 0);
     OrderPop->setCurrentIndex(order == 0 || order == 1 ? order : -1);
     StartNum->SetValue(store.ReadInteger(kSection, QStringLiteral("StartNum"), 1));
@@ -506,10 +512,11 @@ void TForm1::SaveSettings() {
     quillomate::SettingsStore& store = *SettingsStore;
     // A minimized window keeps its restored rectangle.
     const QSize frame = frameGeometry().size() - size();
-    const QRect bounds = isMinimized()
-                             ? QRect(normalGeometry().topLeft() - (geometry().topLeft() - frameGeometry().topLeft()),
-                                     normalGeometry().size() + frame)
-                             : frameGeometry();
+    const QRect bounds =
+        isMinimized()
+            ? QRect(normalGeometry().topLeft() - (geometry().topLeft() - frameGeometry().topLeft()),
+                    normalGeometry().size() + frame)
+            : frameGeometry();
     store.WriteInteger(kSection, QStringLiteral("Left"), bounds.left());
     store.WriteInteger(kSection, QStringLiteral("Top"), bounds.top());
     store.WriteInteger(kSection, QStringLiteral("Width"), bounds.width());
@@ -520,7 +527,9 @@ void TForm1::SaveSettings() {
     store.WriteInteger(kSection, QStringLiteral("StartNum"), StartNum->Value());
     store.WriteBool(kSection, QStringLiteral("Invert"), CheckBox1->isChecked());
     store.WriteInteger(kSection, QStringLiteral("WindowState"),
-                       isMinimized() ? 1 : isMaximized() ? 2 : 0);
+                       isMinimized()   ? 1
+                       : isMaximized() ? 2
+                                       : 0);
 }
 
 void TForm1::FormClose() {

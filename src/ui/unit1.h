@@ -34,12 +34,12 @@ class TForm3;
 // own handling of the release.
 class PathEdit : public QLineEdit {
     Q_OBJECT
-public:
+  public:
     using QLineEdit::QLineEdit;
-signals:
+  signals:
     void MouseUp();
 
-protected:
+  protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
@@ -53,7 +53,7 @@ struct Environment {
 
 class TForm1 : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit TForm1(const Environment& environment, QWidget* parent = nullptr);
     ~TForm1() override;
 
@@ -133,15 +133,15 @@ public:
     // The window state the settings gave: 0 normal, 1 minimized, 2 maximized.
     int LoadedWindowState() const { return loaded_state_; }
 
-signals:
+  signals:
     void Closed();
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void BuildComponents();
     void ConnectHandlers();
 

@@ -1,6 +1,5 @@
 #include "ui/unit2.h"
 
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -32,15 +31,16 @@ TErrorListDlg::TErrorListDlg(QWidget* parent) : QWidget(parent, Qt::Window) {
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFixedHeight(22);
-    Label1 = new QLabel(QStringLiteral("Leading numbers could not be added to the following files:"),
-                        Panel1);
+    Label1 = new QLabel(
+        QStringLiteral("Leading numbers could not be added to the following files:"), Panel1);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->move(4, 2);
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
-    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    fixed.setPointSize(8);
+    QFont fixed(QStringLiteral("Courier New"), 8);
+    fixed.setStyleHint(QFont::TypeWriter);
+    fixed.setFixedPitch(true);
     Memo1->setFont(fixed);
     Memo1->setReadOnly(true);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -92,8 +92,10 @@ TErrorListDlg::TErrorListDlg(QWidget* parent) : QWidget(parent, Qt::Window) {
     });
     connect(allennatiedostoon1, &QAction::triggered, this,
             [this] { Guarded(this, [this] { allennatiedostoon1Click(); }); });
-    connect(Button1, &QPushButton::clicked, this, [this] { Guarded(this, [this] { Button1Click(); }); });
-    connect(Button3, &QPushButton::clicked, this, [this] { Guarded(this, [this] { Button3Click(); }); });
+    connect(Button1, &QPushButton::clicked, this,
+            [this] { Guarded(this, [this] { Button1Click(); }); });
+    connect(Button3, &QPushButton::clicked, this,
+            [this] { Guarded(this, [this] { Button3Click(); }); });
     connect(Memo1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu1->popup(Memo1->viewport()->mapToGlobal(pos)); });
 
@@ -157,7 +159,12 @@ void TErrorListDlg::SaveTo(const QString& file) {
     if (!out.open(QIODevice::WriteOnly))
         throw Error(QStringLiteral("Cannot create file %1").arg(file));
     const QByteArray bytes = Text().toUtf8();
-    if (out.write(bytes) != bytes.size() || !out.commit()) throw Error(QStringLiteral("Stream write error"));
+    // QSaveFile::commit() does not see a failure of its buffered data's
+    // flush (a full disk): flush first, so a short file is never committed.
+    if (out.write(bytes) != bytes.size() || !out.flush() || !out.commit()) {
+        out.cancelWriting();
+        throw Error(QStringLiteral("Stream write error"));
+    }
 }
 
 }  // namespace quillomate::ui

@@ -17,7 +17,7 @@ QString TrimControl(const QString& text);
 
 class TErrorListDlg : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit TErrorListDlg(QWidget* parent = nullptr);
 
     QWidget* Panel1;
@@ -55,7 +55,7 @@ public:
     // failed write leaves the file that was there.
     void SaveTo(const QString& file);
 
-private:
+  private:
     bool shown_once_ = false;
 };
 

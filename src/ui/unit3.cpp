@@ -45,7 +45,8 @@ TForm3::TForm3(TForm1* form1, TErrorListDlg* error_list, QWidget* parent)
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->move(136, 65);
     Label3 = new QLabel(
-        QStringLiteral("NOTE! Giving too big number removes part of your file names at the same time."),
+        QStringLiteral(
+            "NOTE! Giving too big number removes part of your file names at the same time."),
         this);
     Label3->setObjectName(QStringLiteral("Label3"));
     Label3->setWordWrap(true);
@@ -64,9 +65,12 @@ TForm3::TForm3(TForm1* form1, TErrorListDlg* error_list, QWidget* parent)
     setTabOrder(Button1, Button2);
     setTabOrder(Button2, SpinEdit1);
 
-    connect(SpinEdit1, &SpinEdit::Changed, this, [this] { Guarded(this, [this] { SpinEdit1Change(); }); });
-    connect(Button1, &QPushButton::clicked, this, [this] { Guarded(this, [this] { Button1Click(); }); });
-    connect(Button2, &QPushButton::clicked, this, [this] { Guarded(this, [this] { Button2Click(); }); });
+    connect(SpinEdit1, &SpinEdit::Changed, this,
+            [this] { Guarded(this, [this] { SpinEdit1Change(); }); });
+    connect(Button1, &QPushButton::clicked, this,
+            [this] { Guarded(this, [this] { Button1Click(); }); });
+    connect(Button2, &QPushButton::clicked, this,
+            [this] { Guarded(this, [this] { Button2Click(); }); });
 }
 
 void TForm3::showEvent(QShowEvent* event) {
@@ -105,7 +109,8 @@ void TForm3::Button2Click() {
     if (!TrimControl(error_list_->Text()).isEmpty()) {
         error_list_->Show();
     } else {
-        ShowMessage(this, QStringLiteral("The leading numbers removed from all selected files SUCCESSFULLY!"));
+        ShowMessage(this, QStringLiteral(
+                              "The leading numbers removed from all selected files SUCCESSFULLY!"));
         error_list_->AddLine(QString::fromStdString(SummaryLine(list.names.size())));
     }
     form1_->RereadListing();

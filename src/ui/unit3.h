@@ -15,7 +15,7 @@ class TForm1;
 
 class TForm3 : public QDialog {
     Q_OBJECT
-public:
+  public:
     TForm3(TForm1* form1, TErrorListDlg* error_list, QWidget* parent = nullptr);
 
     QLabel* Label1;
@@ -30,11 +30,11 @@ public:
     void Button1Click();
     void Button2Click();
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
-private:
+  private:
     TForm1* form1_;
     TErrorListDlg* error_list_;
 };

@@ -1,0 +1,260 @@
+// The preview: status line, example, mask check, start number and its
+// timer, the order, and what a refresh must not do on a big folder.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include "ui/folder_tree.h"
+#include "ui/spin_edit.h"
+#include "ui_test_support.h"
+
+using namespace quillomate;
+using namespace quillomate::testing;
+
+namespace {
+
+// The real file system, counting how often a folder is read.
+class CountingFileSystem final : public FileSystem {
+    class CountingDirectory final : public Directory {
+      public:
+        CountingDirectory(std::shared_ptr<Directory> real, int& reads)
+            : real_(std::move(real)), reads_(reads) {}
+        const std::string& Path() const override { return real_->Path(); }
+        bool ForEachPlainFile(const std::function<void(std::string_view)>& add) override {
+            ++reads_;
+            return real_->ForEachPlainFile(add);
+        }
+        std::int32_t DateKey(const std::string& name) override { return real_->DateKey(name); }
+        bool Rename(const std::string& from, const std::string& to) override {
+            return real_->Rename(from, to);
+        }
+        bool FileExists(const std::string& name) override { return real_->FileExists(name); }
+
+      private:
+        std::shared_ptr<Directory> real_;
+        int& reads_;
+    };
+
+  public:
+    std::shared_ptr<Directory> Enter(const std::string& path) override {
+        auto real_folder = real->Enter(path);
+        if (!real_folder) return nullptr;
+        return std::make_shared<CountingDirectory>(std::move(real_folder), reads);
+    }
+    std::string CurrentDirectory() override { return real->CurrentDirectory(); }
+    bool DirectoryExists(const std::string& path) override { return real->DirectoryExists(path); }
+    std::optional<std::vector<std::string>> Subfolders(const std::string& path) override {
+        return real->Subfolders(path);
+    }
+    std::unique_ptr<FileSystem> real = MakeSystemFileSystem();
+    int reads = 0;
+};
+
+const QString kBadMask = QStringLiteral("Invalid characters in the mask ( \\ / : * ? \" < > | )");
+
+}  // namespace
+
+class RefreshTest : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<Sandbox> sandbox;
+    std::unique_ptr<RecordingPrompter> prompts;
+    std::unique_ptr<Windows> windows;
+    QString folder;
+
+    ui::TForm1& form() { return windows->form1(); }
+    void OpenOn(const QString& path, FileSystem* fs = nullptr) {
+        windows = std::make_unique<Windows>(*sandbox, fs);
+        form().Path->setText(path);
+        prompts->Reset();
+    }
+
+  private slots:
+    void init() {
+        sandbox = std::make_unique<Sandbox>();
+        prompts = std::make_unique<RecordingPrompter>();
+        folder = sandbox->MakeFolder(QStringLiteral("work"));
+    }
+    void cleanup() {
+        windows.reset();
+        prompts.reset();
+        sandbox.reset();
+    }
+
+    void statusLineAndExample_data() {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("example");
+        QTest::addColumn<bool>("red");
+        QTest::newRow("no match") << QStringList{"a.png"}
+                                  << "No file with type *.jpg in this directory."
+                                  << "" << true;
+        QTest::newRow("one match") << QStringList{"a.jpg"} << "1 files( with type *.jpg)"
+                                   << "0001_a.jpg" << false;
+        QTest::newRow("alphabetically first")
+            << QStringList{"b.jpg", "A.JPG", "c.jpg"} << "3 files( with type *.jpg)"
+            << "0001_A.JPG" << false;
+    }
+    void statusLineAndExample() {
+        QFETCH(QStringList, files);
+        for (const QString& name : files) Touch(folder + "/" + name);
+        QFETCH(QString, status);
+        QFETCH(QString, example);
+        QFETCH(bool, red);
+        OpenOn(folder);
+        QCOMPARE(form().Label7->text(), status);
+        QCOMPARE(form().ExampleLabel->text(), example);
+        QCOMPARE(form().Label7->palette().color(QPalette::WindowText),
+                 QColor(red ? Qt::red : Qt::black));
+        QCOMPARE(form().Label6->isHidden(), red);
+        QVERIFY(form().Btn->isEnabled());
+    }
+
+    void emptyListingStillEnablesAdd() {
+        OpenOn(folder);
+        QCOMPARE(form().Label7->text(),
+                 QStringLiteral("No file with type *.jpg in this directory."));
+        QCOMPARE(form().Label7->palette().color(QPalette::WindowText), QColor(Qt::red));
+        QCOMPARE(form().ExampleLabel->text(), QString());
+        QVERIFY(form().Label6->isHidden());
+        QVERIFY(windows->ListNames().isEmpty());
+        QVERIFY(form().Btn->isEnabled());
+        Touch(folder + "/x.jpg");
+        form().FilterEd->setEditText(QStringLiteral("*.JPG"));
+        QCOMPARE(form().Label7->text(), QStringLiteral("1 files( with type *.JPG)"));
+        QCOMPARE(form().Label7->palette().color(QPalette::WindowText), QColor(Qt::black));
+        QVERIFY(!form().Label6->isHidden());
+    }
+
+    void maskCheckRemovesForbiddenCharacters() {
+        Touch(folder + "/a.jpg");
+        OpenOn(folder);
+        form().MaskEd->setEditText(QStringLiteral("00:00_"));
+        QCOMPARE(prompts->messages, QStringList{kBadMask});
+        QCOMPARE(form().MaskEd->currentText(), QStringLiteral("0000_"));
+        QCOMPARE(form().ExampleLabel->text(), QStringLiteral("0001_a.jpg"));
+        // The rewrite of the mask refreshes again, so one character goes per run.
+        prompts->Reset();
+        form().MaskEd->setEditText(QStringLiteral("0*0?0_"));
+        QCOMPARE(prompts->messages, (QStringList{kBadMask, kBadMask}));
+        QCOMPARE(form().MaskEd->currentText(), QStringLiteral("000_"));
+        prompts->Reset();
+        form().MaskEd->setEditText(QString());
+        QVERIFY(prompts->messages.isEmpty());
+        QCOMPARE(form().ExampleLabel->text(), QStringLiteral("1a.jpg"));
+    }
+
+    void startNumberTextAndNegativeValues() {
+        Touch(folder + "/a.jpg");
+        OpenOn(folder);
+        const struct {
+            const char* typed;
+            const char* shown;
+            const char* example;
+        } cases[] = {{"-3", "0", "0000_a.jpg"},    {"", "", "0000_a.jpg"},
+                     {"-", "-", "0000_a.jpg"},     {"12", "12", "0012_a.jpg"},
+                     {"$10", "$10", "0016_a.jpg"}, {"7 ", "7 ", "0000_a.jpg"}};
+        for (const auto& c : cases) {
+            form().StartNum->SetText(QString::fromLatin1(c.typed));
+            QCOMPARE(form().StartNum->Text(), QString::fromLatin1(c.shown));
+            QTRY_COMPARE(form().ExampleLabel->text(), QString::fromLatin1(c.example));
+        }
+    }
+
+    void aBurstOfStartNumberChangesRefreshesOnce() {
+        Touch(folder + "/a.jpg");
+        OpenOn(folder);
+        QSignalSpy ticks(form().Timer1, &QTimer::timeout);
+        form().StartNum->setFocus();
+        form().StartNum->SetText(QString());
+        QElapsedTimer clock;
+        clock.start();
+        QTest::keyClicks(form().StartNum, QStringLiteral("123"));
+        QCOMPARE(form().ExampleLabel->text(), QStringLiteral("0001_a.jpg"));
+        QVERIFY(form().Timer1->isActive());
+        QTRY_COMPARE(form().ExampleLabel->text(), QStringLiteral("0123_a.jpg"));
+        QVERIFY(clock.elapsed() >= 300);
+        QTest::qWait(400);
+        QCOMPARE(ticks.count(), 1);
+        QVERIFY(!form().Timer1->isActive());
+    }
+
+    void orderIndexOtherThanDateOrAlphabetical() {
+        Touch(folder + "/a.jpg");
+        OpenOn(folder);
+        form().OrderPop->setCurrentIndex(-1);
+        form().RefreshListing();
+        QCOMPARE(prompts->messages,
+                 QStringList{"This shouldn't happen. This, that the value of OrderPop.ItemIndex is "
+                             "not equal to 0 or 1. Report to the author."});
+        QVERIFY(windows->ListNames().isEmpty());
+        QCOMPARE(form().Label7->text(), QStringLiteral("1 files( with type *.jpg)"));
+    }
+
+    void orderAndInvert() {
+        Touch(folder + "/a.jpg", 20);
+        Touch(folder + "/b.jpg", 20);
+        Touch(folder + "/c.jpg", 10);
+        OpenOn(folder);
+        QCOMPARE(windows->ListNames(), (QStringList{"c.jpg", "b.jpg", "a.jpg"}));
+        form().CheckBox1->click();  // starts no refresh
+        QCOMPARE(windows->ListNames(), (QStringList{"c.jpg", "b.jpg", "a.jpg"}));
+        // A batch now numbers in the order of the last refresh.
+        form().Btn->click();
+        QCOMPARE(FilesIn(folder), (QStringList{"0001_c.jpg", "0002_b.jpg", "0003_a.jpg"}));
+        QCOMPARE(windows->ListNames(), (QStringList{"0002_b.jpg", "0003_a.jpg", "0001_c.jpg"}));
+        form().OrderPop->setCurrentIndex(1);
+        emit form().OrderPop->activated(1);
+        QCOMPARE(windows->ListNames(), (QStringList{"0001_c.jpg", "0002_b.jpg", "0003_a.jpg"}));
+    }
+
+    void sortingShowsItsCaptionAndHidesTheList() {
+        Touch(folder + "/a.jpg");
+        OpenOn(folder);
+        form().ShowListCheckBox->click();
+        QStringList captions;
+        QList<bool> list_visible;
+        QObject::connect(&form(), &QWidget::windowTitleChanged, [&](const QString& title) {
+            captions << title;
+            list_visible << form().List->isVisibleTo(&form());
+        });
+        form().RefreshListing();
+        QCOMPARE(captions, (QStringList{"Sorting by date...",
+                                        QStringLiteral("Quillomate v.1.0 (%1)").arg(folder)}));
+        QCOMPARE(list_visible, (QList<bool>{false, true}));
+        // An empty list is not sorted and shows none of it.
+        captions.clear();
+        form().FilterEd->setEditText(QStringLiteral("*.none"));
+        QVERIFY(captions.isEmpty());
+    }
+
+    void typingAMaskOnABigFolderDoesNotReadItAgain() {
+        for (int i = 0; i < 3000; ++i)
+            Touch(folder + QStringLiteral("/IMG_%1.JPG").arg(i), i % 500);
+        CountingFileSystem fs;
+        OpenOn(folder, &fs);
+        QCOMPARE(form().Label7->text(), QStringLiteral("3000 files( with type *.jpg)"));
+        const int reads = fs.reads;
+        QElapsedTimer clock;
+        clock.start();
+        form().MaskEd->setFocus();
+        QTest::keyClicks(form().MaskEd->lineEdit(), QStringLiteral("ab"));
+        qInfo("two mask keystrokes on 3000 files: %lld ms",
+              static_cast<long long>(clock.elapsed()));
+        QCOMPARE(fs.reads, reads);
+        QCOMPARE(form().ExampleLabel->text(), QStringLiteral("0001_abIMG_0.JPG"));
+        // The list view's model converts only rows it paints.
+        QCOMPARE(form().List->model()->rowCount(), 3000);
+    }
+};
+
+QTEST_MAIN(RefreshTest)
+#include "test_refresh.moc"

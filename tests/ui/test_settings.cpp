@@ -1,0 +1,202 @@
+// Options and window bounds survive a restart; unreadable values and a store
+// that cannot be written are reported.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "settings/settings_store.h"
+#include "ui/spin_edit.h"
+#include "ui_test_support.h"
+
+using namespace quillomate;
+using namespace quillomate::testing;
+
+class SettingsTest : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<Sandbox> sandbox;
+    std::unique_ptr<RecordingPrompter> prompts;
+    std::unique_ptr<Windows> windows;
+
+    ui::TForm1& form() { return windows->form1(); }
+    void Start() {
+        windows.reset();
+        prompts->Reset();
+        windows = std::make_unique<Windows>(*sandbox);
+    }
+    void Stop() { form().close(); }
+    void WriteIni(const QByteArray& body) {
+        QDir().mkpath(QFileInfo(sandbox->ConfigFile()).absolutePath());
+        QFile file(sandbox->ConfigFile());
+        file.open(QIODevice::WriteOnly);
+        file.write("[Quillomate]\n" + body);
+    }
+    QString Stored(const QString& name) {
+        QSettings ini(sandbox->ConfigFile(), QSettings::IniFormat);
+        return ini.value("Quillomate/" + name).toString();
+    }
+
+  private slots:
+    void init() {
+        sandbox = std::make_unique<Sandbox>();
+        prompts = std::make_unique<RecordingPrompter>();
+    }
+    void cleanup() {
+        windows.reset();
+        prompts.reset();
+        sandbox.reset();
+    }
+
+    void storeLivesInTheUsersConfigFolder() {
+        QCOMPARE(SettingsStore::Location(), sandbox->ConfigFile());
+    }
+
+    void firstRunGreetsAndUsesTheDefaults() {
+        Start();
+        const QSize screen = QGuiApplication::primaryScreen()->size();
+        QCOMPARE(prompts->messages, QStringList{"Welcome to use Quillomate v.1.0 first time!"});
+        QCOMPARE(form().frameGeometry(), QRect(40, 10, screen.width() - 80, screen.height() - 100));
+        QCOMPARE(form().FilterEd->currentText(), QStringLiteral("*.jpg"));
+        QCOMPARE(form().MaskEd->currentText(), QStringLiteral("0000_"));
+        QCOMPARE(form().OrderPop->currentIndex(), 0);
+        QCOMPARE(form().StartNum->Text(), QStringLiteral("1"));
+        QVERIFY(!form().CheckBox1->isChecked());
+        QCOMPARE(form().LoadedWindowState(), 0);
+        Stop();
+        const QStringList expected{"Left=40",
+                                   "Top=10",
+                                   QStringLiteral("Width=%1").arg(screen.width() - 80),
+                                   QStringLiteral("Height=%1").arg(screen.height() - 100),
+                                   "FilterEd=*.jpg",
+                                   "MaskEd=0000_",
+                                   "OrderPop=0",
+                                   "StartNum=1",
+                                   "Invert=0",
+                                   "WindowState=0"};
+        const QString ini = ReadAll(sandbox->ConfigFile());
+        QVERIFY2(ini.startsWith("[Quillomate]"), qPrintable(ini));
+        for (const QString& line : expected) QVERIFY2(ini.contains(line + "\n"), qPrintable(line));
+    }
+
+    void secondRunRestoresOptionsAndBoundsExactly() {
+        Start();
+        form().setGeometry(120, 130, 640, 480);
+        form().FilterEd->setEditText(QStringLiteral("*.jpg; *.png,x=1"));
+        form().MaskEd->setEditText(QStringLiteral("ä000 "));
+        form().OrderPop->setCurrentIndex(1);
+        form().StartNum->SetText(QStringLiteral("$20"));
+        form().CheckBox1->setChecked(true);
+        Stop();
+        QCOMPARE(Stored("StartNum"), QStringLiteral("32"));
+        QCOMPARE(Stored("Invert"), QStringLiteral("1"));
+        Start();
+        QVERIFY(prompts->messages.isEmpty());
+        QCOMPARE(form().frameGeometry(), QRect(120, 130, 640, 480));
+        QCOMPARE(form().FilterEd->currentText(), QStringLiteral("*.jpg; *.png,x=1"));
+        QCOMPARE(form().MaskEd->currentText(), QStringLiteral("ä000 "));
+        QCOMPARE(form().OrderPop->currentIndex(), 1);
+        QCOMPARE(form().StartNum->Text(), QStringLiteral("32"));
+        QVERIFY(form().CheckBox1->isChecked());
+    }
+
+    void maximizedWindowComesBackMaximized() {
+        Start();
+        form().showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(&form()));
+        const QRect maximized = form().frameGeometry();
+        Stop();
+        QCOMPARE(Stored("WindowState"), QStringLiteral("2"));
+        QCOMPARE(Stored("Width"), QString::number(maximized.width()));
+        Start();
+        QCOMPARE(form().LoadedWindowState(), 2);
+        QCOMPARE(form().frameGeometry().size(), maximized.size());
+    }
+
+    void storedTextsAreReadAsTheFieldsReadThem_data() {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QString>("startNum");
+        QTest::addColumn<bool>("invert");
+        QTest::addColumn<int>("order");
+        QTest::newRow("not a number")
+            << QByteArray("StartNum=abc\nInvert=yes\n") << "1" << false << 0;
+        QTest::newRow("trailing blank")
+            << QByteArray("StartNum=\"7 \"\nInvert=2\n") << "1" << true << 0;
+        QTest::newRow("empty") << QByteArray("StartNum=\nInvert=-1\n") << "1" << true << 0;
+        QTest::newRow("leading blank") << QByteArray("StartNum=\" 7\"\n") << "7" << false << 0;
+        QTest::newRow("hexadecimal")
+            << QByteArray("StartNum=$10\nOrderPop=1\n") << "16" << false << 1;
+        QTest::newRow("no such order") << QByteArray("OrderPop=5\n") << "1" << false << -1;
+    }
+    void storedTextsAreReadAsTheFieldsReadThem() {
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, startNum);
+        QFETCH(bool, invert);
+        QFETCH(int, order);
+        WriteIni("Left=5\n" + ini);
+        Start();
+        QCOMPARE(form().StartNum->Text(), startNum);
+        QCOMPARE(form().CheckBox1->isChecked(), invert);
+        QCOMPARE(form().OrderPop->currentIndex(), order);
+        QVERIFY(prompts->errors.isEmpty());
+        Stop();
+        QCOMPARE(Stored("OrderPop"), QString::number(order));
+    }
+
+    void anEmptyPatternTextListsNothing() {
+        WriteIni("Left=5\nFilterEd=\n");
+        Start();
+        QCOMPARE(form().FilterEd->currentText(), QString());
+        QTRY_COMPARE(form().Label7->text(),
+                     QStringLiteral("No file with type  in this directory."));
+    }
+
+    void storedLeftOfMinus100GreetsAgain() {
+        WriteIni("Left=-100\nTop=33\n");
+        Start();
+        QCOMPARE(prompts->messages, QStringList{"Welcome to use Quillomate v.1.0 first time!"});
+        QCOMPARE(form().frameGeometry().topLeft(), QPoint(40, 33));
+    }
+
+    void aValueThatIsNoTextStopsTheLoad() {
+        WriteIni("Left=1, 2\nFilterEd=*.png\n");
+        Start();
+        QCOMPARE(prompts->errors, QStringList{"Invalid data type for 'Left'"});
+        QVERIFY(prompts->messages.isEmpty());
+        QCOMPARE(form().geometry(), QRect(191, 115, 711, 496));
+        QCOMPARE(form().FilterEd->currentText(), QStringLiteral("*.jpg"));
+    }
+
+    void aStoreThatCannotBeWritten_data() {
+        QTest::addColumn<QString>("blocker");
+        QTest::addColumn<bool>("folder");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("no folder")
+            << "config/Quillomate" << false << "Failed to create key Quillomate.";
+        QTest::newRow("no file") << "config/Quillomate/Quillomate.ini" << true
+                                 << "Failed to set data for 'Left'";
+    }
+    void aStoreThatCannotBeWritten() {
+        QFETCH(QString, blocker);
+        QFETCH(bool, folder);
+        QFETCH(QString, error);
+        if (folder)
+            sandbox->MakeFolder(blocker);
+        else
+            Touch(sandbox->Path(blocker));
+        Start();
+        prompts->Reset();
+        QSignalSpy closed(&form(), &ui::TForm1::Closed);
+        Stop();
+        QCOMPARE(prompts->errors, QStringList{error});
+        QCOMPARE(closed.count(), 1);
+    }
+};
+
+QTEST_MAIN(SettingsTest)
+#include "test_settings.moc"

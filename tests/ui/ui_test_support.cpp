@@ -1,0 +1,88 @@
+#include "ui_test_support.h"
+
+#include <QAbstractItemModel>
+#include <QDateTime>
+#include <QFile>
+#include <QListView>
+#include <QSettings>
+#include <QTest>
+#include <QTimeZone>
+
+#include "ui/folder_tree.h"
+
+namespace quillomate::testing {
+
+void Touch(const QString& path, qint64 stamp) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) qFatal("cannot create %s", qPrintable(path));
+    const QDateTime when =
+        QDateTime(QDate(2024, 1, 1), QTime(0, 0), QTimeZone::utc()).addSecs(stamp);
+    file.setFileTime(when, QFileDevice::FileModificationTime);
+}
+
+QStringList FilesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+QString ReadAll(const QString& file) {
+    QFile in(file);
+    in.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(in.readAll());
+}
+
+Sandbox::Sandbox() {
+    QDir(dir_.path()).mkpath(QStringLiteral("home/Desktop"));
+    QDir(dir_.path()).mkpath(QStringLiteral("config"));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, Path(QStringLiteral("config")));
+}
+
+QString Sandbox::Path(const QString& relative) const {
+    return relative.isEmpty() ? dir_.path() : dir_.path() + QLatin1Char('/') + relative;
+}
+
+QString Sandbox::MakeFolder(const QString& relative) const {
+    QDir(dir_.path()).mkpath(relative);
+    return Path(relative);
+}
+
+QString Sandbox::ConfigFile() const {
+    return Path(QStringLiteral("config/Quillomate/Quillomate.ini"));
+}
+
+Windows::Windows(const Sandbox& sandbox, FileSystem* fs)
+    : own_fs_(fs == nullptr ? MakeSystemFileSystem() : nullptr), collation_(MakeLocaleCollation()) {
+    FileSystem& used = fs == nullptr ? *own_fs_ : *fs;
+    form1_ = std::make_unique<ui::TForm1>(ui::Environment{
+        used, *collation_, sandbox.Path(QStringLiteral("home/Desktop")).toStdString(),
+        sandbox.Path(QStringLiteral("home")).toStdString()});
+    error_list_ = std::make_unique<ui::TErrorListDlg>();
+    form3_ = std::make_unique<ui::TForm3>(form1_.get(), error_list_.get(), form1_.get());
+    form1_->SetWindows(error_list_.get(), form3_.get());
+}
+
+Windows::~Windows() {
+    form3_.reset();
+    error_list_.reset();
+    form1_.reset();
+}
+
+QStringList Windows::ListNames() const {
+    QStringList names;
+    const QAbstractItemModel* model = form1_->List->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        names << model->index(row, 0).data().toString();
+    return names;
+}
+
+void Windows::ClickFolder(const QString& label) {
+    ui::FolderTree* tree = form1_->Tree;
+    const QModelIndexList found =
+        tree->model()->match(tree->model()->index(0, 0), Qt::DisplayRole, label, 1,
+                             Qt::MatchExactly | Qt::MatchRecursive);
+    if (found.isEmpty()) qFatal("no folder %s in the tree", qPrintable(label));
+    tree->scrollTo(found.front());
+    const QPoint centre = tree->visualRect(found.front()).center();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, centre);
+}
+
+}  // namespace quillomate::testing

@@ -1,0 +1,86 @@
+// What the window tests share: a recorder in place of every message box,
+// temporary folders, and the three windows built on them.
+#pragma once
+
+#include <QDir>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <deque>
+#include <memory>
+#include <optional>
+
+#include "platform/file_system.h"
+#include "ui/prompts.h"
+#include "ui/unit1.h"
+#include "ui/unit2.h"
+#include "ui/unit3.h"
+
+namespace quillomate::testing {
+
+class RecordingPrompter final : public ui::Prompter {
+  public:
+    RecordingPrompter() { ui::SetPrompter(this); }
+    ~RecordingPrompter() override { ui::SetPrompter(nullptr); }
+
+    void ShowMessage(QWidget*, const QString& text) override { messages << text; }
+    void ShowError(QWidget*, const QString& text) override { errors << text; }
+    void Beep() override { ++beeps; }
+    std::optional<QString> AskSaveFileName(QWidget*, const QString& proposed) override {
+        proposals << proposed;
+        if (save_answers.empty()) return std::nullopt;
+        auto answer = save_answers.front();
+        save_answers.pop_front();
+        return answer;
+    }
+    void Reset() {
+        messages.clear();
+        errors.clear();
+        beeps = 0;
+    }
+
+    QStringList messages;
+    QStringList errors;
+    int beeps = 0;
+    QStringList proposals;
+    std::deque<std::optional<QString>> save_answers;
+};
+
+// Creates empty files; `stamp` is seconds since 2024-01-01 00:00 UTC.
+void Touch(const QString& path, qint64 stamp = 0);
+QStringList FilesIn(const QString& folder);
+QString ReadAll(const QString& file);
+
+// A temporary home with a desktop folder, the settings redirected into it.
+class Sandbox {
+  public:
+    Sandbox();
+    QString Path(const QString& relative = {}) const;
+    QString MakeFolder(const QString& relative) const;
+    QString ConfigFile() const;
+
+  private:
+    QTemporaryDir dir_;
+};
+
+// The three windows as the program creates them.
+class Windows {
+  public:
+    explicit Windows(const Sandbox& sandbox, FileSystem* fs = nullptr);
+    ~Windows();
+
+    ui::TForm1& form1() { return *form1_; }
+    ui::TErrorListDlg& errors() { return *error_list_; }
+    ui::TForm3& form3() { return *form3_; }
+    QStringList ListNames() const;
+    // Selects the folder in the tree as a left click does.
+    void ClickFolder(const QString& label);
+
+  private:
+    std::unique_ptr<FileSystem> own_fs_;
+    std::unique_ptr<Collation> collation_;
+    std::unique_ptr<ui::TForm1> form1_;
+    std::unique_ptr<ui::TErrorListDlg> error_list_;
+    std::unique_ptr<ui::TForm3> form3_;
+};
+
+}  // namespace quillomate::testing
