@@ -1,6 +1,6 @@
 # Sourced by scripts/test and scripts/run: installs the Debian packages the
 # build needs, once, when any is missing.
-QUILLOMATE_PACKAGES=(g++ cmake make pkg-config libgtest-dev libicu-dev qt6-base-dev libgl-dev)
+QUILLOMATE_PACKAGES=(g++ cmake make pkg-config libgtest-dev libicu-dev qt6-base-dev libgl-dev fonts-dejavu-core)
 
 quillomate_install_deps() {
     local missing=()

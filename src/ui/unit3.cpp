@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
+#include <QScreen>
+#include <algorithm>
 
 #include "engine/batch.h"
 #include "ui/prompts.h"
@@ -24,7 +26,6 @@ TForm3::TForm3(TForm1* form1, TErrorListDlg* error_list, QWidget* parent)
       error_list_(error_list) {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(kCaption);
-    setFixedSize(396, 142);
     QFont font = this->font();
     font.setPointSize(8);
     setFont(font);
@@ -36,31 +37,42 @@ TForm3::TForm3(TForm1* form1, TErrorListDlg* error_list, QWidget* parent)
         this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setWordWrap(true);
-    Label1->setGeometry(8, 8, 347, 39);
     SpinEdit1 = new SpinEdit(this);
     SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
-    SpinEdit1->setGeometry(8, 57, 121, 22);
     SpinEdit1->SetValue(0);
     Label2 = new QLabel(QStringLiteral("characters"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->move(136, 65);
-    Label3 = new QLabel(
-        QStringLiteral(
-            "NOTE! Giving too big number removes part of your file names at the same time."),
-        this);
+    Label3 = new QLabel(QStringLiteral("NOTE! Giving too big number removes part of your file "
+                                       "names at the same time."),
+                        this);
     Label3->setObjectName(QStringLiteral("Label3"));
     Label3->setWordWrap(true);
-    Label3->setGeometry(11, 96, 142, 39);
     QPalette red = Label3->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     Label3->setPalette(red);
     Button2 = new QPushButton(QStringLiteral("Remove Now!"), this);
     Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setGeometry(228, 112, 75, 25);
     Button1 = new QPushButton(QStringLiteral("Cancel"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(312, 112, 75, 25);
     Button1->setDefault(true);
+
+    // The design's places, moved down where this system's font needs more
+    // lines than the design font did.
+    const int text_width = 380;
+    const int label1_height = std::max(39, Label1->heightForWidth(text_width));
+    Label1->setGeometry(8, 8, text_width, label1_height);
+    const int spin_top = std::max(57, 8 + label1_height + 10);
+    SpinEdit1->setGeometry(8, spin_top, 121, 22);
+    Label2->setGeometry(136, spin_top + 4, Label2->sizeHint().width(), Label2->sizeHint().height());
+    const int note_width = 205;
+    const int note_top = spin_top + 39;
+    const int note_height = std::max(39, Label3->heightForWidth(note_width));
+    Label3->setGeometry(11, note_top, note_width, note_height);
+    const int button_width = std::max(75, Button2->sizeHint().width());
+    const int buttons_top = std::max(112, note_top + note_height - 25);
+    Button1->setGeometry(396 - 9 - button_width, buttons_top, button_width, 25);
+    Button2->setGeometry(396 - 9 - 2 * button_width - 9, buttons_top, button_width, 25);
+    setFixedSize(396, std::max(142, buttons_top + 30));
 
     setTabOrder(Button1, Button2);
     setTabOrder(Button2, SpinEdit1);
@@ -76,6 +88,8 @@ TForm3::TForm3(TForm1* form1, TErrorListDlg* error_list, QWidget* parent)
 void TForm3::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!event->spontaneous()) {
+        if (const QScreen* screen = this->screen())
+            move(screen->availableGeometry().center() - rect().center());
         FormShow();
         Button1->setFocus();
     }
