@@ -100,7 +100,7 @@ void FolderTreeModel::Load(Node* node) {
         home->label = tr("Home");
         node->children.push_back(std::move(home));
         auto root = std::make_unique<Node>();
-        root->path = "/";
+        root->path = std::string(1, '/');
         root->label = QStringLiteral("/");
         node->children.push_back(std::move(root));
     }
