@@ -18,7 +18,7 @@
 namespace {
 
 class SilentPrompter final : public quillomate::ui::Prompter {
-public:
+  public:
     void ShowMessage(QWidget*, const QString&) override {}
     void ShowError(QWidget*, const QString& text) override {
         std::fprintf(stderr, "error: %s\n", qPrintable(text));
@@ -61,7 +61,8 @@ int main(int argc, char** argv) {
         date_order.push_back(clock.nsecsElapsed() / 1e9);
     }
     std::vector<double> ratios;
-    for (std::size_t i = 0; i < keystrokes.size(); ++i) ratios.push_back(keystrokes[i] / date_order[i]);
+    for (std::size_t i = 0; i < keystrokes.size(); ++i)
+        ratios.push_back(keystrokes[i] / date_order[i]);
     std::printf("mask keystroke refresh %.4f s, date order alone %.4f s, ratio %.2f\n",
                 Median(keystrokes), Median(date_order), Median(ratios));
     return 0;

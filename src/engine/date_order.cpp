@@ -10,13 +10,22 @@
 #include "engine/date_order.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace quillomate {
 namespace {
 
 class Fenwick {
   public:
-    explicit Fenwick(std::size_t n) : tree_(n + 1, 0) {}
+    explicit Fenwick(std::size_t n) : tree_(n + 1, 0) { FindTopStep(); }
+
+    // A tree holding 1 at every index, built in linear time.
+    static Fenwick AllOnes(std::size_t n) {
+        Fenwick fenwick(n);
+        for (std::size_t i = 1; i < fenwick.tree_.size(); ++i)
+            fenwick.tree_[i] = static_cast<int>(i & (~i + 1));
+        return fenwick;
+    }
 
     void Add(std::size_t i, int delta) {
         for (++i; i < tree_.size(); i += i & (~i + 1)) tree_[i] += delta;
@@ -30,9 +39,7 @@ class Fenwick {
     // Smallest index whose prefix sum through it reaches k (k >= 1).
     std::size_t FindKth(int k) const {
         std::size_t pos = 0;
-        std::size_t step = 1;
-        while (step * 2 < tree_.size()) step *= 2;
-        for (; step > 0; step /= 2) {
+        for (std::size_t step = top_step_; step > 0; step /= 2) {
             if (pos + step < tree_.size() && tree_[pos + step] < k) {
                 pos += step;
                 k -= tree_[pos];
@@ -42,7 +49,13 @@ class Fenwick {
     }
 
   private:
+    void FindTopStep() {
+        top_step_ = 1;
+        while (top_step_ * 2 < tree_.size()) top_step_ *= 2;
+    }
+
     std::vector<int> tree_;
+    std::size_t top_step_ = 1;
 };
 
 }  // namespace
@@ -51,22 +64,45 @@ std::vector<std::size_t> DateOrder(std::span<const std::int32_t> keys, bool inve
     const std::size_t n = keys.size();
 
     // Indices grouped by key in the chosen order, listing order inside a
-    // group: one 64-bit sort of (key in unsigned order, index).
-    std::vector<std::uint64_t> packed(n);
+    // group: a stable radix sort on the key in unsigned order, two 16-bit
+    // digits.
+    std::vector<std::uint32_t> order_key(n);
     for (std::size_t i = 0; i < n; ++i) {
-        std::uint32_t order_key = static_cast<std::uint32_t>(keys[i]) ^ 0x80000000u;
-        if (invert) order_key = ~order_key;
-        packed[i] = (std::uint64_t{order_key} << 32) | i;
+        order_key[i] = static_cast<std::uint32_t>(keys[i]) ^ 0x80000000u;
+        if (invert) order_key[i] = ~order_key[i];
     }
-    std::sort(packed.begin(), packed.end());
-    std::vector<std::size_t> by_key(n);
-    for (std::size_t i = 0; i < n; ++i)
-        by_key[i] = static_cast<std::size_t>(packed[i] & 0xFFFFFFFFu);
-    packed = {};
+    std::vector<std::size_t> by_key(n), scratch(n);
+    for (std::size_t i = 0; i < n; ++i) by_key[i] = i;
+    std::vector<std::size_t> bucket(std::size_t{1} << 16);
+    for (const unsigned shift : {0u, 16u}) {
+        std::fill(bucket.begin(), bucket.end(), 0);
+        for (std::size_t i : by_key) ++bucket[(order_key[i] >> shift) & 0xFFFFu];
+        std::size_t start = 0;
+        for (std::size_t& count : bucket) start += std::exchange(count, start);
+        for (std::size_t i : by_key) scratch[bucket[(order_key[i] >> shift) & 0xFFFFu]++] = i;
+        by_key.swap(scratch);
+    }
+    scratch = {};
+    std::vector<std::uint32_t> rank(n);  // the key's place among the distinct keys
+    std::uint32_t distinct = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i > 0 && order_key[by_key[i]] != order_key[by_key[i - 1]]) ++distinct;
+        rank[by_key[i]] = distinct;
+    }
+
+    // For every name, how many names before it in the listing have an
+    // earlier key: one pass with a tree over the key ranks, which stays small
+    // (and in cache) when dates repeat.
+    std::vector<std::uint32_t> earlier_before(n);
+    {
+        Fenwick seen(n == 0 ? 0 : distinct + 1);
+        for (std::size_t i = 0; i < n; ++i) {
+            earlier_before[i] = static_cast<std::uint32_t>(seen.Prefix(rank[i]));
+            seen.Add(rank[i], 1);
+        }
+    }
 
     std::vector<std::size_t> order(n);
-    Fenwick placed(n);  // listing positions of names with earlier keys
-    std::vector<std::size_t> fixed_slot;
     std::vector<std::size_t> queued;
     std::vector<std::size_t> queued_at;
     std::vector<char> taken;
@@ -91,7 +127,7 @@ std::vector<std::size_t> DateOrder(std::span<const std::int32_t> keys, bool inve
             taken.assign(m, 0);
             for (std::size_t j = 0; j < m; ++j) {
                 const std::size_t name = by_key[begin + j];
-                const std::size_t slot = static_cast<std::size_t>(placed.Prefix(name)) + j;
+                const std::size_t slot = std::size_t{earlier_before[name]} + j;
                 if (slot >= c0) {
                     out[slot - c0] = name;
                     taken[slot - c0] = 1;
@@ -109,8 +145,7 @@ std::vector<std::size_t> DateOrder(std::span<const std::int32_t> keys, bool inve
                 // Place the pushes from the last to the first, each at the
                 // (index+1)-th slot still free.
                 std::vector<std::size_t> list(size);
-                Fenwick free(size);
-                for (std::size_t k = 0; k < size; ++k) free.Add(k, 1);
+                Fenwick free = Fenwick::AllOnes(size);
                 for (std::size_t k = size; k-- > 0;) {
                     const std::size_t at = free.FindKth(static_cast<int>(queued_at[k]) + 1);
                     list[at] = queued[k];
@@ -124,7 +159,6 @@ std::vector<std::size_t> DateOrder(std::span<const std::int32_t> keys, bool inve
                 }
             }
         }
-        for (std::size_t j = begin; j < end; ++j) placed.Add(by_key[j], 1);
         begin = end;
     }
     return order;

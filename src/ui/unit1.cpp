@@ -312,7 +312,23 @@ void TForm1::FormCreate() {
 
 void TForm1::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    FitLoadedBounds();
     Guarded(this, [this] { FormResize(); });
+}
+
+void TForm1::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    FitLoadedBounds();
+}
+
+void TForm1::FitLoadedBounds() {
+    if (!loaded_bounds_ || frameGeometry() == geometry()) return;
+    const QRect outer = *loaded_bounds_;
+    loaded_bounds_.reset();
+    if (windowState() != Qt::WindowNoState) return;
+    const QSize frame = frameGeometry().size() - size();
+    move(outer.topLeft());
+    resize(outer.size() - frame);
 }
 
 void TForm1::FormResize() { Path->resize(Panel2->width() - 1, Path->height()); }
@@ -502,8 +518,10 @@ void TForm1::LoadSettings() {
     StartNum->SetValue(store.ReadInteger(kSection, QStringLiteral("StartNum"), 1));
     CheckBox1->setChecked(store.ReadBool(kSection, QStringLiteral("Invert"), false));
     loaded_state_ = store.ReadInteger(kSection, QStringLiteral("WindowState"), 0);
+    loaded_bounds_ = frameGeometry();
     if (x() == -100) {
         move(40, y());
+        loaded_bounds_ = frameGeometry();
         ShowMessage(this, QStringLiteral("Welcome to use Quillomate v.1.0 first time!"));
     }
 }

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/listing.h"
@@ -138,12 +139,16 @@ class TForm1 : public QWidget {
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void BuildComponents();
     void ConnectHandlers();
+    // The stored bounds are the outer rectangle; the frame's size is known
+    // only once the window system has framed the window.
+    void FitLoadedBounds();
 
     Environment environment_;
     OrderedListModel* list_model_ = nullptr;
@@ -151,6 +156,7 @@ class TForm1 : public QWidget {
     TForm3* form3_ = nullptr;
     int loaded_state_ = 0;
     bool list_was_visible_ = false;
+    std::optional<QRect> loaded_bounds_;
 };
 
 }  // namespace quillomate::ui
