@@ -64,8 +64,8 @@ std::vector<std::size_t> DateOrder(std::span<const std::int32_t> keys, bool inve
     const std::size_t n = keys.size();
 
     // Indices grouped by key in the chosen order, listing order inside a
-    // group: a stable radix sort on the key in unsigned order, two 16-bit
-    // digits.
+    // group: a stable radix sort on the key in unsigned order, byte by
+    // byte.
     std::vector<std::uint32_t> order_key(n);
     for (std::size_t i = 0; i < n; ++i) {
         order_key[i] = static_cast<std::uint32_t>(keys[i]) ^ 0x80000000u;
@@ -73,13 +73,15 @@ std::vector<std::size_t> DateOrder(std::span<const std::int32_t> keys, bool inve
     }
     std::vector<std::size_t> by_key(n), scratch(n);
     for (std::size_t i = 0; i < n; ++i) by_key[i] = i;
-    std::vector<std::size_t> bucket(std::size_t{1} << 16);
-    for (const unsigned shift : {0u, 16u}) {
+    std::vector<std::size_t> bucket(256);
+    for (unsigned shift = 0; shift < 32; shift += 8) {
         std::fill(bucket.begin(), bucket.end(), 0);
-        for (std::size_t i : by_key) ++bucket[(order_key[i] >> shift) & 0xFFFFu];
+        for (std::size_t i : by_key) ++bucket[(order_key[i] >> shift) & 0xFFu];
+        // A digit that all keys share moves nothing.
+        if (std::find(bucket.begin(), bucket.end(), n) != bucket.end()) continue;
         std::size_t start = 0;
         for (std::size_t& count : bucket) start += std::exchange(count, start);
-        for (std::size_t i : by_key) scratch[bucket[(order_key[i] >> shift) & 0xFFFFu]++] = i;
+        for (std::size_t i : by_key) scratch[bucket[(order_key[i] >> shift) & 0xFFu]++] = i;
         by_key.swap(scratch);
     }
     scratch = {};
