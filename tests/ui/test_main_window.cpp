@@ -37,16 +37,12 @@ class UnreadableFolders final : public FileSystem {
 
 }  // namespace
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public WindowFixture {
     Q_OBJECT
 
   private:
-    std::unique_ptr<Sandbox> sandbox;
-    std::unique_ptr<RecordingPrompter> prompts;
-    std::unique_ptr<Windows> windows;
     QString photos;
 
-    ui::TForm1& form() { return windows->form1(); }
     void Open() {
         windows = std::make_unique<Windows>(*sandbox);
         form().show();
@@ -58,8 +54,7 @@ class MainWindowTest : public QObject {
 
   private slots:
     void init() {
-        sandbox = std::make_unique<Sandbox>();
-        prompts = std::make_unique<RecordingPrompter>();
+        SetUpFixture();
         photos = sandbox->MakeFolder(QStringLiteral("home/Desktop/Photos"));
         sandbox->MakeFolder(QStringLiteral("home/Desktop/Photos/Trip"));
         Touch(sandbox->Path(QStringLiteral("home/Desktop/d.jpg")));
@@ -68,11 +63,7 @@ class MainWindowTest : public QObject {
         Touch(photos + "/c.jpg", 50);
         Touch(photos + "/notes.txt");
     }
-    void cleanup() {
-        windows.reset();
-        prompts.reset();
-        sandbox.reset();
-    }
+    void cleanup() { TearDownFixture(); }
 
     void startsOnTheDesktop() {
         Open();

@@ -61,16 +61,12 @@ const QString kBadMask = QStringLiteral("Invalid characters in the mask ( \\ / :
 
 }  // namespace
 
-class RefreshTest : public QObject {
+class RefreshTest : public WindowFixture {
     Q_OBJECT
 
   private:
-    std::unique_ptr<Sandbox> sandbox;
-    std::unique_ptr<RecordingPrompter> prompts;
-    std::unique_ptr<Windows> windows;
     QString folder;
 
-    ui::TForm1& form() { return windows->form1(); }
     void OpenOn(const QString& path, FileSystem* fs = nullptr) {
         windows = std::make_unique<Windows>(*sandbox, fs);
         form().Path->setText(path);
@@ -79,15 +75,10 @@ class RefreshTest : public QObject {
 
   private slots:
     void init() {
-        sandbox = std::make_unique<Sandbox>();
-        prompts = std::make_unique<RecordingPrompter>();
+        SetUpFixture();
         folder = sandbox->MakeFolder(QStringLiteral("work"));
     }
-    void cleanup() {
-        windows.reset();
-        prompts.reset();
-        sandbox.reset();
-    }
+    void cleanup() { TearDownFixture(); }
 
     void statusLineAndExample_data() {
         QTest::addColumn<QStringList>("files");

@@ -12,13 +12,10 @@
 using namespace quillomate;
 using namespace quillomate::testing;
 
-class RemoveDialogTest : public QObject {
+class RemoveDialogTest : public WindowFixture {
     Q_OBJECT
 
   private:
-    std::unique_ptr<Sandbox> sandbox;
-    std::unique_ptr<RecordingPrompter> prompts;
-    std::unique_ptr<Windows> windows;
     QString folder;
 
     ui::TForm3& dialog() { return windows->form3(); }
@@ -38,15 +35,10 @@ class RemoveDialogTest : public QObject {
 
   private slots:
     void init() {
-        sandbox = std::make_unique<Sandbox>();
-        prompts = std::make_unique<RecordingPrompter>();
+        SetUpFixture();
         folder = sandbox->MakeFolder(QStringLiteral("work"));
     }
-    void cleanup() {
-        windows.reset();
-        prompts.reset();
-        sandbox.reset();
-    }
+    void cleanup() { TearDownFixture(); }
 
     void removeNowFollowsTheCount() {
         Open();

@@ -16,15 +16,10 @@
 using namespace quillomate;
 using namespace quillomate::testing;
 
-class SettingsTest : public QObject {
+class SettingsTest : public WindowFixture {
     Q_OBJECT
 
   private:
-    std::unique_ptr<Sandbox> sandbox;
-    std::unique_ptr<RecordingPrompter> prompts;
-    std::unique_ptr<Windows> windows;
-
-    ui::TForm1& form() { return windows->form1(); }
     void Start() {
         windows.reset();
         prompts->Reset();
@@ -43,15 +38,8 @@ class SettingsTest : public QObject {
     }
 
   private slots:
-    void init() {
-        sandbox = std::make_unique<Sandbox>();
-        prompts = std::make_unique<RecordingPrompter>();
-    }
-    void cleanup() {
-        windows.reset();
-        prompts.reset();
-        sandbox.reset();
-    }
+    void init() { SetUpFixture(); }
+    void cleanup() { TearDownFixture(); }
 
     void storeLivesInTheUsersConfigFolder() {
         QCOMPARE(SettingsStore::Location(), sandbox->ConfigFile());

@@ -83,4 +83,24 @@ class Windows {
     std::unique_ptr<ui::TForm3> form3_;
 };
 
+// The state every window test starts from: a fresh sandbox and recorder,
+// and the windows once a test opens them.
+class WindowFixture : public QObject {
+  protected:
+    void SetUpFixture() {
+        sandbox = std::make_unique<Sandbox>();
+        prompts = std::make_unique<RecordingPrompter>();
+    }
+    void TearDownFixture() {
+        windows.reset();
+        prompts.reset();
+        sandbox.reset();
+    }
+    ui::TForm1& form() { return windows->form1(); }
+
+    std::unique_ptr<Sandbox> sandbox;
+    std::unique_ptr<RecordingPrompter> prompts;
+    std::unique_ptr<Windows> windows;
+};
+
 }  // namespace quillomate::testing
