@@ -1,5 +1,6 @@
 // The main window driven as a user drives it: the tree, the path box, the
 // splitter, the small handlers and the Add command with both of its paths.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -178,6 +179,35 @@ class MainWindowTest : public WindowFixture {
         form().ShowListCheckBox->click();
         QVERIFY(!form().List->isVisible());
         QCOMPARE(form().Panel1->palette().color(QPalette::Window), face);
+    }
+
+    void rightClickLeavesTheSelection() {
+        Open();
+        ui::FolderTree* tree = form().Tree;
+        const QModelIndex desktop = tree->model()->index(0, 0);
+        const QModelIndex child = tree->model()->index(0, 0, desktop);
+        QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, tree->visualRect(child).center());
+        QCOMPARE(tree->currentIndex(), desktop);
+        QCOMPARE(form().Path->text(), QString());
+    }
+
+    void tabOrderFollowsTheDesign() {
+        Open();
+        form().ShowListCheckBox->click();
+        const QList<QWidget*> expected = {
+            form().Btn,     form().Button2,   form().List,      form().FilterEd,
+            form().MaskEd,  form().OrderPop,  form().StartNum,  form().ShowListCheckBox,
+            form().Button1, form().CheckBox1, form().CheckBox2, form().Tree,
+            form().Path};
+        QList<QWidget*> seen;
+        QWidget* widget = form().Btn;
+        while (seen.size() < expected.size()) {
+            if (expected.contains(widget) && !seen.contains(widget)) seen << widget;
+            widget = widget->nextInFocusChain();
+            QVERIFY(widget != form().Btn || seen.size() == expected.size());
+        }
+        QCOMPARE(seen, expected);
+        QVERIFY(form().Btn->hasFocus() || QApplication::focusWidget() == nullptr);
     }
 
     void altDMovesTheFocusToThePath() {
