@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/posix_rename.h"
 
 namespace quillomate {
 namespace {
@@ -34,6 +35,23 @@ std::int32_t PackDosDate(std::time_t t) {
                               static_cast<std::uint32_t>(second / 2);
     return static_cast<std::int32_t>(key);
 }
+
+}  // namespace
+
+bool RenameByLink(int dirfd, const char* from, const char* to) {
+    // A hard link fails on an existing target just as a no-replace rename
+    // does; only plain files are moved this way.
+    struct stat st {};
+    if (fstatat(dirfd, from, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (linkat(dirfd, from, dirfd, to, 0) != 0) return false;
+    if (unlinkat(dirfd, from, 0) != 0) {
+        unlinkat(dirfd, to, 0);
+        return false;
+    }
+    return true;
+}
+
+namespace {
 
 class PosixDirectory final : public Directory {
   public:
@@ -81,18 +99,8 @@ class PosixDirectory final : public Directory {
     bool Rename(const std::string& from, const std::string& to) override {
         if (!IsBareName(from) || !IsBareName(to)) return false;
         if (renameat2(fd_, from.c_str(), fd_, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-        if (errno != EINVAL) return false;
-        // The file system cannot refuse to replace (NFS, FUSE, FAT): a hard
-        // link fails on an existing target just as well, for plain files.
-        struct stat st {};
-        if (fstatat(fd_, from.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
-            return false;
-        if (linkat(fd_, from.c_str(), fd_, to.c_str(), 0) != 0) return false;
-        if (unlinkat(fd_, from.c_str(), 0) != 0) {
-            unlinkat(fd_, to.c_str(), 0);
-            return false;
-        }
-        return true;
+        // EINVAL: the file system cannot refuse to replace (NFS, FUSE, FAT).
+        return errno == EINVAL && RenameByLink(fd_, from.c_str(), to.c_str());
     }
 
     bool FileExists(const std::string& name) override {

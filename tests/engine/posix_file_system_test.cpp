@@ -1,4 +1,5 @@
 // These tests do real disk accesses, so each makes its own folder.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include "engine/listing.h"
 #include "engine/temp_folder.h"
 #include "platform/file_system.h"
+#include "platform/posix_rename.h"
 
 namespace quillomate {
 namespace {
@@ -146,6 +148,24 @@ TEST_F(PosixFileSystemTest, RenameNeverReplacesAndNeverLeavesTheFolder) {
     EXPECT_FALSE(folder->FileExists("sub"));
     EXPECT_FALSE(folder->FileExists("missing"));
     EXPECT_FALSE(folder->FileExists(std::string(300, 'n')));
+}
+
+TEST_F(PosixFileSystemTest, TheLinkFallbackNeverReplacesEither) {
+    dir.Touch("a");
+    dir.Touch("taken");
+    dir.MakeFolder("folder");
+    const int fd = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    EXPECT_FALSE(RenameByLink(fd, "a", "taken"));
+    EXPECT_FALSE(RenameByLink(fd, "folder", "other"));
+    EXPECT_FALSE(RenameByLink(fd, "missing", "b"));
+    EXPECT_TRUE(dir.Exists("a"));
+    EXPECT_TRUE(dir.Exists("taken"));
+    EXPECT_FALSE(dir.Exists("other"));
+    EXPECT_TRUE(RenameByLink(fd, "a", "b"));
+    EXPECT_FALSE(dir.Exists("a"));
+    EXPECT_TRUE(dir.Exists("b"));
+    close(fd);
 }
 
 }  // namespace
