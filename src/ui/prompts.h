@@ -60,4 +60,10 @@ void Guarded(QWidget* parent, Handler&& handler) {
     }
 }
 
+// An event handler of `owner` to connect to a signal, run under Guarded.
+template <typename Owner>
+auto GuardedHandler(Owner* owner, void (Owner::*handler)()) {
+    return [owner, handler] { Guarded(owner, [owner, handler] { (owner->*handler)(); }); };
+}
+
 }  // namespace quillomate::ui

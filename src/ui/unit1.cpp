@@ -16,13 +16,13 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <algorithm>
 
 #include "engine/batch.h"
 #include "engine/leading_number.h"
 #include "ui/folder_tree.h"
 #include "ui/ordered_list_model.h"
+#include "ui/panels.h"
 #include "ui/prompts.h"
 #include "ui/spin_edit.h"
 #include "ui/unit2.h"
@@ -97,11 +97,7 @@ void TForm1::BuildComponents() {
     Path = Named(new PathEdit(Panel3), "Path");
     Path->setGeometry(0, 0, 225, 21);
     Tree = Named(new FolderTree(environment_.fs, environment_.collation, Panel2), "Tree");
-    auto* left = new QVBoxLayout(Panel2);
-    left->setContentsMargins(0, 0, 0, 0);
-    left->setSpacing(0);
-    left->addWidget(Panel3);
-    left->addWidget(Tree, 1);
+    StackVertically(Panel2, {{Panel3}, {Tree, 1}});
 
     Panel1 = Panel(nullptr, "Panel1");
     Panel1->setMinimumWidth(30);
@@ -170,9 +166,7 @@ void TForm1::BuildComponents() {
     List->hide();
     // Holds List's place, so that the buttons stay at the bottom while it is hidden.
     auto* list_area = new QWidget(Panel1);
-    auto* list_layout = new QVBoxLayout(list_area);
-    list_layout->setContentsMargins(0, 0, 0, 0);
-    list_layout->addWidget(List);
+    StackVertically(list_area, {{List, 1}});
 
     Panel4 = Panel(Panel1, "Panel4");
     Panel4->setFixedHeight(45);
@@ -183,17 +177,8 @@ void TForm1::BuildComponents() {
     Place(Button2, 4, 11, 149, 25);
     Place(Btn, std::max(165, Button2->geometry().right() + 13), 11, 116, 25);
     Panel6->setFixedWidth(std::max(289, Btn->geometry().right() + 9));
-    auto* bottom = new QHBoxLayout(Panel4);
-    bottom->setContentsMargins(0, 0, 0, 0);
-    bottom->addStretch(1);
-    bottom->addWidget(Panel6);
-
-    auto* right = new QVBoxLayout(Panel1);
-    right->setContentsMargins(0, 0, 0, 0);
-    right->setSpacing(0);
-    right->addWidget(Panel5);
-    right->addWidget(list_area, 1);
-    right->addWidget(Panel4);
+    AlignRight(Panel4, Panel6);
+    StackVertically(Panel1, {{Panel5}, {list_area, 1}, {Panel4}});
 
     Splitter1 = Named(new QSplitter(Qt::Horizontal, this), "Splitter1");
     Splitter1->setHandleWidth(9);
@@ -229,9 +214,7 @@ void TForm1::BuildComponents() {
 }
 
 void TForm1::ConnectHandlers() {
-    const auto handle = [this](void (TForm1::*handler)()) {
-        return [this, handler] { Guarded(this, [this, handler] { (this->*handler)(); }); };
-    };
+    const auto handle = [this](void (TForm1::*handler)()) { return GuardedHandler(this, handler); };
     connect(Splitter1, &QSplitter::splitterMoved, this, handle(&TForm1::Splitter1Moved));
     connect(Path, &QLineEdit::textChanged, this, handle(&TForm1::PathChange));
     connect(Path, &PathEdit::MouseUp, this, handle(&TForm1::PathMouseUp));

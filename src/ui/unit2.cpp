@@ -1,6 +1,5 @@
 #include "ui/unit2.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -8,8 +7,8 @@
 #include <QSaveFile>
 #include <QScreen>
 #include <QTextCursor>
-#include <QVBoxLayout>
 
+#include "ui/panels.h"
 #include "ui/prompts.h"
 
 namespace quillomate::ui {
@@ -62,17 +61,8 @@ TErrorListDlg::TErrorListDlg(QWidget* parent) : QWidget(parent, Qt::Window) {
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(2, 6, 75, 25);
     Button1->setAutoDefault(false);
-    auto* bottom = new QHBoxLayout(Panel2);
-    bottom->setContentsMargins(0, 0, 0, 0);
-    bottom->addStretch(1);
-    bottom->addWidget(Panel3);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(Panel1);
-    layout->addWidget(Memo1, 1);
-    layout->addWidget(Panel2);
+    AlignRight(Panel2, Panel3);
+    StackVertically(this, {{Panel1}, {Memo1, 1}, {Panel2}});
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -91,11 +81,11 @@ TErrorListDlg::TErrorListDlg(QWidget* parent) : QWidget(parent, Qt::Window) {
         Guarded(this, [this] { MenuAllowChangeClick(); });
     });
     connect(allennatiedostoon1, &QAction::triggered, this,
-            [this] { Guarded(this, [this] { allennatiedostoon1Click(); }); });
+            GuardedHandler(this, &TErrorListDlg::allennatiedostoon1Click));
     connect(Button1, &QPushButton::clicked, this,
-            [this] { Guarded(this, [this] { Button1Click(); }); });
+            GuardedHandler(this, &TErrorListDlg::Button1Click));
     connect(Button3, &QPushButton::clicked, this,
-            [this] { Guarded(this, [this] { Button3Click(); }); });
+            GuardedHandler(this, &TErrorListDlg::Button3Click));
     connect(Memo1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu1->popup(Memo1->viewport()->mapToGlobal(pos)); });
 

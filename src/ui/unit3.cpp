@@ -77,12 +77,9 @@ TForm3::TForm3(TForm1* form1, TErrorListDlg* error_list, QWidget* parent)
     setTabOrder(Button1, Button2);
     setTabOrder(Button2, SpinEdit1);
 
-    connect(SpinEdit1, &SpinEdit::Changed, this,
-            [this] { Guarded(this, [this] { SpinEdit1Change(); }); });
-    connect(Button1, &QPushButton::clicked, this,
-            [this] { Guarded(this, [this] { Button1Click(); }); });
-    connect(Button2, &QPushButton::clicked, this,
-            [this] { Guarded(this, [this] { Button2Click(); }); });
+    connect(SpinEdit1, &SpinEdit::Changed, this, GuardedHandler(this, &TForm3::SpinEdit1Change));
+    connect(Button1, &QPushButton::clicked, this, GuardedHandler(this, &TForm3::Button1Click));
+    connect(Button2, &QPushButton::clicked, this, GuardedHandler(this, &TForm3::Button2Click));
 }
 
 void TForm3::showEvent(QShowEvent* event) {

@@ -1,0 +1,22 @@
+#include "ui/panels.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace quillomate::ui {
+
+void StackVertically(QWidget* parent, std::initializer_list<Stacked> parts) {
+    auto* layout = new QVBoxLayout(parent);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (const Stacked& part : parts) layout->addWidget(part.widget, part.stretch);
+}
+
+void AlignRight(QWidget* strip, QWidget* panel) {
+    auto* layout = new QHBoxLayout(strip);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addStretch(1);
+    layout->addWidget(panel);
+}
+
+}  // namespace quillomate::ui
