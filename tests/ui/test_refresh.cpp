@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -24,12 +25,15 @@ namespace {
 class CountingFileSystem final : public FileSystem {
     class CountingDirectory final : public Directory {
       public:
-        CountingDirectory(std::shared_ptr<Directory> real, int& reads)
-            : real_(std::move(real)), reads_(reads) {}
+        CountingDirectory(std::shared_ptr<Directory> real, CountingFileSystem& fs)
+            : real_(std::move(real)), fs_(fs) {}
         const std::string& Path() const override { return real_->Path(); }
         bool ForEachPlainFile(const std::function<void(std::string_view)>& add) override {
-            ++reads_;
-            return real_->ForEachPlainFile(add);
+            ++fs_.reads;
+            const bool read = real_->ForEachPlainFile(add);
+            const QCursor* cursor = QGuiApplication::overrideCursor();
+            fs_.busy_during_read.push_back(cursor != nullptr && cursor->shape() == Qt::WaitCursor);
+            return read;
         }
         std::int32_t DateKey(const std::string& name) override { return real_->DateKey(name); }
         bool Rename(const std::string& from, const std::string& to) override {
@@ -39,14 +43,14 @@ class CountingFileSystem final : public FileSystem {
 
       private:
         std::shared_ptr<Directory> real_;
-        int& reads_;
+        CountingFileSystem& fs_;
     };
 
   public:
     std::shared_ptr<Directory> Enter(const std::string& path) override {
         auto real_folder = real->Enter(path);
         if (!real_folder) return nullptr;
-        return std::make_shared<CountingDirectory>(std::move(real_folder), reads);
+        return std::make_shared<CountingDirectory>(std::move(real_folder), *this);
     }
     std::string CurrentDirectory() override { return real->CurrentDirectory(); }
     bool DirectoryExists(const std::string& path) override { return real->DirectoryExists(path); }
@@ -55,6 +59,8 @@ class CountingFileSystem final : public FileSystem {
     }
     std::unique_ptr<FileSystem> real = MakeSystemFileSystem();
     int reads = 0;
+    // Whether the busy cursor was up when each read had found its names.
+    std::vector<bool> busy_during_read;
 };
 
 const QString kBadMask = QStringLiteral("Invalid characters in the mask ( \\ / : * ? \" < > | )");
@@ -225,6 +231,19 @@ class RefreshTest : public WindowFixture {
         captions.clear();
         form().FilterEd->setEditText(QStringLiteral("*.none"));
         QVERIFY(captions.isEmpty());
+    }
+
+    void aLongReadShowsTheBusyCursor() {
+        for (int i = 0; i < 101; ++i) Touch(folder + QStringLiteral("/f%1.jpg").arg(i));
+        Touch(sandbox->MakeFolder("few") + "/a.jpg");
+        CountingFileSystem fs;
+        OpenOn(folder, &fs);
+        QVERIFY(!fs.busy_during_read.empty());
+        QVERIFY(fs.busy_during_read.back());
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+        form().Path->setText(sandbox->Path("few"));
+        QVERIFY(!fs.busy_during_read.back());
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     }
 
     void typingAMaskOnABigFolderDoesNotReadItAgain() {
