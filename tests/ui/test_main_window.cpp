@@ -220,6 +220,12 @@ class MainWindowTest : public WindowFixture {
         form().CheckBox1->setFocus();
         QTest::keyClick(form().CheckBox1, Qt::Key_D);
         QVERIFY(form().Path->hasFocus());
+        // The buttons' and check boxes' own mnemonics.
+        QTest::keyClick(&form(), Qt::Key_S, Qt::AltModifier);
+        QTRY_VERIFY(form().ShowListCheckBox->isChecked());
+        prompts->Reset();
+        QTest::keyClick(&form(), Qt::Key_B, Qt::AltModifier);
+        QTRY_COMPARE(prompts->messages.size(), 1);
     }
 
     void aboutAndTheErrorListMenu() {
