@@ -36,6 +36,42 @@ std::int32_t PackDosDate(std::time_t t) {
     return static_cast<std::int32_t>(key);
 }
 
+// A path the kernel takes as it stands: a NUL would cut it short.
+bool IsUsablePath(const std::string& path) {
+    return !path.empty() && path.find('\0') == std::string::npos;
+}
+
+// Calls `add` for every entry of the folder `dirfd` that is not hidden and is
+// of the kind `wanted` (S_IFREG or S_IFDIR), links followed. Returns false
+// when the folder could not be read to its end.
+bool ForEachVisibleEntry(int dirfd, mode_t wanted,
+                         const std::function<void(std::string_view)>& add) {
+    // A fresh descriptor so that each read starts at the folder's first entry.
+    const int fd = openat(dirfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    DIR* dir = fdopendir(fd);
+    if (dir == nullptr) {
+        close(fd);
+        return false;
+    }
+    const unsigned char wanted_type = wanted == S_IFDIR ? DT_DIR : DT_REG;
+    errno = 0;
+    while (dirent* entry = readdir(dir)) {
+        const char* name = entry->d_name;
+        if (name[0] == '.') continue;  // hidden, ".", ".."
+        bool match = entry->d_type == wanted_type;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct stat st {};
+            match = fstatat(dirfd, name, &st, 0) == 0 && (st.st_mode & S_IFMT) == wanted;
+        }
+        if (match) add(name);
+        errno = 0;
+    }
+    const bool ok = errno == 0;
+    closedir(dir);
+    return ok;
+}
+
 }  // namespace
 
 bool RenameByLink(int dirfd, const char* from, const char* to) {
@@ -63,30 +99,7 @@ class PosixDirectory final : public Directory {
     const std::string& Path() const override { return path_; }
 
     bool ForEachPlainFile(const std::function<void(std::string_view)>& add) override {
-        // A fresh descriptor so that each read starts at the folder's first entry.
-        const int fd = openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0) return false;
-        DIR* dir = fdopendir(fd);
-        if (dir == nullptr) {
-            close(fd);
-            return false;
-        }
-        errno = 0;
-        bool ok = true;
-        while (dirent* entry = readdir(dir)) {
-            const char* name = entry->d_name;
-            if (name[0] == '.') continue;  // hidden, ".", ".."
-            bool plain = entry->d_type == DT_REG;
-            if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-                struct stat st {};
-                plain = fstatat(fd_, name, &st, 0) == 0 && S_ISREG(st.st_mode);
-            }
-            if (plain) add(name);
-            errno = 0;
-        }
-        if (errno != 0) ok = false;
-        closedir(dir);
-        return ok;
+        return ForEachVisibleEntry(fd_, S_IFREG, add);
     }
 
     std::int32_t DateKey(const std::string& name) override {
@@ -122,7 +135,7 @@ class PosixDirectory final : public Directory {
 class PosixFileSystem final : public FileSystem {
   public:
     std::shared_ptr<Directory> Enter(const std::string& path) override {
-        if (path.empty() || path.find('\0') != std::string::npos) return nullptr;
+        if (!IsUsablePath(path)) return nullptr;
         const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) return nullptr;
         std::string reported;
@@ -141,34 +154,20 @@ class PosixFileSystem final : public FileSystem {
     }
 
     bool DirectoryExists(const std::string& path) override {
-        if (path.empty() || path.find('\0') != std::string::npos) return false;
+        if (!IsUsablePath(path)) return false;
         struct stat st {};
         return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
     }
 
     std::optional<std::vector<std::string>> Subfolders(const std::string& path) override {
-        if (path.empty() || path.find('\0') != std::string::npos) return std::nullopt;
+        if (!IsUsablePath(path)) return std::nullopt;
         const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) return std::nullopt;
-        const int list_fd = dup(fd);
-        DIR* dir = list_fd < 0 ? nullptr : fdopendir(list_fd);
-        if (dir == nullptr) {
-            if (list_fd >= 0) close(list_fd);
-            close(fd);
-            return std::nullopt;
-        }
         std::vector<std::string> names;
-        while (dirent* entry = readdir(dir)) {
-            if (entry->d_name[0] == '.') continue;
-            bool folder = entry->d_type == DT_DIR;
-            if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-                struct stat st {};
-                folder = fstatat(fd, entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
-            }
-            if (folder) names.emplace_back(entry->d_name);
-        }
-        closedir(dir);
+        const bool read = ForEachVisibleEntry(
+            fd, S_IFDIR, [&](std::string_view name) { names.emplace_back(name); });
         close(fd);
+        if (!read) return std::nullopt;
         return names;
     }
 };
