@@ -44,25 +44,26 @@ FolderTreeModel::FolderTreeModel(FileSystem& fs, Collation& collation, QObject* 
 FolderTreeModel::~FolderTreeModel() = default;
 
 void FolderTreeModel::SetDesktopRoot(const std::string& desktop, const std::string& home) {
-    beginResetModel();
     home_ = home;
-    invisible_ = std::make_unique<Node>();
     auto top = std::make_unique<Node>();
     top->path = desktop;
     top->label = tr("Desktop");
-    top->parent = invisible_.get();
     top->desktop = true;
-    invisible_->children.push_back(std::move(top));
-    invisible_->loaded = true;
-    endResetModel();
+    ResetTo(std::move(top));
 }
 
-void FolderTreeModel::SetFolderRoot(const std::string& path) {
-    beginResetModel();
-    invisible_ = std::make_unique<Node>();
+void FolderTreeModel::SetFolderRoot(const std::string& path,
+                                    std::optional<std::vector<std::string>> subfolders) {
     auto top = std::make_unique<Node>();
     top->path = path;
     top->label = LabelOf(path);
+    if (subfolders) Load(top.get(), std::move(*subfolders));
+    ResetTo(std::move(top));
+}
+
+void FolderTreeModel::ResetTo(std::unique_ptr<Node> top) {
+    beginResetModel();
+    invisible_ = std::make_unique<Node>();
     top->parent = invisible_.get();
     invisible_->children.push_back(std::move(top));
     invisible_->loaded = true;
@@ -80,10 +81,8 @@ FolderTreeModel::Node* FolderTreeModel::NodeOf(const QModelIndex& index) const {
     return index.isValid() ? static_cast<Node*>(index.internalPointer()) : invisible_.get();
 }
 
-void FolderTreeModel::Load(Node* node) {
+void FolderTreeModel::Load(Node* node, std::vector<std::string> names) {
     node->loaded = true;
-    std::vector<std::string> names =
-        fs_.Subfolders(node->path).value_or(std::vector<std::string>{});
     std::vector<std::pair<std::string, std::string>> keyed;
     for (auto& name : names) keyed.emplace_back(collation_.SortKey(name), std::move(name));
     std::sort(keyed.begin(), keyed.end());
@@ -152,7 +151,7 @@ void FolderTreeModel::fetchMore(const QModelIndex& parent) {
     Node scratch;
     scratch.path = node->path;
     scratch.desktop = node->desktop;
-    Load(&scratch);
+    Load(&scratch, fs_.Subfolders(node->path).value_or(std::vector<std::string>{}));
     node->loaded = true;
     if (scratch.children.empty()) {
         // The expander goes away: tell the view this node has no children.
@@ -195,17 +194,20 @@ bool FolderTree::SetRoot(const QString& text) {
     if (text == root_text_) return true;
     std::string path = text.toStdString();
     if (!path.starts_with('/')) path = JoinPath(fs_.CurrentDirectory(), path);
-    if (!fs_.Subfolders(path)) {
+    // Read once: the read tells whether the tree can take the folder, and its
+    // names are the new root's first level.
+    std::optional<std::vector<std::string>> subfolders = fs_.Subfolders(path);
+    if (!subfolders) {
         Rebuild();
         return false;
     }
     root_text_ = text;
     root_path_ = path;
-    Rebuild();
+    Rebuild(std::move(subfolders));
     return true;
 }
 
-void FolderTree::Rebuild() {
+void FolderTree::Rebuild(std::optional<std::vector<std::string>> subfolders) {
     // The selection moves by the program: the new top node is selected, so
     // Changed is raised for it before this returns.
     {
@@ -213,7 +215,7 @@ void FolderTree::Rebuild() {
         if (root_path_.empty())
             model_->SetDesktopRoot(desktop_, home_);
         else
-            model_->SetFolderRoot(root_path_);
+            model_->SetFolderRoot(root_path_, std::move(subfolders));
     }
     const QModelIndex top = model_->TopIndex();
     expand(top);

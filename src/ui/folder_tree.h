@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QTreeView>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,9 @@ class FolderTreeModel : public QAbstractItemModel {
     ~FolderTreeModel() override;
 
     void SetDesktopRoot(const std::string& desktop, const std::string& home);
-    void SetFolderRoot(const std::string& path);
+    // `subfolders`, when given, are the folder's first level, already read.
+    void SetFolderRoot(const std::string& path,
+                       std::optional<std::vector<std::string>> subfolders = std::nullopt);
     QModelIndex TopIndex() const;
     // The folder's path as bytes, exactly as the file system names it.
     std::string PathOf(const QModelIndex& index) const;
@@ -38,7 +41,8 @@ class FolderTreeModel : public QAbstractItemModel {
   private:
     struct Node;
     Node* NodeOf(const QModelIndex& index) const;
-    void Load(Node* node);
+    void Load(Node* node, std::vector<std::string> names);
+    void ResetTo(std::unique_ptr<Node> top);
 
     FileSystem& fs_;
     Collation& collation_;
@@ -75,7 +79,7 @@ class FolderTree : public QTreeView {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
-    void Rebuild();
+    void Rebuild(std::optional<std::vector<std::string>> subfolders = std::nullopt);
 
     FileSystem& fs_;
     FolderTreeModel* model_;
