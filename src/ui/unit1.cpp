@@ -20,9 +20,9 @@
 
 #include "engine/batch.h"
 #include "engine/leading_number.h"
+#include "ui/design.h"
 #include "ui/folder_tree.h"
 #include "ui/ordered_list_model.h"
-#include "ui/panels.h"
 #include "ui/prompts.h"
 #include "ui/spin_edit.h"
 #include "ui/unit2.h"
@@ -34,12 +34,6 @@ namespace {
 
 const QString kSection = QStringLiteral("Quillomate");
 constexpr QStringView kForbidden = u"\\/:*?\"<>|";
-
-template <typename T>
-T* Named(T* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 QWidget* Panel(QWidget* parent, const char* name) { return Named(new QWidget(parent), name); }
 
@@ -86,9 +80,7 @@ TForm1::~TForm1() = default;
 
 void TForm1::BuildComponents() {
     setGeometry(191, 115, 711, 496);
-    QFont font = this->font();
-    font.setPointSize(8);
-    setFont(font);
+    UseDesignFont(this);
 
     Panel2 = Panel(nullptr, "Panel2");
     Panel2->setMinimumWidth(30);
@@ -403,7 +395,7 @@ void TForm1::BtnClick() {
     error_list_->AddLines(lines);
     UpdateCaption();
     if (BeepWhenReady) Beep();
-    if (!TrimControl(error_list_->Text()).isEmpty()) {
+    if (error_list_->HasErrorLines()) {
         RefreshListing();
         error_list_->Show();
         Btn->setEnabled(false);

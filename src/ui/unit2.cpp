@@ -8,7 +8,7 @@
 #include <QScreen>
 #include <QTextCursor>
 
-#include "ui/panels.h"
+#include "ui/design.h"
 #include "ui/prompts.h"
 
 namespace quillomate::ui {
@@ -23,20 +23,17 @@ QString TrimControl(const QString& text) {
 TErrorListDlg::TErrorListDlg(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("ErrorListDlg"));
     setWindowTitle(QStringLiteral("Virhelista"));
-    QFont font = this->font();
-    font.setPointSize(8);
-    setFont(font);
+    UseDesignFont(this);
 
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1 = Named(new QWidget(this), "Panel1");
     Panel1->setFixedHeight(22);
-    Label1 = new QLabel(
-        QStringLiteral("Leading numbers could not be added to the following files:"), Panel1);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1 = Named(
+        new QLabel(QStringLiteral("Leading numbers could not be added to the following files:"),
+                   Panel1),
+        "Label1");
     Label1->move(4, 2);
 
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1 = Named(new QPlainTextEdit(this), "Memo1");
     QFont fixed(QStringLiteral("Courier New"), 8);
     fixed.setStyleHint(QFont::TypeWriter);
     fixed.setFixedPitch(true);
@@ -48,31 +45,24 @@ TErrorListDlg::TErrorListDlg(QWidget* parent) : QWidget(parent, Qt::Window) {
     Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
     Memo1->setPlainText(QStringLiteral("No Error.\n"));
 
-    Panel2 = new QWidget(this);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2 = Named(new QWidget(this), "Panel2");
     Panel2->setFixedHeight(33);
-    Button3 = new QPushButton(QStringLiteral("Additional Tasks..."), Panel2);
-    Button3->setObjectName(QStringLiteral("Button3"));
+    Button3 = Named(new QPushButton(QStringLiteral("Additional Tasks..."), Panel2), "Button3");
     Button3->setGeometry(8, 6, 113, 25);
-    Panel3 = new QWidget(Panel2);
-    Panel3->setObjectName(QStringLiteral("Panel3"));
+    Panel3 = Named(new QWidget(Panel2), "Panel3");
     Panel3->setFixedWidth(80);
-    Button1 = new QPushButton(QStringLiteral("&OK"), Panel3);
-    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1 = Named(new QPushButton(QStringLiteral("&OK"), Panel3), "Button1");
     Button1->setGeometry(2, 6, 75, 25);
     Button1->setAutoDefault(false);
     AlignRight(Panel2, Panel3);
     StackVertically(this, {{Panel1}, {Memo1, 1}, {Panel2}});
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    MenuAllowChange = PopupMenu1->addAction(QStringLiteral("Allow Edit"));
-    MenuAllowChange->setObjectName(QStringLiteral("MenuAllowChange"));
+    PopupMenu1 = Named(new QMenu(this), "PopupMenu1");
+    MenuAllowChange = Named(PopupMenu1->addAction(QStringLiteral("Allow Edit")), "MenuAllowChange");
     MenuAllowChange->setCheckable(true);
-    N1 = PopupMenu1->addSeparator();
-    N1->setObjectName(QStringLiteral("N1"));
-    allennatiedostoon1 = PopupMenu1->addAction(QStringLiteral("Save To File..."));
-    allennatiedostoon1->setObjectName(QStringLiteral("allennatiedostoon1"));
+    N1 = Named(PopupMenu1->addSeparator(), "N1");
+    allennatiedostoon1 =
+        Named(PopupMenu1->addAction(QStringLiteral("Save To File...")), "allennatiedostoon1");
 
     // The menu item's own check toggling is undone so that the handler
     // alone reverses the mark, as it does when called directly.

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "engine/batch.h"
+#include "ui/design.h"
 #include "ui/prompts.h"
 #include "ui/spin_edit.h"
 #include "ui/unit1.h"
@@ -26,34 +27,30 @@ TForm3::TForm3(TForm1* form1, TErrorListDlg* error_list, QWidget* parent)
       error_list_(error_list) {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(kCaption);
-    QFont font = this->font();
-    font.setPointSize(8);
-    setFont(font);
+    UseDesignFont(this);
 
-    Label1 = new QLabel(
-        QStringLiteral("How long is the leading number used in the files in the directory "
+    Label1 = Named(
+        new QLabel(QStringLiteral(
+                       "How long is the leading number used in the files in the directory "
                        "(including underscore and other additional characters)? In other words: "
                        "How many leading characters do you want to remove from the filenames?"),
-        this);
-    Label1->setObjectName(QStringLiteral("Label1"));
+                   this),
+        "Label1");
     Label1->setWordWrap(true);
-    SpinEdit1 = new SpinEdit(this);
-    SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
+    SpinEdit1 = Named(new SpinEdit(this), "SpinEdit1");
     SpinEdit1->SetValue(0);
-    Label2 = new QLabel(QStringLiteral("characters"), this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label3 = new QLabel(QStringLiteral("NOTE! Giving too big number removes part of your file "
-                                       "names at the same time."),
-                        this);
-    Label3->setObjectName(QStringLiteral("Label3"));
+    Label2 = Named(new QLabel(QStringLiteral("characters"), this), "Label2");
+    Label3 =
+        Named(new QLabel(QStringLiteral("NOTE! Giving too big number removes part of your file "
+                                        "names at the same time."),
+                         this),
+              "Label3");
     Label3->setWordWrap(true);
     QPalette red = Label3->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     Label3->setPalette(red);
-    Button2 = new QPushButton(QStringLiteral("Remove Now!"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button1 = new QPushButton(QStringLiteral("Cancel"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
+    Button2 = Named(new QPushButton(QStringLiteral("Remove Now!"), this), "Button2");
+    Button1 = Named(new QPushButton(QStringLiteral("Cancel"), this), "Button1");
     Button1->setDefault(true);
 
     // The design's places, moved down where this system's font needs more
@@ -117,7 +114,7 @@ void TForm3::Button2Click() {
     form1_->UpdateCaption();
     setWindowTitle(kCaption);
     if (form1_->BeepWhenReady) Beep();
-    if (!TrimControl(error_list_->Text()).isEmpty()) {
+    if (error_list_->HasErrorLines()) {
         error_list_->Show();
     } else {
         ShowMessage(this, QStringLiteral(

@@ -1,9 +1,17 @@
-#include "ui/panels.h"
+#include "ui/design.h"
 
+#include <QFont>
 #include <QHBoxLayout>
+#include <QWidget>
 #include <QVBoxLayout>
 
 namespace quillomate::ui {
+
+void UseDesignFont(QWidget* window) {
+    QFont font = window->font();
+    font.setPointSize(8);
+    window->setFont(font);
+}
 
 void StackVertically(QWidget* parent, std::initializer_list<Stacked> parts) {
     auto* layout = new QVBoxLayout(parent);

@@ -1,0 +1,34 @@
+// The windows' design in Qt terms: components named as the design names
+// them, its 8-point font, and its aligned panels (strips along the top and
+// the bottom with one part filling the rest, panels held to a right edge).
+#pragma once
+
+#include <QObject>
+#include <initializer_list>
+
+class QWidget;
+
+namespace quillomate::ui {
+
+// Gives `object` its design name as objectName, so tests find it by name.
+template <typename T>
+T* Named(T* object, const char* name) {
+    object->setObjectName(QLatin1String(name));
+    return object;
+}
+
+// The design font's size on this system's font (8 points).
+void UseDesignFont(QWidget* window);
+
+struct Stacked {
+    QWidget* widget;
+    int stretch = 0;  // 1 for the part that fills the rest
+};
+
+// Lays `parts` out top to bottom in `parent`, edge to edge.
+void StackVertically(QWidget* parent, std::initializer_list<Stacked> parts);
+
+// Holds `panel` at the right edge of `strip`.
+void AlignRight(QWidget* strip, QWidget* panel);
+
+}  // namespace quillomate::ui
