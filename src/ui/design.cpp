@@ -2,8 +2,8 @@
 
 #include <QFont>
 #include <QHBoxLayout>
-#include <QWidget>
 #include <QVBoxLayout>
+#include <QWidget>
 
 namespace quillomate::ui {
 
