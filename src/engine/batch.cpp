@@ -13,8 +13,10 @@ std::size_t RunBatch(const OrderedList& list, NewName&& new_name_for, const Line
     for (std::size_t i = 0; i < count; ++i) {
         const std::string& old_name = list.names[i];
         const std::string new_name = new_name_for(old_name, i);
-        // A name that would leave the folder (or is none) never reaches the system.
-        if (list.folder && IsBareFileName(new_name) && list.folder->Rename(old_name, new_name)) {
+        // A name the folder cannot hold (or that would hide the file) never
+        // reaches the system.
+        if (list.folder && list.folder->CanHoldName(new_name) &&
+            list.folder->Rename(old_name, new_name)) {
             ++renamed;
             continue;
         }
@@ -25,14 +27,9 @@ std::size_t RunBatch(const OrderedList& list, NewName&& new_name_for, const Line
 
 }  // namespace
 
-bool IsBareFileName(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." &&
-           name.find_first_of(std::string_view("\\/:*?\"<>|\0", 10)) == std::string_view::npos;
-}
-
 std::string FailureReason(Directory* folder, std::string_view new_name) {
     std::string reason;
-    if (!new_name.empty() && !IsBareFileName(new_name)) {
+    if (!new_name.empty() && folder != nullptr && !folder->CanHoldName(new_name)) {
         reason = "Invalid filename:";
     } else if (folder != nullptr && !new_name.empty() &&
                folder->FileExists(std::string(new_name))) {
@@ -52,9 +49,9 @@ std::string ErrorLine(std::size_t position, std::string_view reason, std::string
     line += ": ";
     line += reason;
     line += " \"";
-    line += old_name;
+    line += EscapeControlCharacters(old_name);
     line += "\" => \"";
-    line += new_name;
+    line += EscapeControlCharacters(new_name);
     line += '"';
     return line;
 }

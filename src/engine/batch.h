@@ -20,16 +20,13 @@ using LineSink = std::function<void(const std::string& line)>;
 // Why the rename to `new_name` failed, as far as it can be told; may be empty.
 std::string FailureReason(Directory* folder, std::string_view new_name);
 
-// "003: <reason> "old" => "new""
+// "003: <reason> "old" => "new"", the names with their control characters
+// escaped so that the line stays one line.
 std::string ErrorLine(std::size_t position, std::string_view reason, std::string_view old_name,
                       std::string_view new_name);
 
 // "No errors. 3 filenames changed."
 std::string SummaryLine(std::size_t count);
-
-// True when `name` can be passed to the system as a name of the folder: not
-// empty, not "." or "..", and none of \ / : * ? " < > | or NUL in it.
-bool IsBareFileName(std::string_view name);
 
 // Renames the file at position i of `list` to the leading-number text of the
 // mask and start + i followed by its old name. A failed rename is one line for

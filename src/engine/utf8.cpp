@@ -1,5 +1,7 @@
 #include "engine/utf8.h"
 
+#include <cstdio>
+
 namespace quillomate {
 
 Utf8Unit DecodeUnit(std::string_view text, std::size_t pos) {
@@ -41,6 +43,33 @@ std::string_view SliceCharacters(std::string_view text, std::size_t skip, std::s
     std::size_t end = begin;
     for (; keep > 0 && end < text.size(); --keep) end += DecodeUnit(text, end).length;
     return text.substr(begin, end - begin);
+}
+
+std::string EscapeControlCharacters(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();) {
+        const Utf8Unit unit = DecodeUnit(text, pos);
+        const char32_t c = unit.value;
+        char escape[16] = {};
+        if (c == U'\t') {
+            out += "\\t";
+        } else if (c == U'\n') {
+            out += "\\n";
+        } else if (c == U'\r') {
+            out += "\\r";
+        } else if (c < 0x20 || c == 0x7F) {
+            std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned>(c));
+            out += escape;
+        } else if ((c >= 0x80 && c <= 0x9F) || c == 0x2028 || c == 0x2029) {
+            std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(c));
+            out += escape;
+        } else {
+            out.append(text.substr(pos, unit.length));
+        }
+        pos += unit.length;
+    }
+    return out;
 }
 
 }  // namespace quillomate

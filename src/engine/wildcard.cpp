@@ -9,11 +9,13 @@ bool Match(std::u32string_view pattern, std::u32string_view name) {
     std::size_t p = 0, n = 0;
     std::size_t star = std::u32string_view::npos, resume = 0;
     while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == U'?' || pattern[p] == name[n])) {
-            ++p, ++n;
-        } else if (p < pattern.size() && pattern[p] == U'*') {
+        // A "*" of the pattern is always a wildcard, even against a "*" in
+        // the name; taking it as a plain character there loses the backtrack.
+        if (p < pattern.size() && pattern[p] == U'*') {
             star = p++;
             resume = n;
+        } else if (p < pattern.size() && (pattern[p] == U'?' || pattern[p] == name[n])) {
+            ++p, ++n;
         } else if (star != std::u32string_view::npos) {
             p = star + 1;
             n = ++resume;

@@ -37,6 +37,12 @@ class FakeDirectory final : public Directory {
         return true;
     }
 
+    // As on Linux: a name the system takes and that does not hide the file.
+    bool CanHoldName(std::string_view name) const override {
+        return !name.empty() && name != "." && name != ".." && name.front() != '.' &&
+               name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+    }
+
     bool FileExists(const std::string& name) override {
         const FakeEntry* entry = Entry(name);
         return entry != nullptr && entry->kind != FakeKind::kFolder;

@@ -30,12 +30,18 @@ class Directory {
     virtual bool ForEachPlainFile(const std::function<void(std::string_view name)>& add) = 0;
 
     // Last-write time in local time as a DOS date and time; kNoDate for a
-    // missing name, a folder, or a date outside 1980..2107.
+    // missing name, a folder, or a date outside 1980..2107. Every key of one
+    // Directory uses the same UTC offset (the one in force when it was
+    // entered), so that keys never invert across a change of clock.
     virtual std::int32_t DateKey(const std::string& name) = 0;
 
     // Renames `from` to `to`, both bare names of this folder. Never replaces
     // an existing entry. Returns true when the entry was renamed.
     virtual bool Rename(const std::string& from, const std::string& to) = 0;
+
+    // True when the system can take `name` as the name of a listed file of
+    // this folder. Anything else is never passed to the system as a new name.
+    virtual bool CanHoldName(std::string_view name) const = 0;
 
     // True when an entry of that name exists here and is not a folder.
     virtual bool FileExists(const std::string& name) = 0;

@@ -6,24 +6,20 @@
 #include <unicode/ustring.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "platform/file_system.h"
+#include "platform/icu_collation.h"
 
 namespace quillomate {
 namespace {
 
 class IcuCollation final : public Collation {
   public:
-    IcuCollation() {
+    explicit IcuCollation(const std::string& icu_locale) {
         UErrorCode status = U_ZERO_ERROR;
-        const char* locale = uloc_getDefault();
-        // ICU maps the C locale to en_US_POSIX, whose tailoring orders by code
-        // point and so keeps capitals apart from small letters.
-        if (std::strncmp(locale, "en_US_POSIX", 11) == 0 || std::strcmp(locale, "c") == 0)
-            locale = "";
-        collator_ = ucol_open(locale, &status);
+        collator_ = ucol_open(icu_locale.c_str(), &status);
         if (U_FAILURE(status)) {
             status = U_ZERO_ERROR;
             collator_ = ucol_open("", &status);
@@ -90,9 +86,14 @@ class IcuCollation final : public Collation {
     // mixing with the base order), a character's rank among the 95 is a key
     // that orders exactly like the collator. Returns whether that holds.
     bool RankPrintableAscii() {
+        UErrorCode status = U_ZERO_ERROR;
+        // Where punctuation is ignorable (Thai shifts it) or case forms a
+        // level of its own, a character has no single weight to rank by.
+        if (ucol_getAttribute(collator_, UCOL_ALTERNATE_HANDLING, &status) != UCOL_NON_IGNORABLE ||
+            ucol_getAttribute(collator_, UCOL_CASE_LEVEL, &status) != UCOL_OFF || U_FAILURE(status))
+            return false;
         std::vector<UChar> chars;
         for (UChar c = 0x20; c <= 0x7E; ++c) chars.push_back(c);
-        UErrorCode status = U_ZERO_ERROR;
         for (UChar c : chars) {
             UCollationElements* elements = ucol_openElements(collator_, &c, 1, &status);
             if (U_FAILURE(status)) return false;
@@ -157,6 +158,41 @@ class IcuCollation final : public Collation {
 
 }  // namespace
 
-std::unique_ptr<Collation> MakeLocaleCollation() { return std::make_unique<IcuCollation>(); }
+std::string CollationLocaleFromEnvironment() {
+    // The C library's own order of precedence for LC_COLLATE.
+    const char* posix_id = nullptr;
+    for (const char* variable : {"LC_ALL", "LC_COLLATE", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0') {
+            posix_id = value;
+            break;
+        }
+    }
+    if (posix_id == nullptr) return {};
+    char id[ULOC_FULLNAME_CAPACITY] = {};
+    UErrorCode status = U_ZERO_ERROR;
+    uloc_canonicalize(posix_id, id, sizeof id, &status);
+    if (U_FAILURE(status) || status == U_STRING_NOT_TERMINATED_WARNING) return {};
+    // The C locale's own order is by code point, which keeps capitals apart
+    // from small letters: it takes the root collation instead.
+    const std::string canonical = id;
+    if (canonical == "c" || canonical == "posix" || canonical.starts_with("en_US_POSIX")) return {};
+    return canonical;
+}
+
+std::unique_ptr<Collation> MakeIcuCollation(const std::string& icu_locale) {
+    return std::make_unique<IcuCollation>(icu_locale);
+}
+
+std::vector<std::string> IcuCollationLocales() {
+    std::vector<std::string> locales;
+    for (std::int32_t i = 0; i < ucol_countAvailable(); ++i)
+        locales.emplace_back(ucol_getAvailable(i));
+    return locales;
+}
+
+std::unique_ptr<Collation> MakeLocaleCollation() {
+    return MakeIcuCollation(CollationLocaleFromEnvironment());
+}
 
 }  // namespace quillomate

@@ -15,14 +15,25 @@ namespace quillomate {
 namespace {
 
 // A name that could reach outside the folder is never handed to the kernel.
-bool IsBareName(const std::string& name) {
+bool IsBareName(std::string_view name) {
     return !name.empty() && name != "." && name != ".." &&
            name.find_first_of(std::string_view("/\0", 2)) == std::string::npos;
 }
 
-std::int32_t PackDosDate(std::time_t t) {
+// The offset from UTC that local time has now. One offset serves every key
+// of a folder: with each date's own offset, the hour repeated at the end of
+// summer time would give a later file a smaller key.
+long CurrentUtcOffset() {
+    const std::time_t now = std::time(nullptr);
     std::tm tm{};
-    if (localtime_r(&t, &tm) == nullptr) return kNoDate;
+    if (localtime_r(&now, &tm) == nullptr) return 0;
+    return tm.tm_gmtoff;
+}
+
+std::int32_t PackDosDate(std::time_t t, long utc_offset) {
+    std::tm tm{};
+    const std::time_t local = t + utc_offset;
+    if (gmtime_r(&local, &tm) == nullptr) return kNoDate;
     const int year = tm.tm_year + 1900;
     if (year < 1980 || year > 2107) return kNoDate;
     // A leap second reads as 60; DOS time has no room for it.
@@ -74,24 +85,39 @@ bool ForEachVisibleEntry(int dirfd, mode_t wanted,
 
 }  // namespace
 
-bool RenameByLink(int dirfd, const char* from, const char* to) {
-    // A hard link fails on an existing target just as a no-replace rename
-    // does; only plain files are moved this way.
-    struct stat st {};
-    if (fstatat(dirfd, from, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) return false;
-    if (linkat(dirfd, from, dirfd, to, 0) != 0) return false;
-    if (unlinkat(dirfd, from, 0) != 0) {
-        unlinkat(dirfd, to, 0);
+bool RenameOntoReservation(int dirfd, const char* from, const char* to) {
+    struct stat source {};
+    if (fstatat(dirfd, from, &source, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(source.st_mode))
         return false;
-    }
-    return true;
+    // Creating the new name exclusively is the no-replace test these file
+    // systems do offer: it fails on any existing entry, dangling links
+    // included. A crash from here on leaves at most this empty file.
+    const int fd = openat(dirfd, to, O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    struct stat made {};
+    const bool stated = fstat(fd, &made) == 0;
+    close(fd);
+    const auto still_ours = [&] {
+        struct stat now {};
+        return stated && fstatat(dirfd, to, &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+               S_ISREG(now.st_mode) && now.st_dev == made.st_dev && now.st_ino == made.st_ino &&
+               now.st_size == 0;
+    };
+    // The plain rename replaces, so it may only ever land on our own empty
+    // reservation: anything written there meanwhile is somebody's file.
+    if (still_ours() && renameat(dirfd, from, dirfd, to) == 0) return true;
+    const int saved = errno;
+    if (still_ours()) unlinkat(dirfd, to, 0);
+    errno = saved;
+    return false;
 }
 
 namespace {
 
 class PosixDirectory final : public Directory {
   public:
-    PosixDirectory(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+    PosixDirectory(int fd, std::string path)
+        : fd_(fd), path_(std::move(path)), utc_offset_(CurrentUtcOffset()) {}
     ~PosixDirectory() override { close(fd_); }
     PosixDirectory(const PosixDirectory&) = delete;
     PosixDirectory& operator=(const PosixDirectory&) = delete;
@@ -106,14 +132,22 @@ class PosixDirectory final : public Directory {
         if (!IsBareName(name)) return kNoDate;
         struct stat st {};
         if (fstatat(fd_, name.c_str(), &st, 0) != 0 || S_ISDIR(st.st_mode)) return kNoDate;
-        return PackDosDate(st.st_mtim.tv_sec);
+        return PackDosDate(st.st_mtim.tv_sec, utc_offset_);
     }
 
     bool Rename(const std::string& from, const std::string& to) override {
         if (!IsBareName(from) || !IsBareName(to)) return false;
         if (renameat2(fd_, from.c_str(), fd_, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-        // EINVAL: the file system cannot refuse to replace (NFS, FUSE, FAT).
-        return errno == EINVAL && RenameByLink(fd_, from.c_str(), to.c_str());
+        // EINVAL: the file system cannot refuse to replace (NFS, FUSE file
+        // systems). Hard links are no way out: FUSE FAT refuses them, and a
+        // crash between link and unlink leaves the file under two names.
+        if (errno != EINVAL && errno != ENOSYS) return false;
+        return RenameOntoReservation(fd_, from.c_str(), to.c_str());
+    }
+
+    bool CanHoldName(std::string_view name) const override {
+        // A leading "." would hide the file from every listing, this one's too.
+        return IsBareName(name) && name.front() != '.';
     }
 
     bool FileExists(const std::string& name) override {
@@ -130,6 +164,7 @@ class PosixDirectory final : public Directory {
   private:
     int fd_;
     std::string path_;
+    long utc_offset_;
 };
 
 class PosixFileSystem final : public FileSystem {

@@ -4,9 +4,11 @@
 
 namespace quillomate {
 
-// Moves the plain file `from` to `to`, both names in the folder `dirfd`, by a
-// hard link and an unlink. Fails, changing nothing, when `to` exists or
-// `from` is not a plain file; when the unlink fails the new link goes again.
-bool RenameByLink(int dirfd, const char* from, const char* to);
+// Moves `from` to `to`, both names in the folder `dirfd`, without ever
+// replacing an entry: `to` is first created empty and exclusively, and `from`
+// is renamed over it only while it is still that empty file. Fails when `to`
+// exists (as anything) or `from` is missing or a folder; on failure the
+// reservation goes again. A crash leaves at most an empty file at `to`.
+bool RenameOntoReservation(int dirfd, const char* from, const char* to);
 
 }  // namespace quillomate

@@ -154,17 +154,57 @@ TEST_P(BatchTest, ANameTheFileSystemCannotHoldIsOneLine) {
     EXPECT_EQ(world->OnDisk(), Sorted({"0002_ok", name}));
 }
 
-TEST_P(BatchTest, ANewNameThatIsNoBareNameNeverReachesTheSystem) {
-    const auto list = ListOf({"a.jpg"});
-    for (const char* mask : {"00/", "00:", "0\\", "0*", "0?", "0\"", "0<", "0>", "0|"}) {
-        const std::string new_name = FormatLeadingNumber(mask, 1) + "a.jpg";
-        EXPECT_EQ(Add(list, mask, 1),
-                  Names{"000: Invalid filename: \"a.jpg\" => \"" + new_name + "\""})
-            << mask;
+TEST_P(BatchTest, CharactersOtherSystemsForbidAreOrdinaryInNames) {
+    const Names names = {"what?.png", "12:30.txt", "a\\b*c\"d<e>f|g.jpg",
+                         "Screenshot from 2014-03-15 14:22:31.png"};
+    EXPECT_EQ(Add(ListOf(names), "0_", 1), Names{});
+    EXPECT_EQ(world->OnDisk(), Sorted({"1_what?.png", "2_12:30.txt", "3_a\\b*c\"d<e>f|g.jpg",
+                                       "4_Screenshot from 2014-03-15 14:22:31.png"}));
+    EXPECT_EQ(Remove(ListOf({"1_what?.png", "2_12:30.txt"}, false), 2), Names{});
+    EXPECT_EQ(world->OnDisk(), Sorted({"what?.png", "12:30.txt", "3_a\\b*c\"d<e>f|g.jpg",
+                                       "4_Screenshot from 2014-03-15 14:22:31.png"}));
+}
+
+TEST_P(BatchTest, ANewNameTheFolderCannotHoldNeverReachesTheSystem) {
+    // Each of these either leaves the folder, is no name, or begins with "."
+    // and so would hide the file from every listing, undo included.
+    struct Case {
+        const char* old_name;
+        const char* mask;  // an add batch; nullptr: remove `count`
+        std::int32_t count;
+        const char* new_name;
+    };
+    const Case cases[] = {
+        {"a.jpg", "00/", 0, "01/a.jpg"}, {"a.jpg", ".0_", 0, ".1_a.jpg"},
+        {"ab.jpg", nullptr, 2, ".jpg"},  {"1..", nullptr, 1, ".."},
+        {"1.", nullptr, 1, "."},
+    };
+    for (const Case& c : cases) {
+        const auto list = ListOf({c.old_name});
+        const Names lines = c.mask ? Add(list, c.mask, 1) : Remove(list, c.count);
+        EXPECT_EQ(lines, Names{std::string("000: Invalid filename: \"") + c.old_name + "\" => \"" +
+                               c.new_name + "\""})
+            << c.old_name;
+        EXPECT_EQ(world->OnDisk(), Names{c.old_name});
+        world->Delete(c.old_name);
     }
-    EXPECT_EQ(world->OnDisk(), Names{"a.jpg"});
-    world->AddFile("1..");
-    EXPECT_EQ(Remove(ListOf({"1.."}, false), 1), Names{"000: Invalid filename: \"1..\" => \"..\""});
+}
+
+TEST_P(BatchTest, AnErrorLineStaysOneLineWhateverTheName) {
+    const Names names = {"a\nb.jpg", "c\rd\te.jpg", "f\x1b\x7f.jpg", "g\u2028h\u0085.jpg",
+                         "back\\slash\xff.jpg"};
+    for (std::size_t i = 0; i < names.size(); ++i)
+        world->AddFile(std::to_string(i + 1) + "_" + names[i]);
+    const std::string exists = "File with the same name already exists: ";
+    EXPECT_EQ(Add(ListOf(names), "0_", 1),
+              (Names{
+                  "000: " + exists + "\"a\\nb.jpg\" => \"1_a\\nb.jpg\"",
+                  "001: " + exists + "\"c\\rd\\te.jpg\" => \"2_c\\rd\\te.jpg\"",
+                  "002: " + exists + "\"f\\x1B\\x7F.jpg\" => \"3_f\\x1B\\x7F.jpg\"",
+                  "003: " + exists + "\"g\\u2028h\\u0085.jpg\" => \"4_g\\u2028h\\u0085.jpg\"",
+                  // Only controls are escaped: the rest stays byte for byte.
+                  "004: " + exists + "\"back\\slash\xff.jpg\" => \"5_back\\slash\xff.jpg\"",
+              }));
 }
 
 TEST_P(BatchTest, PositionsFrom1000PrintAsThePlainNumber) {

@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <random>
 
 #include "engine/listing.h"
 #include "engine/temp_folder.h"
 #include "platform/file_system.h"
+#include "platform/icu_collation.h"
 #include "platform/posix_rename.h"
 
 namespace quillomate {
@@ -52,25 +55,83 @@ TEST_F(PosixFileSystemTest, CollatesWithoutCaseAndDigitsAsCharacters) {
               (Names{"10.jpg", "9.jpg", "A.jpg", "b.jpg", "IMG_10.JPG", "img_9.jpg"}));
 }
 
-TEST_F(PosixFileSystemTest, KeysForPlainAsciiNamesOrderLikeTheCollator) {
-    // Listings of printable ASCII names take a cheaper key; it must order
-    // every pair exactly as the collator's own key does.
+TEST(IcuCollationTest, KeysForPlainAsciiNamesOrderLikeTheCollatorInEveryLocale) {
+    // Listings of printable ASCII names take a cheaper key where the locale
+    // allows it; it must order every pair exactly as the collator's own key
+    // does, or a folder would reorder once one non-ASCII name joins it.
     std::mt19937 random(5);
-    const std::string alphabet = " !#$%&'()+,-.0123456789;=@ABCXYZ[]^_`abcxyz{}~";
+    std::string alphabet;
+    for (char c = 0x20; c <= 0x7E; ++c) alphabet += c;
     std::vector<std::string> names;
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < 1500; ++i) {
         std::string name;
         for (std::size_t k = random() % 6; k-- > 0;) name += alphabet[random() % alphabet.size()];
+        // Near neighbours as well, where one punctuation mark or case tells apart.
         names.push_back(name);
+        if (!name.empty()) names.push_back(name + "-" + name);
+        names.push_back("a" + name + "b");
+        names.push_back("A" + name + "B");
     }
-    const auto fast = collation->SortKeys(names);
-    for (std::size_t i = 0; i + 1 < names.size(); ++i) {
-        const int by_fast = fast[i].compare(fast[i + 1]);
-        const int by_collator =
-            collation->SortKey(names[i]).compare(collation->SortKey(names[i + 1]));
-        ASSERT_EQ(by_fast < 0, by_collator < 0) << names[i] << " / " << names[i + 1];
-        ASSERT_EQ(by_fast == 0, by_collator == 0) << names[i] << " / " << names[i + 1];
+    std::vector<std::string> locales = IcuCollationLocales();
+    locales.insert(locales.begin(), "");
+    for (const std::string& locale : locales) {
+        auto collation = MakeIcuCollation(locale);
+        const auto fast = collation->SortKeys(names);
+        for (std::size_t i = 0; i + 1 < names.size(); ++i) {
+            const int by_fast = fast[i].compare(fast[i + 1]);
+            const int by_collator =
+                collation->SortKey(names[i]).compare(collation->SortKey(names[i + 1]));
+            ASSERT_EQ(by_fast < 0, by_collator < 0)
+                << locale << ": " << names[i] << " / " << names[i + 1];
+            ASSERT_EQ(by_fast == 0, by_collator == 0)
+                << locale << ": " << names[i] << " / " << names[i + 1];
+        }
     }
+}
+
+TEST(IcuCollationTest, TheLocaleIsTheOneTheCLibraryCollatesIn) {
+    struct Case {
+        const char* lc_all;
+        const char* lc_collate;
+        const char* lang;
+        const char* lc_messages;
+        const char* locale;
+    };
+    const Case cases[] = {
+        {nullptr, "sv_SE.UTF-8", "en_US.UTF-8", "en_US.UTF-8", "sv_SE"},
+        {"de_DE.UTF-8", "sv_SE.UTF-8", "en_US.UTF-8", nullptr, "de_DE"},
+        {"", "", "fi_FI.UTF-8", "sv_SE.UTF-8", "fi_FI"},
+        {nullptr, nullptr, nullptr, "sv_SE.UTF-8", ""},
+        {nullptr, "C.UTF-8", "sv_SE.UTF-8", nullptr, ""},
+        {"POSIX", nullptr, nullptr, nullptr, ""},
+        {nullptr, "th_TH.UTF-8", nullptr, nullptr, "th_TH"},
+    };
+    const char* variables[] = {"LC_ALL", "LC_COLLATE", "LANG", "LC_MESSAGES"};
+    for (const Case& c : cases) {
+        const char* values[] = {c.lc_all, c.lc_collate, c.lang, c.lc_messages};
+        for (int i = 0; i < 4; ++i) {
+            if (values[i])
+                setenv(variables[i], values[i], 1);
+            else
+                unsetenv(variables[i]);
+        }
+        EXPECT_EQ(CollationLocaleFromEnvironment(), c.locale) << c.locale;
+    }
+    // ctest runs every test in a process of its own; leave it as ctest set it.
+    for (const char* variable : variables) unsetenv(variable);
+    setenv("LANG", "C.UTF-8", 1);
+}
+
+TEST(IcuCollationTest, LcCollateDecidesTheOrder) {
+    unsetenv("LC_ALL");
+    setenv("LANG", "en_US.UTF-8", 1);
+    setenv("LC_COLLATE", "sv_SE.UTF-8", 1);
+    auto swedish = MakeLocaleCollation();
+    unsetenv("LC_COLLATE");
+    auto english = MakeLocaleCollation();
+    setenv("LANG", "C.UTF-8", 1);
+    EXPECT_LT(swedish->SortKey("z.jpg"), swedish->SortKey("\xc3\xa4.jpg"));
+    EXPECT_GT(english->SortKey("z.jpg"), english->SortKey("\xc3\xa4.jpg"));
 }
 
 TEST_F(PosixFileSystemTest, ListsNamesThatAreNotUtf8) {
@@ -150,23 +211,69 @@ TEST_F(PosixFileSystemTest, RenameNeverReplacesAndNeverLeavesTheFolder) {
     EXPECT_FALSE(folder->FileExists(std::string(300, 'n')));
 }
 
-TEST_F(PosixFileSystemTest, TheLinkFallbackNeverReplacesEither) {
+TEST_F(PosixFileSystemTest, TheReservationFallbackNeverReplacesAndLeavesNoTrace) {
     dir.Touch("a");
     dir.Touch("taken");
     dir.MakeFolder("folder");
+    ASSERT_EQ(symlink("nowhere", (dir / "dangling").c_str()), 0);
     const int fd = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
-    EXPECT_FALSE(RenameByLink(fd, "a", "taken"));
-    EXPECT_FALSE(RenameByLink(fd, "folder", "other"));
-    EXPECT_FALSE(RenameByLink(fd, "missing", "b"));
+    struct stat before {};
+    ASSERT_EQ(fstatat(fd, "a", &before, 0), 0);
+    for (const char* target : {"taken", "folder", "dangling"})
+        EXPECT_FALSE(RenameOntoReservation(fd, "a", target)) << target;
+    EXPECT_FALSE(RenameOntoReservation(fd, "folder", "other"));
+    EXPECT_FALSE(RenameOntoReservation(fd, "missing", "b"));
+    EXPECT_FALSE(RenameOntoReservation(fd, "a", std::string(256, 'n').c_str()));
+    // Failures leave no reservation behind and every entry as it was.
+    EXPECT_FALSE(dir.Exists("b"));
+    EXPECT_FALSE(dir.Exists("other"));
     EXPECT_TRUE(dir.Exists("a"));
     EXPECT_TRUE(dir.Exists("taken"));
-    EXPECT_FALSE(dir.Exists("other"));
-    EXPECT_TRUE(RenameByLink(fd, "a", "b"));
+    struct stat link {};
+    EXPECT_EQ(fstatat(fd, "dangling", &link, AT_SYMLINK_NOFOLLOW), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode));
+
+    EXPECT_TRUE(RenameOntoReservation(fd, "a", "b"));
+    struct stat after {};
+    ASSERT_EQ(fstatat(fd, "b", &after, 0), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the file itself moves, not a copy";
+    EXPECT_EQ(after.st_nlink, 1u) << "never one file under two names";
     EXPECT_FALSE(dir.Exists("a"));
-    EXPECT_TRUE(dir.Exists("b"));
     close(fd);
 }
 
+// A file whose date lies in the hour repeated at the end of summer time must
+// not get a smaller key than a file written before it.
+TEST_F(PosixFileSystemTest, DateKeysFollowTheTrueOrderAcrossAClockChange) {
+    const char* saved = std::getenv("TZ");
+    const std::string saved_tz = saved ? saved : "";
+    setenv("TZ", "Europe/Berlin", 1);
+    tzset();
+    // 2024-10-27 00:00 UTC (02:00 summer time) to 02:00 UTC, every ten minutes.
+    const std::time_t start = 1729987200;
+    for (int i = 0; i <= 12; ++i) {
+        const std::string name = "f" + std::to_string(100 + i);
+        dir.Touch(name);
+        const timespec times[2] = {{start + i * 600, 0}, {start + i * 600, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, (dir / name).c_str(), times, 0), 0);
+    }
+    auto folder = fs->Enter(dir.path());
+    ASSERT_TRUE(folder);
+    std::vector<std::int32_t> keys;
+    for (int i = 0; i <= 12; ++i) keys.push_back(folder->DateKey("f" + std::to_string(100 + i)));
+    if (saved)
+        setenv("TZ", saved_tz.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+    const auto minute_of_day = [](std::int32_t key) {
+        return (key >> 11 & 31) * 60 + (key >> 5 & 63);
+    };
+    for (std::size_t i = 1; i < keys.size(); ++i) {
+        EXPECT_EQ(keys[i] >> 16, keys[0] >> 16) << "all on one day";
+        EXPECT_EQ(minute_of_day(keys[i]) - minute_of_day(keys[i - 1]), 10) << "f" << 100 + i;
+    }
+}
 }  // namespace
 }  // namespace quillomate

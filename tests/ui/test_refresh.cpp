@@ -39,6 +39,7 @@ class CountingFileSystem final : public FileSystem {
         bool Rename(const std::string& from, const std::string& to) override {
             return real_->Rename(from, to);
         }
+        bool CanHoldName(std::string_view name) const override { return real_->CanHoldName(name); }
         bool FileExists(const std::string& name) override { return real_->FileExists(name); }
 
       private:
