@@ -19,12 +19,12 @@ class ErrorListTest : public QObject {
   private:
     std::unique_ptr<Sandbox> sandbox;
     std::unique_ptr<RecordingPrompter> prompts;
-    std::unique_ptr<ui::TErrorListDlg> dlg;
+    std::unique_ptr<ui::ErrorListWindow> window;
 
     QByteArray SaveAs(const QString& name) {
         const QString file = sandbox->Path(name);
         prompts->save_answers.push_back(file);
-        dlg->allennatiedostoon1->trigger();
+        Find<QAction>(*window, "saveToFileAction")->trigger();
         QFile in(file);
         in.open(QIODevice::ReadOnly);
         return in.readAll();
@@ -34,66 +34,67 @@ class ErrorListTest : public QObject {
     void init() {
         sandbox = std::make_unique<Sandbox>();
         prompts = std::make_unique<RecordingPrompter>();
-        dlg = std::make_unique<ui::TErrorListDlg>();
+        window = std::make_unique<ui::ErrorListWindow>();
     }
     void cleanup() {
-        dlg.reset();
+        window.reset();
         prompts.reset();
         sandbox.reset();
     }
 
     void startsReadOnlyWithNoError() {
-        QCOMPARE(dlg->windowTitle(), QStringLiteral("Virhelista"));
-        QVERIFY(dlg->Memo1->isReadOnly());
-        QCOMPARE(dlg->Memo1->lineWrapMode(), QPlainTextEdit::NoWrap);
-        QVERIFY(dlg->Memo1->font().fixedPitch());
+        QCOMPARE(window->windowTitle(), QStringLiteral("Virhelista"));
+        QVERIFY(Find<QPlainTextEdit>(*window, "errorText")->isReadOnly());
+        QCOMPARE(Find<QPlainTextEdit>(*window, "errorText")->lineWrapMode(),
+                 QPlainTextEdit::NoWrap);
+        QVERIFY(Find<QPlainTextEdit>(*window, "errorText")->font().fixedPitch());
         QCOMPARE(SaveAs("first.txt"), QByteArray("No Error.\r\n"));
         QCOMPARE(prompts->proposals, QStringList{"Quillomate v.1.0 Error List.txt"});
     }
 
     void linesAreAppendedAfterALineBreak() {
-        dlg->Clear();
-        QCOMPARE(dlg->Text(), QString());
-        dlg->AddLines({"one", "two"});
-        dlg->AddLine("three");
-        QCOMPARE(dlg->Text(), QStringLiteral("one\r\ntwo\r\nthree\r\n"));
+        window->Clear();
+        QCOMPARE(window->Text(), QString());
+        window->AddLines({"one", "two"});
+        window->AddLine("three");
+        QCOMPARE(window->Text(), QStringLiteral("one\r\ntwo\r\nthree\r\n"));
         // The user removed the last line break: the next line goes after a new one.
-        dlg->Memo1->setPlainText(QStringLiteral("edited"));
-        dlg->AddLine("four");
-        QCOMPARE(dlg->Text(), QStringLiteral("edited\r\nfour"));
+        Find<QPlainTextEdit>(*window, "errorText")->setPlainText(QStringLiteral("edited"));
+        window->AddLine("four");
+        QCOMPARE(window->Text(), QStringLiteral("edited\r\nfour"));
         QCOMPARE(ui::TrimControl(QStringLiteral(" \r\n\tx y\x01\r\n")), QStringLiteral("x y"));
     }
 
     void allowEditTogglesReadOnlyAndKeepsEdits() {
-        dlg->MenuAllowChange->trigger();
-        QVERIFY(dlg->MenuAllowChange->isChecked());
-        QVERIFY(!dlg->Memo1->isReadOnly());
-        dlg->Memo1->setPlainText(QStringLiteral("my notes"));
-        dlg->MenuAllowChange->trigger();
-        QVERIFY(!dlg->MenuAllowChange->isChecked());
-        QVERIFY(dlg->Memo1->isReadOnly());
-        QCOMPARE(dlg->Text(), QStringLiteral("my notes"));
+        Find<QAction>(*window, "allowEditAction")->trigger();
+        QVERIFY(Find<QAction>(*window, "allowEditAction")->isChecked());
+        QVERIFY(!Find<QPlainTextEdit>(*window, "errorText")->isReadOnly());
+        Find<QPlainTextEdit>(*window, "errorText")->setPlainText(QStringLiteral("my notes"));
+        Find<QAction>(*window, "allowEditAction")->trigger();
+        QVERIFY(!Find<QAction>(*window, "allowEditAction")->isChecked());
+        QVERIFY(Find<QPlainTextEdit>(*window, "errorText")->isReadOnly());
+        QCOMPARE(window->Text(), QStringLiteral("my notes"));
     }
 
     void showIsMaximizedFirstAndClosingOnlyHides() {
-        dlg->AddLine("kept");
-        dlg->Show();
-        QVERIFY(dlg->isVisible());
-        QVERIFY(dlg->isMaximized());
-        dlg->Button1->click();
-        QVERIFY(!dlg->isVisible());
-        QVERIFY(dlg->Text().contains("kept"));
-        dlg->Show();
-        QVERIFY(dlg->isVisible());
+        window->AddLine("kept");
+        window->Show();
+        QVERIFY(window->isVisible());
+        QVERIFY(window->isMaximized());
+        Find<QPushButton>(*window, "okButton")->click();
+        QVERIFY(!window->isVisible());
+        QVERIFY(window->Text().contains("kept"));
+        window->Show();
+        QVERIFY(window->isVisible());
     }
 
     void additionalTasksPopsTheMenuAtTheScreensCorner() {
-        dlg->move(600, 400);
-        dlg->Button3->click();
-        QTRY_VERIFY(dlg->PopupMenu1->isVisible());
-        QCOMPARE(dlg->PopupMenu1->pos(), QPoint(1, 1));
-        dlg->PopupMenu1->hide();
-        const QList<QAction*> items = dlg->PopupMenu1->actions();
+        window->move(600, 400);
+        Find<QPushButton>(*window, "additionalTasksButton")->click();
+        QTRY_VERIFY(Find<QMenu>(*window, "tasksMenu")->isVisible());
+        QCOMPARE(Find<QMenu>(*window, "tasksMenu")->pos(), QPoint(1, 1));
+        Find<QMenu>(*window, "tasksMenu")->hide();
+        const QList<QAction*> items = Find<QMenu>(*window, "tasksMenu")->actions();
         QCOMPARE(items.size(), 3);
         QCOMPARE(items[0]->text(), QStringLiteral("Allow Edit"));
         QVERIFY(items[1]->isSeparator());
@@ -106,25 +107,25 @@ class ErrorListTest : public QObject {
         old.open(QIODevice::WriteOnly);
         old.write(QByteArray(500, 'x'));
         old.close();
-        dlg->Clear();
-        dlg->AddLines({"001:  \"ä.jpg\" => \"0002_ä.jpg\"", "x"});
+        window->Clear();
+        window->AddLines({"001:  \"ä.jpg\" => \"0002_ä.jpg\"", "x"});
         QCOMPARE(SaveAs("list"),
                  QByteArray("001:  \"\xc3\xa4.jpg\" => \"0002_\xc3\xa4.jpg\"\r\nx\r\n"));
         QVERIFY(!QFile::exists(file + ".txt"));
         // The second save proposes the full path chosen in the first.
-        dlg->Memo1->setPlainText(QString());
+        Find<QPlainTextEdit>(*window, "errorText")->setPlainText(QString());
         QCOMPARE(SaveAs("empty"), QByteArray());
         QCOMPARE(prompts->proposals.last(), file);
         QCOMPARE(QFileInfo(sandbox->Path("empty")).size(), 0);
         // Cancelled: nothing written.
-        dlg->allennatiedostoon1->trigger();
+        Find<QAction>(*window, "saveToFileAction")->trigger();
         QVERIFY(prompts->errors.isEmpty());
     }
 
     void aFileThatCannotBeCreated() {
         const QString file = sandbox->Path("missing/folder/list.txt");
         prompts->save_answers.push_back(file);
-        dlg->allennatiedostoon1->trigger();
+        Find<QAction>(*window, "saveToFileAction")->trigger();
         QCOMPARE(prompts->errors, QStringList{QStringLiteral("Cannot create file %1.").arg(file)});
         QVERIFY(!QFile::exists(file));
     }
@@ -135,8 +136,8 @@ class ErrorListTest : public QObject {
         old.open(QIODevice::WriteOnly);
         old.write("old");
         old.close();
-        dlg->Clear();
-        dlg->AddLine(QString(4096, QLatin1Char('e')));
+        window->Clear();
+        window->AddLine(QString(4096, QLatin1Char('e')));
         // A file-size limit stops root's writes too, as a full disk would.
         std::signal(SIGXFSZ, SIG_IGN);
         rlimit saved{};
@@ -145,7 +146,7 @@ class ErrorListTest : public QObject {
         small.rlim_cur = 1024;
         setrlimit(RLIMIT_FSIZE, &small);
         prompts->save_answers.push_back(file);
-        dlg->allennatiedostoon1->trigger();
+        Find<QAction>(*window, "saveToFileAction")->trigger();
         setrlimit(RLIMIT_FSIZE, &saved);
         QCOMPARE(prompts->errors, QStringList{"Stream write error."});
         QCOMPARE(ReadAll(file), QStringLiteral("old"));

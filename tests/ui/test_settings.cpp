@@ -25,7 +25,7 @@ class SettingsTest : public WindowFixture {
         prompts->Reset();
         windows = std::make_unique<Windows>(*sandbox);
     }
-    void Stop() { form().close(); }
+    void Stop() { mainWindow().close(); }
     void WriteIni(const QByteArray& body) {
         QDir().mkpath(QFileInfo(sandbox->ConfigFile()).absolutePath());
         QFile file(sandbox->ConfigFile());
@@ -49,13 +49,15 @@ class SettingsTest : public WindowFixture {
         Start();
         const QSize screen = QGuiApplication::primaryScreen()->size();
         QCOMPARE(prompts->messages, QStringList{"Welcome to use Quillomate v.1.0 first time!"});
-        QCOMPARE(form().frameGeometry(), QRect(40, 10, screen.width() - 80, screen.height() - 100));
-        QCOMPARE(form().FilterEd->currentText(), QStringLiteral("*.jpg"));
-        QCOMPARE(form().MaskEd->currentText(), QStringLiteral("0000_"));
-        QCOMPARE(form().OrderPop->currentIndex(), 0);
-        QCOMPARE(form().StartNum->Text(), QStringLiteral("1"));
-        QVERIFY(!form().CheckBox1->isChecked());
-        QCOMPARE(form().LoadedWindowState(), 0);
+        QCOMPARE(mainWindow().frameGeometry(),
+                 QRect(40, 10, screen.width() - 80, screen.height() - 100));
+        QCOMPARE(Find<QComboBox>(mainWindow(), "extensionBox")->currentText(),
+                 QStringLiteral("*.jpg"));
+        QCOMPARE(Find<QComboBox>(mainWindow(), "maskBox")->currentText(), QStringLiteral("0000_"));
+        QCOMPARE(Find<QComboBox>(mainWindow(), "orderBox")->currentIndex(), 0);
+        QCOMPARE(Find<ui::SpinEdit>(mainWindow(), "startNumberEdit")->Text(), QStringLiteral("1"));
+        QVERIFY(!Find<QCheckBox>(mainWindow(), "invertBox")->isChecked());
+        QCOMPARE(mainWindow().LoadedWindowState(), 0);
         Stop();
         const QStringList expected{"Left=40",
                                    "Top=10",
@@ -74,36 +76,38 @@ class SettingsTest : public WindowFixture {
 
     void secondRunRestoresOptionsAndBoundsExactly() {
         Start();
-        form().setGeometry(120, 130, 640, 480);
-        form().FilterEd->setEditText(QStringLiteral("*.jpg; *.png,x=1"));
-        form().MaskEd->setEditText(QStringLiteral("ä000 "));
-        form().OrderPop->setCurrentIndex(1);
-        form().StartNum->SetText(QStringLiteral("$20"));
-        form().CheckBox1->setChecked(true);
+        mainWindow().setGeometry(120, 130, 640, 480);
+        Find<QComboBox>(mainWindow(), "extensionBox")
+            ->setEditText(QStringLiteral("*.jpg; *.png,x=1"));
+        Find<QComboBox>(mainWindow(), "maskBox")->setEditText(QStringLiteral("ä000 "));
+        Find<QComboBox>(mainWindow(), "orderBox")->setCurrentIndex(1);
+        Find<ui::SpinEdit>(mainWindow(), "startNumberEdit")->SetText(QStringLiteral("$20"));
+        Find<QCheckBox>(mainWindow(), "invertBox")->setChecked(true);
         Stop();
         QCOMPARE(Stored("StartNum"), QStringLiteral("32"));
         QCOMPARE(Stored("Invert"), QStringLiteral("1"));
         Start();
         QVERIFY(prompts->messages.isEmpty());
-        QCOMPARE(form().frameGeometry(), QRect(120, 130, 640, 480));
-        QCOMPARE(form().FilterEd->currentText(), QStringLiteral("*.jpg; *.png,x=1"));
-        QCOMPARE(form().MaskEd->currentText(), QStringLiteral("ä000 "));
-        QCOMPARE(form().OrderPop->currentIndex(), 1);
-        QCOMPARE(form().StartNum->Text(), QStringLiteral("32"));
-        QVERIFY(form().CheckBox1->isChecked());
+        QCOMPARE(mainWindow().frameGeometry(), QRect(120, 130, 640, 480));
+        QCOMPARE(Find<QComboBox>(mainWindow(), "extensionBox")->currentText(),
+                 QStringLiteral("*.jpg; *.png,x=1"));
+        QCOMPARE(Find<QComboBox>(mainWindow(), "maskBox")->currentText(), QStringLiteral("ä000 "));
+        QCOMPARE(Find<QComboBox>(mainWindow(), "orderBox")->currentIndex(), 1);
+        QCOMPARE(Find<ui::SpinEdit>(mainWindow(), "startNumberEdit")->Text(), QStringLiteral("32"));
+        QVERIFY(Find<QCheckBox>(mainWindow(), "invertBox")->isChecked());
     }
 
     void maximizedWindowComesBackMaximized() {
         Start();
-        form().showMaximized();
-        QVERIFY(QTest::qWaitForWindowExposed(&form()));
-        const QRect maximized = form().frameGeometry();
+        mainWindow().showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(&mainWindow()));
+        const QRect maximized = mainWindow().frameGeometry();
         Stop();
         QCOMPARE(Stored("WindowState"), QStringLiteral("2"));
         QCOMPARE(Stored("Width"), QString::number(maximized.width()));
         Start();
-        QCOMPARE(form().LoadedWindowState(), 2);
-        QCOMPARE(form().frameGeometry().size(), maximized.size());
+        QCOMPARE(mainWindow().LoadedWindowState(), 2);
+        QCOMPARE(mainWindow().frameGeometry().size(), maximized.size());
     }
 
     void storedTextsAreReadAsTheFieldsReadThem_data() {
@@ -128,9 +132,9 @@ class SettingsTest : public WindowFixture {
         QFETCH(int, order);
         WriteIni("Left=5\n" + ini);
         Start();
-        QCOMPARE(form().StartNum->Text(), startNum);
-        QCOMPARE(form().CheckBox1->isChecked(), invert);
-        QCOMPARE(form().OrderPop->currentIndex(), order);
+        QCOMPARE(Find<ui::SpinEdit>(mainWindow(), "startNumberEdit")->Text(), startNum);
+        QCOMPARE(Find<QCheckBox>(mainWindow(), "invertBox")->isChecked(), invert);
+        QCOMPARE(Find<QComboBox>(mainWindow(), "orderBox")->currentIndex(), order);
         QVERIFY(prompts->errors.isEmpty());
         Stop();
         QCOMPARE(Stored("OrderPop"), QString::number(order));
@@ -139,8 +143,8 @@ class SettingsTest : public WindowFixture {
     void anEmptyPatternTextListsNothing() {
         WriteIni("Left=5\nFilterEd=\n");
         Start();
-        QCOMPARE(form().FilterEd->currentText(), QString());
-        QTRY_COMPARE(form().Label7->text(),
+        QCOMPARE(Find<QComboBox>(mainWindow(), "extensionBox")->currentText(), QString());
+        QTRY_COMPARE(Find<QLabel>(mainWindow(), "countLabel")->text(),
                      QStringLiteral("No file with type  in this directory."));
     }
 
@@ -148,7 +152,7 @@ class SettingsTest : public WindowFixture {
         WriteIni("Left=-100\nTop=33\n");
         Start();
         QCOMPARE(prompts->messages, QStringList{"Welcome to use Quillomate v.1.0 first time!"});
-        QCOMPARE(form().frameGeometry().topLeft(), QPoint(40, 33));
+        QCOMPARE(mainWindow().frameGeometry().topLeft(), QPoint(40, 33));
     }
 
     void aValueThatIsNoTextStopsTheLoad() {
@@ -156,8 +160,9 @@ class SettingsTest : public WindowFixture {
         Start();
         QCOMPARE(prompts->errors, QStringList{"Invalid data type for 'Left'"});
         QVERIFY(prompts->messages.isEmpty());
-        QCOMPARE(form().geometry(), QRect(191, 115, 711, 496));
-        QCOMPARE(form().FilterEd->currentText(), QStringLiteral("*.jpg"));
+        QCOMPARE(mainWindow().geometry(), QRect(191, 115, 711, 496));
+        QCOMPARE(Find<QComboBox>(mainWindow(), "extensionBox")->currentText(),
+                 QStringLiteral("*.jpg"));
     }
 
     void aStoreThatCannotBeWritten_data() {
@@ -179,7 +184,7 @@ class SettingsTest : public WindowFixture {
             Touch(sandbox->Path(blocker));
         Start();
         prompts->Reset();
-        QSignalSpy closed(&form(), &ui::TForm1::Closed);
+        QSignalSpy closed(&mainWindow(), &ui::MainWindow::Closed);
         Stop();
         QCOMPARE(prompts->errors, QStringList{error});
         QCOMPARE(closed.count(), 1);
