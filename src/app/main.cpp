@@ -6,10 +6,11 @@
 #include "platform/file_system.h"
 #include "ui/error_list_window.h"
 #include "ui/main_window.h"
-#include "ui/prompts.h"
+#include "ui/process_setup.h"
 #include "ui/remove_dialog.h"
 
 int main(int argc, char** argv) {
+    quillomate::ui::SetUpProcess();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillomate"));
     QApplication::setQuitOnLastWindowClosed(false);

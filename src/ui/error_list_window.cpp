@@ -54,7 +54,10 @@ ErrorListWindow::ErrorListWindow(QWidget* parent) : QWidget(parent, Qt::Window) 
     ok_panel->setFixedWidth(80);
     ok_button_ = Named(new QPushButton(QStringLiteral("&OK"), ok_panel), "okButton");
     ok_button_->setGeometry(2, 6, 75, 25);
-    ok_button_->setAutoDefault(false);
+    // Enter presses the focused button, as Space does; the window has no
+    // default button, so Enter elsewhere presses none.
+    additional_tasks_button_->setAutoDefault(true);
+    ok_button_->setAutoDefault(true);
     AlignRight(button_strip, ok_panel);
     StackVertically(this, {{heading_strip}, {error_text_, 1}, {button_strip}});
 

@@ -27,12 +27,24 @@
 #include "ui/prompts.h"
 #include "ui/remove_dialog.h"
 #include "ui/spin_edit.h"
+#include "ui/window_bounds.h"
 
 namespace quillomate::ui {
 
 namespace {
 
 const QString kSection = QStringLiteral("Quillomate");
+// The design's bounds: the outer rectangle, as stored bounds are.
+constexpr QRect kDesignBounds(191, 115, 711, 496);
+// Closing ends within 2 seconds, whatever the settings folder holds.
+constexpr std::chrono::milliseconds kSaveLimit(1500);
+
+// Places a window that has no frame yet: the frame's size is unknown until
+// the window system has framed it, so the outer size stands in for the inner.
+void PlaceUnframed(QWidget* window, const QRect& outer) {
+    window->move(outer.topLeft());
+    window->resize(outer.size());
+}
 
 QLabel* Label(const QString& text, QWidget* parent, int x, int y) {
     auto* label = new QLabel(text, parent);
@@ -60,6 +72,24 @@ void Place(QWidget* widget, int x, int y, int width, int height) {
 void PathEdit::mouseReleaseEvent(QMouseEvent* event) {
     QLineEdit::mouseReleaseEvent(event);
     emit MouseUp();
+    if (event->button() == Qt::RightButton && menu_waits_for_release_) {
+        menu_waits_for_release_ = false;
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, event->position().toPoint(),
+                               event->globalPosition().toPoint(), event->modifiers());
+        opening_menu_ = true;
+        QLineEdit::contextMenuEvent(&menu);
+        opening_menu_ = false;
+    }
+}
+
+void PathEdit::contextMenuEvent(QContextMenuEvent* event) {
+    if (event->reason() == QContextMenuEvent::Mouse && !opening_menu_ &&
+        QGuiApplication::mouseButtons().testFlag(Qt::RightButton)) {
+        menu_waits_for_release_ = true;
+        event->accept();
+        return;
+    }
+    QLineEdit::contextMenuEvent(event);
 }
 
 MainWindow::MainWindow(const Environment& environment, QWidget* parent)
@@ -81,7 +111,8 @@ MainWindow::MainWindow(const Environment& environment, QWidget* parent)
 MainWindow::~MainWindow() = default;
 
 void MainWindow::BuildWidgets() {
-    setGeometry(191, 115, 711, 496);
+    PlaceUnframed(this, kDesignBounds);
+    outer_bounds_ = kDesignBounds;
     UseDesignFont(this);
 
     left_pane_ = Named(new QWidget, "leftPane");
@@ -172,6 +203,9 @@ void MainWindow::BuildWidgets() {
     remove_button_ = Named(new QPushButton(QStringLiteral("&Remove Leading Numbers..."), buttons),
                            "removeButton");
     Place(remove_button_, 4, 11, 149, 25);
+    // Enter presses the focused button, as Space does.
+    for (QPushButton* button : {about_button_, add_button_, remove_button_})
+        button->setAutoDefault(true);
     Place(add_button_, std::max(165, remove_button_->geometry().right() + 13), 11, 116, 25);
     buttons->setFixedWidth(std::max(289, add_button_->geometry().right() + 9));
     AlignRight(button_strip, buttons);
@@ -292,20 +326,25 @@ void MainWindow::ShowInLoadedState() {
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    FitLoadedBounds();
+    FitOuterBounds();
     Guarded(this, [this] { FitPathToLeftPane(); });
 }
 
 void MainWindow::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
-    FitLoadedBounds();
+    FitOuterBounds();
 }
 
-void MainWindow::FitLoadedBounds() {
-    if (!loaded_bounds_ || frameGeometry() == geometry()) return;
-    const QRect outer = *loaded_bounds_;
-    loaded_bounds_.reset();
-    if (windowState() != Qt::WindowNoState) return;
+void MainWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) FitOuterBounds();
+}
+
+void MainWindow::FitOuterBounds() {
+    if (!outer_bounds_ || frameGeometry() == geometry() || windowState() != Qt::WindowNoState)
+        return;
+    const QRect outer = *outer_bounds_;
+    outer_bounds_.reset();
     const QSize frame = frameGeometry().size() - size();
     move(outer.topLeft());
     resize(outer.size() - frame);
@@ -410,9 +449,14 @@ void MainWindow::AddLeadingNumbers() {
     ShowMessage(this,
                 QStringLiteral("The leading numbers added to all selected files SUCCESSFULLY!"));
     error_list_->AddLine(QString::fromStdString(SummaryLine(list.names.size())));
+    // Disabling the focused button moves the focus on, where a second Space
+    // would press the next button; the refresh enables it again, and the
+    // focus comes back.
+    const bool had_focus = focusWidget() == add_button_;
     add_button_->setEnabled(false);
     RereadListing();
     RefreshListing();
+    if (had_focus && add_button_->isEnabled()) add_button_->setFocus();
 }
 
 void MainWindow::RestartStartNumberTimer() {
@@ -476,16 +520,33 @@ void MainWindow::RebuildOrderedList() {
 }
 
 void MainWindow::LoadSettings() {
-    const QSize screen = QGuiApplication::primaryScreen()->size();
+    const QScreen* primary = QGuiApplication::primaryScreen();
     SettingsStore& store = *settings_;
-    const QSize frame = frameGeometry().size() - size();
-    move(store.ReadInteger(kSection, QStringLiteral("Left"), -100), y());
-    move(x(), store.ReadInteger(kSection, QStringLiteral("Top"), 10));
-    resize(
-        store.ReadInteger(kSection, QStringLiteral("Width"), screen.width() - 80) - frame.width(),
-        height());
-    resize(width(), store.ReadInteger(kSection, QStringLiteral("Height"), screen.height() - 100) -
-                        frame.height());
+    // Each bound takes effect as it is read, so that a value that cannot be
+    // read leaves the ones after it at the design's.
+    std::int32_t left = kDesignBounds.left(), top = kDesignBounds.top();
+    std::int32_t width = kDesignBounds.width(), height = kDesignBounds.height();
+    const auto place = [&] {
+        // Stored bounds are held to the available area of their screen, as
+        // QWidget::restoreGeometry does: a huge stored size would take
+        // gigabytes for a window nobody can use. The first run's bounds are
+        // made from the whole primary screen and held to it only, so that
+        // they stay as they are.
+        const bool first_run = left == -100;
+        const QScreen* screen = QGuiApplication::screenAt(QPoint(left, top));
+        const QRect area = first_run ? primary->geometry()
+                                     : (screen != nullptr ? screen : primary)->availableGeometry();
+        outer_bounds_ = FitIntoArea(first_run ? 40 : left, top, width, height, area);
+        PlaceUnframed(this, *outer_bounds_);
+    };
+    left = store.ReadInteger(kSection, QStringLiteral("Left"), -100);
+    place();
+    top = store.ReadInteger(kSection, QStringLiteral("Top"), 10);
+    place();
+    width = store.ReadInteger(kSection, QStringLiteral("Width"), primary->size().width() - 80);
+    place();
+    height = store.ReadInteger(kSection, QStringLiteral("Height"), primary->size().height() - 100);
+    place();
     extension_box_->setEditText(
         store.ReadString(kSection, QStringLiteral("FilterEd"), QStringLiteral("*.jpg")));
     mask_box_->setEditText(
@@ -495,36 +556,38 @@ void MainWindow::LoadSettings() {
     start_number_edit_->SetValue(store.ReadInteger(kSection, QStringLiteral("StartNum"), 1));
     invert_box_->setChecked(store.ReadBool(kSection, QStringLiteral("Invert"), false));
     loaded_state_ = store.ReadInteger(kSection, QStringLiteral("WindowState"), 0);
-    loaded_bounds_ = frameGeometry();
-    if (x() == -100) {
-        move(40, y());
-        loaded_bounds_ = frameGeometry();
+    if (left == -100)
         ShowMessage(this, QStringLiteral("Welcome to use Quillomate v.1.0 first time!"));
-    }
 }
 
 void MainWindow::SaveSettings() {
-    SettingsStore& store = *settings_;
-    // A minimized window keeps its restored rectangle.
-    const QSize frame = frameGeometry().size() - size();
-    const QRect bounds =
-        isMinimized()
-            ? QRect(normalGeometry().topLeft() - (geometry().topLeft() - frameGeometry().topLeft()),
-                    normalGeometry().size() + frame)
-            : frameGeometry();
-    store.WriteInteger(kSection, QStringLiteral("Left"), bounds.left());
-    store.WriteInteger(kSection, QStringLiteral("Top"), bounds.top());
-    store.WriteInteger(kSection, QStringLiteral("Width"), bounds.width());
-    store.WriteInteger(kSection, QStringLiteral("Height"), bounds.height());
-    store.WriteString(kSection, QStringLiteral("FilterEd"), extension_box_->currentText());
-    store.WriteString(kSection, QStringLiteral("MaskEd"), mask_box_->currentText());
-    store.WriteInteger(kSection, QStringLiteral("OrderPop"), order_box_->currentIndex());
-    store.WriteInteger(kSection, QStringLiteral("StartNum"), start_number_edit_->Value());
-    store.WriteBool(kSection, QStringLiteral("Invert"), invert_box_->isChecked());
-    store.WriteInteger(kSection, QStringLiteral("WindowState"),
-                       isMinimized()   ? 1
-                       : isMaximized() ? 2
-                                       : 0);
+    // The outer rectangle; a maximized window's is the maximized one, a
+    // minimized window keeps its restored rectangle, and a window never
+    // restored since it started that way still has the one it waits for.
+    QRect bounds = frameGeometry();
+    if (isMinimized()) {
+        const QSize frame = frameGeometry().size() - size();
+        bounds = outer_bounds_ ? *outer_bounds_
+                               : QRect(normalGeometry().topLeft() -
+                                           (geometry().topLeft() - frameGeometry().topLeft()),
+                                       normalGeometry().size() + frame);
+    }
+    const auto integer = &SettingsStore::IntegerText;
+    settings_->WriteAllWithin(
+        kSection,
+        {{QStringLiteral("Left"), integer(bounds.left())},
+         {QStringLiteral("Top"), integer(bounds.top())},
+         {QStringLiteral("Width"), integer(bounds.width())},
+         {QStringLiteral("Height"), integer(bounds.height())},
+         {QStringLiteral("FilterEd"), extension_box_->currentText()},
+         {QStringLiteral("MaskEd"), mask_box_->currentText()},
+         {QStringLiteral("OrderPop"), integer(order_box_->currentIndex())},
+         {QStringLiteral("StartNum"), integer(start_number_edit_->Value())},
+         {QStringLiteral("Invert"), SettingsStore::BoolText(invert_box_->isChecked())},
+         {QStringLiteral("WindowState"), integer(isMinimized()   ? 1
+                                                 : isMaximized() ? 2
+                                                                 : 0)}},
+        kSaveLimit);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

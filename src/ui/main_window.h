@@ -30,8 +30,10 @@ class OrderedListModel;
 class RemoveDialog;
 class SpinEdit;
 
-// A line edit that tells when a mouse button is released over it, after its
-// own handling of the release.
+// A line edit that tells when any mouse button is released over it, after
+// its own handling of the release. Its context menu opens at the right
+// button's release, not at the press: a menu open from the press would take
+// the release, and the release must select the text first.
 class PathEdit : public QLineEdit {
     Q_OBJECT
   public:
@@ -41,6 +43,11 @@ class PathEdit : public QLineEdit {
 
   protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+  private:
+    bool menu_waits_for_release_ = false;
+    bool opening_menu_ = false;
 };
 
 // What the window needs of its surroundings; tests give their own folders.
@@ -85,6 +92,7 @@ class MainWindow : public QWidget {
   protected:
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -115,9 +123,11 @@ class MainWindow : public QWidget {
 
     void LoadSettings();
     void SaveSettings();
-    // The stored bounds are the outer rectangle; the frame's size is known
-    // only once the window system has framed the window.
-    void FitLoadedBounds();
+    // Gives the window the outer rectangle it waits for, once the window
+    // system has framed it (the frame's size is not known before) and it is
+    // in the normal state (a maximized or minimized window gets it when it
+    // is restored).
+    void FitOuterBounds();
 
     Environment environment_;
     Listing listing_;
@@ -154,7 +164,9 @@ class MainWindow : public QWidget {
     bool path_syncing_ = false;
     int loaded_state_ = 0;
     bool list_was_visible_ = false;
-    std::optional<QRect> loaded_bounds_;
+    // The outer rectangle (frame included) the window is to get: the design's
+    // bounds, then the stored ones; empty once given.
+    std::optional<QRect> outer_bounds_;
 };
 
 }  // namespace quillomate::ui

@@ -2,12 +2,17 @@
 #include <sys/resource.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QFileDialog>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
 #include <QTest>
-#include <csignal>
+#include <QTimer>
 
+#include "ui/process_setup.h"
 #include "ui_test_support.h"
 
 using namespace quillomate;
@@ -31,6 +36,7 @@ class ErrorListTest : public QObject {
     }
 
   private slots:
+    void initTestCase() { ui::SetUpProcess(); }
     void init() {
         sandbox = std::make_unique<Sandbox>();
         prompts = std::make_unique<RecordingPrompter>();
@@ -88,6 +94,31 @@ class ErrorListTest : public QObject {
         QVERIFY(window->isVisible());
     }
 
+    void enterPressesTheFocusedButton_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<Qt::Key>("key");
+        QTest::newRow("OK, Return") << "okButton" << Qt::Key_Return;
+        QTest::newRow("Additional Tasks, Enter") << "additionalTasksButton" << Qt::Key_Enter;
+    }
+    void enterPressesTheFocusedButton() {
+        QFETCH(QString, button);
+        QFETCH(Qt::Key, key);
+        window->Show();
+        auto* pressed = Find<QPushButton>(*window, qPrintable(button));
+        QSignalSpy clicks(pressed, &QPushButton::clicked);
+        pressed->setFocus();
+        QTest::keyClick(pressed, key);
+        QCOMPARE(clicks.count(), 1);
+        Find<QMenu>(*window, "tasksMenu")->hide();
+        // Elsewhere Enter presses nothing: OK is not the default button.
+        window->Show();
+        QSignalSpy ok(Find<QPushButton>(*window, "okButton"), &QPushButton::clicked);
+        auto* text = Find<QPlainTextEdit>(*window, "errorText");
+        text->setFocus();
+        QTest::keyClick(text, Qt::Key_Return);
+        QCOMPARE(ok.count(), 0);
+    }
+
     void additionalTasksPopsTheMenuAtTheScreensCorner() {
         window->move(600, 400);
         Find<QPushButton>(*window, "additionalTasksButton")->click();
@@ -122,6 +153,29 @@ class ErrorListTest : public QObject {
         QVERIFY(prompts->errors.isEmpty());
     }
 
+    // The real save dialog, with the user's configuration folder in the sandbox.
+    void savingLeavesNoFileDialogHistory() {
+        const QString config = sandbox->MakeFolder("user-config");
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config);
+        prompts.reset();
+        const QString file = sandbox->Path("chosen.txt");
+        bool answered = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog != nullptr);
+            dialog->selectFile(file);
+            QMetaObject::invokeMethod(dialog, "accept");
+            answered = true;
+        });
+        Find<QAction>(*window, "saveToFileAction")->trigger();
+        QVERIFY(answered);
+        QCOMPARE(ReadAll(file), QStringLiteral("No Error.\r\n"));
+        QCOMPARE(QDir(config).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+        // The user's folder is in force again for anything else that asks.
+        QCOMPARE(QSettings(QSettings::NativeFormat, QSettings::UserScope, "QtProject").fileName(),
+                 config + "/QtProject.conf");
+    }
+
     void aFileThatCannotBeCreated() {
         const QString file = sandbox->Path("missing/folder/list.txt");
         prompts->save_answers.push_back(file);
@@ -138,8 +192,8 @@ class ErrorListTest : public QObject {
         old.close();
         window->Clear();
         window->AddLine(QString(4096, QLatin1Char('e')));
-        // A file-size limit stops root's writes too, as a full disk would.
-        std::signal(SIGXFSZ, SIG_IGN);
+        // A file-size limit stops root's writes too, as a full disk would;
+        // the program, set up as it runs, is not killed for it.
         rlimit saved{};
         getrlimit(RLIMIT_FSIZE, &saved);
         rlimit small = saved;

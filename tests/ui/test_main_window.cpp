@@ -11,6 +11,7 @@
 #include <QSplitter>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <set>
 
 #include "ui/folder_tree.h"
@@ -44,8 +45,8 @@ class MainWindowTest : public WindowFixture {
   private:
     QString photos;
 
-    void Open() {
-        windows = std::make_unique<Windows>(*sandbox);
+    void Open(bool build = true) {
+        if (build) windows = std::make_unique<Windows>(*sandbox);
         mainWindow().show();
         QVERIFY(QTest::qWaitForWindowExposed(&mainWindow()));
     }
@@ -170,6 +171,73 @@ class MainWindowTest : public WindowFixture {
         QCOMPARE(mainWindow().windowTitle(), Caption(sandbox->Path("home/Desktop")));
     }
 
+    void aFailedReRootLeavesTheSelectionAndCaption() {
+        UnreadableFolders fs;
+        const QString trip = photos + "/Trip";
+        fs.unreadable.insert(trip.toStdString());
+        windows = std::make_unique<Windows>(*sandbox, &fs);
+        Open(false);
+        windows->ClickFolder("Photos");
+        prompts->Reset();
+        Find<ui::PathEdit>(mainWindow(), "pathEdit")->setText(trip);
+        QCOMPARE(prompts->errors,
+                 QStringList{QStringLiteral("Error setting path: \"%1\"").arg(trip)});
+        QCOMPARE(mainWindow().windowTitle(), Caption(photos));
+        QCOMPARE(Find<ui::FolderTree>(mainWindow(), "folderTree")->SelectedPath(),
+                 photos.toStdString());
+        QCOMPARE(Find<QLabel>(mainWindow(), "countLabel")->text(),
+                 QStringLiteral("3 files( with type *.jpg)"));
+    }
+
+    void typedPathsShowTheFoldersOwnPath_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("trailing separator") << "Photos/";
+        QTest::newRow("dot") << "Photos/.";
+        QTest::newRow("dot dot") << "Photos/Trip/..";
+        QTest::newRow("doubled separators") << "Photos//Trip/../";
+    }
+    void typedPathsShowTheFoldersOwnPath() {
+        QFETCH(QString, typed);
+        Open();
+        Find<ui::PathEdit>(mainWindow(), "pathEdit")
+            ->setText(sandbox->Path("home/Desktop/") + typed);
+        QCOMPARE(mainWindow().windowTitle(), Caption(photos));
+        auto* tree = Find<ui::FolderTree>(mainWindow(), "folderTree");
+        QCOMPARE(tree->model()->rowCount(), 1);
+        QCOMPARE(tree->model()->index(0, 0).data().toString(), QStringLiteral("Photos"));
+        QCOMPARE(tree->SelectedPath(), photos.toStdString());
+        QCOMPARE(Find<QLabel>(mainWindow(), "countLabel")->text(),
+                 QStringLiteral("3 files( with type *.jpg)"));
+    }
+
+    void expandArrowsOnlyWhereThereAreSubfolders_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("arrow");
+        QTest::newRow("a subfolder") << "Photos" << true;
+        QTest::newRow("files only") << "Files" << false;
+        QTest::newRow("empty") << "Empty" << false;
+        QTest::newRow("a hidden folder only") << "Hidden" << false;
+        QTest::newRow("a link to a folder") << "Linked" << true;
+    }
+    void expandArrowsOnlyWhereThereAreSubfolders() {
+        QFETCH(QString, folder);
+        QFETCH(bool, arrow);
+        const QString desktop = sandbox->Path("home/Desktop");
+        Touch(sandbox->MakeFolder("home/Desktop/Files") + "/a.jpg");
+        sandbox->MakeFolder("home/Desktop/Empty");
+        sandbox->MakeFolder("home/Desktop/Hidden/.git");
+        sandbox->MakeFolder("home/Desktop/Linked");
+        QVERIFY(QFile::link(photos, desktop + "/Linked/photos"));
+        Open();
+        QAbstractItemModel* model = Find<ui::FolderTree>(mainWindow(), "folderTree")->model();
+        const QModelIndexList found = model->match(model->index(0, 0, model->index(0, 0)),
+                                                   Qt::DisplayRole, folder, 1, Qt::MatchExactly);
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(model->hasChildren(found.front()), arrow);
+        // Told without reading the folder's subfolders into the tree.
+        QVERIFY(model->canFetchMore(found.front()));
+    }
+
     void mouseUpSelectsThePathUnlessPartIsSelected() {
         Open();
         Find<ui::PathEdit>(mainWindow(), "pathEdit")->setText(QStringLiteral("/no/such/folder"));
@@ -180,6 +248,32 @@ class MainWindowTest : public WindowFixture {
         QTest::mouseRelease(Find<ui::PathEdit>(mainWindow(), "pathEdit"), Qt::LeftButton);
         QCOMPARE(Find<ui::PathEdit>(mainWindow(), "pathEdit")->selectedText(),
                  QStringLiteral("no"));
+    }
+
+    // As the window system delivers them: the press of the right button
+    // asks for the context menu.
+    void anyButtonsReleaseSelectsThePath_data() {
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::newRow("left") << Qt::LeftButton;
+        QTest::newRow("right") << Qt::RightButton;
+        QTest::newRow("middle") << Qt::MiddleButton;
+    }
+    void anyButtonsReleaseSelectsThePath() {
+        QFETCH(Qt::MouseButton, button);
+        Open();
+        auto* path = Find<ui::PathEdit>(mainWindow(), "pathEdit");
+        path->setText(QStringLiteral("/no/such/folder"));
+        path->deselect();
+        QWindow* window = mainWindow().windowHandle();
+        const QPoint at = path->mapTo(&mainWindow(), path->rect().center());
+        QTest::mousePress(window, button, {}, at);
+        QTest::mouseRelease(window, button, {}, at);
+        QCOMPARE(path->selectedText(), QStringLiteral("/no/such/folder"));
+        if (button == Qt::RightButton) {
+            // The menu still opens, after the release.
+            QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+            QApplication::activePopupWidget()->close();
+        }
     }
 
     void pathFollowsTheLeftPane() {
@@ -332,6 +426,45 @@ class MainWindowTest : public WindowFixture {
         QCOMPARE(prompts->messages,
                  QStringList{"The leading numbers added to all selected files SUCCESSFULLY!"});
         QCOMPARE(windows->errors().Text(), QStringLiteral("No errors. 0 filenames changed.\r\n"));
+    }
+
+    void enterPressesTheFocusedButton_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<Qt::Key>("key");
+        QTest::newRow("add, Return") << "addButton" << Qt::Key_Return;
+        QTest::newRow("add, Enter") << "addButton" << Qt::Key_Enter;
+        QTest::newRow("remove, Return") << "removeButton" << Qt::Key_Return;
+        QTest::newRow("about, Enter") << "aboutButton" << Qt::Key_Enter;
+    }
+    void enterPressesTheFocusedButton() {
+        QFETCH(QString, button);
+        QFETCH(Qt::Key, key);
+        Open();
+        auto* pressed = Find<QPushButton>(mainWindow(), qPrintable(button));
+        QSignalSpy clicks(pressed, &QPushButton::clicked);
+        QTimer::singleShot(0, &windows->removeDialog(),
+                           [this] { windows->removeDialog().reject(); });
+        pressed->setFocus();
+        QTest::keyClick(pressed, key);
+        QCOMPARE(clicks.count(), 1);
+    }
+
+    void theFocusStaysOnAddAfterABatch() {
+        Open();
+        windows->ClickFolder("Photos");
+        mainWindow().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&mainWindow()));
+        auto* add = Find<QPushButton>(mainWindow(), "addButton");
+        add->setFocus();
+        QTest::keyClick(add, Qt::Key_Space);
+        QCOMPARE(FilesIn(photos),
+                 (QStringList{"0001_c.jpg", "0002_b.jpg", "0003_a.jpg", "notes.txt"}));
+        QCOMPARE(mainWindow().focusWidget(), add);
+        // A second Space adds again instead of opening the remove dialog.
+        QTest::keyClick(add, Qt::Key_Space);
+        QVERIFY(!windows->removeDialog().isVisible());
+        QCOMPARE(FilesIn(photos), (QStringList{"0001_0001_c.jpg", "0002_0002_b.jpg",
+                                               "0003_0003_a.jpg", "notes.txt"}));
     }
 
     void removeButtonOpensTheDialogModally() {

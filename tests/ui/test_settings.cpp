@@ -2,8 +2,10 @@
 // that cannot be written are reported.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLockFile>
 #include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
@@ -110,6 +112,75 @@ class SettingsTest : public WindowFixture {
         QCOMPARE(mainWindow().frameGeometry().size(), maximized.size());
     }
 
+    // The window is framed by the window system; offscreen frames it too.
+    void restoredOuterRectangleIsTheStoredOne_data() {
+        QTest::addColumn<int>("state");
+        QTest::newRow("normal") << 0;
+        QTest::newRow("minimized") << 1;
+        QTest::newRow("maximized") << 2;
+    }
+    void restoredOuterRectangleIsTheStoredOne() {
+        QFETCH(int, state);
+        const QRect normal(120, 130, 640, 480);
+        WriteIni(QStringLiteral("Left=120\nTop=130\nWidth=640\nHeight=480\nWindowState=%1\n")
+                     .arg(state)
+                     .toLatin1());
+        const Qt::WindowState shown[] = {Qt::WindowNoState, Qt::WindowMinimized,
+                                         Qt::WindowMaximized};
+        Start();
+        mainWindow().ShowInLoadedState();
+        QTRY_VERIFY(mainWindow().frameGeometry() != mainWindow().geometry());
+        QTRY_COMPARE(mainWindow().windowState(), Qt::WindowStates(shown[state]));
+        const QRect at_close = state == 2 ? mainWindow().frameGeometry() : normal;
+        Stop();
+        QCOMPARE(Stored("WindowState"), QString::number(state));
+        const QRect stored(Stored("Left").toInt(), Stored("Top").toInt(), Stored("Width").toInt(),
+                           Stored("Height").toInt());
+        // Normal and minimized: what was restored is stored again, so it
+        // never grows from one close to the next; maximized: the maximized
+        // rectangle.
+        QCOMPARE(stored, at_close);
+        Start();
+        mainWindow().ShowInLoadedState();
+        QTRY_VERIFY(mainWindow().frameGeometry() != mainWindow().geometry());
+        QTRY_COMPARE(mainWindow().windowState(), Qt::WindowStates(shown[state]));
+        mainWindow().showNormal();
+        QTRY_COMPARE(mainWindow().frameGeometry(), stored);
+    }
+
+    void storedBoundsAreHeldToTheScreen_data() {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QRect>("outer");
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QTest::newRow("inside") << QByteArray("Left=100\nTop=50\nWidth=400\nHeight=300\n")
+                                << QRect(100, 50, 400, 300);
+        QTest::newRow("largest size")
+            << QByteArray("Left=10\nTop=20\nWidth=2147483647\nHeight=2147483647\n") << area;
+        QTest::newRow("largest place")
+            << QByteArray("Left=2147483647\nTop=2147483647\nWidth=400\nHeight=300\n")
+            << QRect(area.right() - 399, area.bottom() - 299, 400, 300);
+        QTest::newRow("above and left")
+            << QByteArray("Left=-500\nTop=-2147483648\nWidth=400\nHeight=300\n")
+            << QRect(area.topLeft(), QSize(400, 300));
+    }
+    void storedBoundsAreHeldToTheScreen() {
+        QFETCH(QByteArray, ini);
+        QFETCH(QRect, outer);
+        WriteIni(ini);
+        Start();
+        QCOMPARE(mainWindow().frameGeometry(), outer);
+        mainWindow().show();
+        QTRY_COMPARE(mainWindow().frameGeometry(), outer);
+    }
+
+    void theDesignBoundsAreTheOuterRectangle() {
+        WriteIni("Left=1, 2\n");  // the load stops before any bound
+        Start();
+        mainWindow().show();
+        QTRY_VERIFY(mainWindow().frameGeometry() != mainWindow().geometry());
+        QCOMPARE(mainWindow().frameGeometry(), QRect(191, 115, 711, 496));
+    }
+
     void storedTextsAreReadAsTheFieldsReadThem_data() {
         QTest::addColumn<QByteArray>("ini");
         QTest::addColumn<QString>("startNum");
@@ -188,6 +259,52 @@ class SettingsTest : public WindowFixture {
         Stop();
         QCOMPARE(prompts->errors, QStringList{error});
         QCOMPARE(closed.count(), 1);
+    }
+
+    void aGarbageFileIsWrittenAnewWithoutFalseErrors() {
+        QDir().mkpath(QFileInfo(sandbox->ConfigFile()).absolutePath());
+        QFile file(sandbox->ConfigFile());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Quillomate\nLeft=3\n");  // the section's bracket is not closed
+        file.close();
+        Start();
+        QCOMPARE(prompts->errors, QStringList{"Failed to get data for 'Left'"});
+        prompts->Reset();
+        Stop();
+        QVERIFY(prompts->errors.isEmpty());
+        QCOMPARE(Stored("Left"), QStringLiteral("191"));
+        QCOMPARE(Stored("FilterEd"), QStringLiteral("*.jpg"));
+        QCOMPARE(Stored("WindowState"), QStringLiteral("0"));
+    }
+
+    void closingEndsInTimeWhateverTheFolderHolds_data() {
+        QTest::addColumn<bool>("lockFolder");
+        QTest::newRow("a folder where the lock file goes") << true;
+        QTest::newRow("a lock another program holds") << false;
+    }
+    void closingEndsInTimeWhateverTheFolderHolds() {
+        QFETCH(bool, lockFolder);
+        Start();
+        const QString lock_path = sandbox->ConfigFile() + ".lock";
+        QDir().mkpath(QFileInfo(sandbox->ConfigFile()).absolutePath());
+        QLockFile held(lock_path);
+        if (lockFolder)
+            QDir().mkpath(lock_path);
+        else
+            QVERIFY(held.tryLock());
+        prompts->Reset();
+        QSignalSpy closed(&mainWindow(), &ui::MainWindow::Closed);
+        QElapsedTimer clock;
+        clock.start();
+        Stop();
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(closed.count(), 1);
+        QCOMPARE(prompts->errors,
+                 QStringList{QStringLiteral("The options were not saved: %1 could not be written "
+                                            "in time.")
+                                 .arg(sandbox->ConfigFile())});
+        // Lets the abandoned writes end; they stop after the one under way.
+        if (lockFolder) QDir(lock_path).removeRecursively();
     }
 };
 
