@@ -261,18 +261,29 @@ class SettingsTest : public WindowFixture {
         QCOMPARE(closed.count(), 1);
     }
 
+    // QSettings keeps the error of its first read for good, and reads a
+    // file again only when it has changed since this process last read it.
+    void aGarbageFileIsWrittenAnewWithoutFalseErrors_data() {
+        QTest::addColumn<bool>("atStart");
+        QTest::newRow("garbage at start") << true;
+        QTest::newRow("garbage written while the program runs") << false;
+    }
     void aGarbageFileIsWrittenAnewWithoutFalseErrors() {
-        QDir().mkpath(QFileInfo(sandbox->ConfigFile()).absolutePath());
-        QFile file(sandbox->ConfigFile());
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("[Quillomate\nLeft=3\n");  // the section's bracket is not closed
-        file.close();
+        QFETCH(bool, atStart);
+        const auto spoil = [this] {
+            QDir().mkpath(QFileInfo(sandbox->ConfigFile()).absolutePath());
+            QFile file(sandbox->ConfigFile());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[Quillomate\nLeft=3\n");  // the section's bracket is not closed
+        };
+        if (atStart) spoil();
         Start();
-        QCOMPARE(prompts->errors, QStringList{"Failed to get data for 'Left'"});
+        if (atStart) QCOMPARE(prompts->errors, QStringList{"Failed to get data for 'Left'"});
+        if (!atStart) spoil();
         prompts->Reset();
         Stop();
-        QVERIFY(prompts->errors.isEmpty());
-        QCOMPARE(Stored("Left"), QStringLiteral("191"));
+        QVERIFY2(prompts->errors.isEmpty(), qPrintable(prompts->errors.join('|')));
+        QCOMPARE(Stored("Left"), QString::number(mainWindow().frameGeometry().left()));
         QCOMPARE(Stored("FilterEd"), QStringLiteral("*.jpg"));
         QCOMPARE(Stored("WindowState"), QStringLiteral("0"));
     }
