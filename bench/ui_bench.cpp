@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "engine/listing.h"
+#include "ui/main_window.h"
 #include "ui/prompts.h"
-#include "ui/unit1.h"
 
 namespace {
 
@@ -45,19 +45,19 @@ int main(int argc, char** argv) {
     auto fs = quillomate::MakeSystemFileSystem();
     auto collation = quillomate::MakeLocaleCollation();
     const std::string dir = argv[1];
-    quillomate::ui::TForm1 form({*fs, *collation, dir, dir});
-    form.Path->setText(QString::fromStdString(dir));
-    std::printf("%s\n", qPrintable(form.Label7->text()));
+    quillomate::ui::MainWindow form({*fs, *collation, dir, dir});
+    form.findChild<QLineEdit*>("pathEdit")->setText(QString::fromStdString(dir));
+    std::printf("%s\n", qPrintable(form.findChild<QLabel*>("countLabel")->text()));
 
     std::vector<double> keystrokes, date_order;
     const QStringList masks = {"0000_", "00000_", "000000_", "a0000_"};
     for (int round = 0; round < 9; ++round) {
         QElapsedTimer clock;
         clock.start();
-        form.MaskEd->setEditText(masks[round % masks.size()]);
+        form.findChild<QComboBox*>("maskBox")->setEditText(masks[round % masks.size()]);
         keystrokes.push_back(clock.nsecsElapsed() / 1e9);
         clock.restart();
-        quillomate::BuildOrderedList(form.FileList, 0, false, {});
+        quillomate::BuildOrderedList(form.FileListing(), 0, false, {});
         date_order.push_back(clock.nsecsElapsed() / 1e9);
     }
     std::vector<double> ratios;

@@ -3,8 +3,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 #include "engine/integer_text.h"
 
@@ -63,20 +67,78 @@ void SettingsStore::WriteString(const QString& section, const QString& name, con
     if (!QDir().mkpath(folder))
         throw SettingsError(QStringLiteral("Failed to create key %1").arg(section));
 #endif
+    // status() keeps the first error for good: a file that could not be
+    // read leaves one that would be taken for this write's.
+    const bool read_failed = settings->status() != QSettings::NoError;
     settings->beginGroup(section);
     settings->setValue(name, value);
     settings->endGroup();
     settings->sync();
-    if (settings->status() != QSettings::NoError)
-        throw SettingsError(QStringLiteral("Failed to set data for '%1'").arg(name));
+    bool written = settings->status() == QSettings::NoError;
+    if (read_failed) {
+        // Then only the store itself can tell whether the value got there.
+        auto check = Open();
+        check->beginGroup(section);
+        written = check->status() == QSettings::NoError && check->value(name) == QVariant(value);
+    }
+    if (!written) throw SettingsError(QStringLiteral("Failed to set data for '%1'").arg(name));
 }
 
 void SettingsStore::WriteInteger(const QString& section, const QString& name, std::int32_t value) {
-    WriteString(section, name, QString::number(value));
+    WriteString(section, name, IntegerText(value));
 }
 
 void SettingsStore::WriteBool(const QString& section, const QString& name, bool value) {
-    WriteString(section, name, value ? QStringLiteral("1") : QStringLiteral("0"));
+    WriteString(section, name, BoolText(value));
+}
+
+QString SettingsStore::IntegerText(std::int32_t value) { return QString::number(value); }
+
+QString SettingsStore::BoolText(bool value) {
+    return value ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+void SettingsStore::WriteAllWithin(const QString& section,
+                                   std::vector<std::pair<QString, QString>> values,
+                                   std::chrono::milliseconds limit) {
+    // Shared with the writing thread, which may outlive this call.
+    struct Progress {
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool done = false;
+        std::optional<QString> error;
+        std::atomic<bool> given_up{false};
+    };
+    // Asked first: a write that hangs holds QSettings' lock on the file, and
+    // every later QSettings of that file waits for it.
+    const QString location = Location();
+    auto progress = std::make_shared<Progress>();
+    std::thread([progress, section, values = std::move(values)] {
+        std::optional<QString> error;
+        SettingsStore store;
+        for (const auto& [name, text] : values) {
+            if (progress->given_up) break;
+            try {
+                store.WriteString(section, name, text);
+            } catch (const SettingsError& failed) {
+                error = QString::fromStdString(failed.what());
+                break;
+            }
+        }
+        const std::lock_guard lock(progress->mutex);
+        progress->done = true;
+        progress->error = std::move(error);
+        progress->ended.notify_all();
+    }).detach();
+
+    std::unique_lock lock(progress->mutex);
+    if (!progress->ended.wait_for(lock, limit, [&] { return progress->done; })) {
+        progress->given_up = true;
+        throw SettingsError(
+            QStringLiteral("The options were not saved: %1 could not be written in time")
+                .arg(location));
+    }
+    if (progress->error) throw SettingsError(*progress->error);
 }
 
 }  // namespace quillomate

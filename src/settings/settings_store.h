@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <chrono>
 #include <cstdint>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace quillomate {
 
@@ -29,9 +32,24 @@ class SettingsStore {
     // Read as an integer with 1 or 0 as fallback; true when not 0.
     bool ReadBool(const QString& section, const QString& name, bool fallback);
 
+    // Each write reports only its own failure.
     void WriteString(const QString& section, const QString& name, const QString& value);
     void WriteInteger(const QString& section, const QString& name, std::int32_t value);
     void WriteBool(const QString& section, const QString& name, bool value);
+
+    // The texts WriteInteger and WriteBool store.
+    static QString IntegerText(std::int32_t value);
+    static QString BoolText(bool value);
+
+    // Writes `values` (name, text) in order with WriteString, and waits for
+    // them at most `limit`: a store can hang for good (QSettings waits without
+    // end for a lock it cannot take). The first failed write ends the others
+    // and its error is thrown. When time runs out the writes are left to a
+    // thread of their own, stop after the one under way, and a SettingsError
+    // says that the values were not saved. Until that write ends, any other
+    // QSettings of the same file in this process waits for it too.
+    void WriteAllWithin(const QString& section, std::vector<std::pair<QString, QString>> values,
+                        std::chrono::milliseconds limit);
 
     // Where the values live, for messages and the README.
     static QString Location();

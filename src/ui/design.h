@@ -1,6 +1,6 @@
-// The windows' design in Qt terms: components named as the design names
-// them, its 8-point font, and its aligned panels (strips along the top and
-// the bottom with one part filling the rest, panels held to a right edge).
+// What the three windows share in building: widgets named by role, the
+// 8-point design font, and aligned panels (strips along the top and the
+// bottom with one part filling the rest, panels held to a right edge).
 #pragma once
 
 #include <QObject>
@@ -10,7 +10,7 @@ class QWidget;
 
 namespace quillomate::ui {
 
-// Gives `object` its design name as objectName, so tests find it by name.
+// Gives `object` its name as objectName, so tests find it by name.
 template <typename T>
 T* Named(T* object, const char* name) {
     object->setObjectName(QLatin1String(name));

@@ -7,6 +7,8 @@
 #include <QSignalBlocker>
 #include <algorithm>
 
+#include "platform/subfolder_probe.h"
+
 namespace quillomate::ui {
 
 struct FolderTreeModel::Node {
@@ -16,6 +18,9 @@ struct FolderTreeModel::Node {
     int row = 0;
     bool loaded = false;
     bool desktop = false;
+    // Whether an unread folder has subfolders, asked once when the view
+    // first wants to know whether to draw an expand arrow.
+    std::optional<bool> has_subfolders;
     std::vector<std::unique_ptr<Node>> children;
 };
 
@@ -136,8 +141,12 @@ QVariant FolderTreeModel::data(const QModelIndex& index, int role) const {
 }
 
 bool FolderTreeModel::hasChildren(const QModelIndex& parent) const {
-    const Node* node = NodeOf(parent);
-    return !node->loaded || !node->children.empty();
+    Node* node = NodeOf(parent);
+    if (node->loaded) return !node->children.empty();
+    // The desktop also holds the home folder and the file-system root.
+    if (node->desktop) return true;
+    if (!node->has_subfolders) node->has_subfolders = HasVisibleSubfolder(node->path);
+    return *node->has_subfolders;
 }
 
 bool FolderTreeModel::canFetchMore(const QModelIndex& parent) const {
@@ -192,17 +201,25 @@ void FolderTree::SetDesktopRoot(const std::string& desktop, const std::string& h
 
 bool FolderTree::SetRoot(const QString& text) {
     if (text == root_text_) return true;
-    std::string path = text.toStdString();
-    if (!path.starts_with('/')) path = JoinPath(fs_.CurrentDirectory(), path);
+    const std::string before = fs_.CurrentDirectory();
+    std::string typed = text.toStdString();
+    if (!typed.starts_with('/')) typed = JoinPath(before, typed);
+    // The folder's own path as the system reports it once entered: no
+    // trailing separator, no "." or ".." (resolved as the kernel does, so
+    // ".." after a link leads where the link's target has its parent).
+    std::shared_ptr<Directory> folder = fs_.Enter(typed);
     // Read once: the read tells whether the tree can take the folder, and its
     // names are the new root's first level.
-    std::optional<std::vector<std::string>> subfolders = fs_.Subfolders(path);
+    std::optional<std::vector<std::string>> subfolders;
+    if (folder) subfolders = fs_.Subfolders(folder->Path());
     if (!subfolders) {
-        Rebuild();
+        // The tree, its selection, the caption and the listing stay as they
+        // were; the process's directory goes back to the listed folder.
+        if (folder && !before.empty()) fs_.Enter(before);
         return false;
     }
     root_text_ = text;
-    root_path_ = path;
+    root_path_ = folder->Path();
     Rebuild(std::move(subfolders));
     return true;
 }

@@ -12,7 +12,8 @@
 
 namespace quillomate::ui {
 
-// Folders only, no hidden ones, read lazily as nodes expand. It has one top
+// Folders only, no hidden ones, read lazily as nodes expand; an unread folder
+// shows an expand arrow only when it has a subfolder. It has one top
 // node: at start the desktop, whose children are the desktop's folders plus
 // the home folder and the file-system root; after re-rooting, a folder.
 class FolderTreeModel : public QAbstractItemModel {
@@ -65,7 +66,7 @@ class FolderTree : public QTreeView {
     void SetDesktopRoot(const std::string& desktop, const std::string& home);
     // Rebuilds the tree on the folder `text` names and selects it; nothing
     // happens when `text` is the current root. Returns false when the folder
-    // cannot be taken: then the tree is rebuilt on its previous root.
+    // cannot be taken: then the tree stays as it was.
     bool SetRoot(const QString& text);
     FolderTreeModel* Model() const { return model_; }
 

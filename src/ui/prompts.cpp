@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QSettings>
+#include <QTemporaryDir>
 
 namespace quillomate::ui {
 namespace {
@@ -17,6 +20,28 @@ class RealPrompter final : public Prompter {
     }
     void Beep() override { QApplication::beep(); }
     std::optional<QString> AskSaveFileName(QWidget* parent, const QString& proposed) override {
+        // QFileDialog's destructor writes its history, last folder and view
+        // into QSettings(UserScope, "QtProject") -- ~/.config/QtProject.conf
+        // -- with no option to turn that off, native dialog or not. The
+        // program stores nothing but its own settings, so for the dialog's
+        // lifetime the user's native-format settings point at a scratch
+        // folder that goes with it. The program's own store is an INI file,
+        // which this does not move.
+        const QString user_folder =
+            QFileInfo(QSettings(QSettings::NativeFormat, QSettings::UserScope,
+                                QStringLiteral("QtProject"))
+                          .fileName())
+                .absolutePath();
+        QTemporaryDir scratch;
+        if (scratch.isValid())
+            QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, scratch.path());
+        std::optional<QString> chosen = AskInDialog(parent, proposed);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, user_folder);
+        return chosen;
+    }
+
+  private:
+    static std::optional<QString> AskInDialog(QWidget* parent, const QString& proposed) {
         // No filter and no default suffix: the file gets exactly the name
         // confirmed. QFileDialog asks before replacing an existing file.
         QFileDialog dialog(parent, QString(), proposed);
@@ -28,7 +53,6 @@ class RealPrompter final : public Prompter {
         return dialog.selectedFiles().constFirst();
     }
 
-  private:
     static void Show(QWidget* parent, QMessageBox::Icon icon, QString text) {
         // Lines of the About text are separated by lone carriage returns.
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"))

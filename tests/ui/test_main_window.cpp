@@ -11,6 +11,7 @@
 #include <QSplitter>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <set>
 
 #include "ui/folder_tree.h"
@@ -44,10 +45,10 @@ class MainWindowTest : public WindowFixture {
   private:
     QString photos;
 
-    void Open() {
-        windows = std::make_unique<Windows>(*sandbox);
-        form().show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form()));
+    void Open(bool build = true) {
+        if (build) windows = std::make_unique<Windows>(*sandbox);
+        mainWindow().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&mainWindow()));
     }
     QString Caption(const QString& path) {
         return QStringLiteral("Quillomate v.1.0 (%1)").arg(path);
@@ -68,17 +69,18 @@ class MainWindowTest : public WindowFixture {
 
     void startsOnTheDesktop() {
         Open();
-        QCOMPARE(form().windowTitle(), Caption(sandbox->Path("home/Desktop")));
-        QCOMPARE(form().Path->text(), QString());
-        QCOMPARE(form().Label7->text(), QStringLiteral("1 files( with type *.jpg)"));
-        QCOMPARE(form().ExampleLabel->text(), QStringLiteral("0001_d.jpg"));
+        QCOMPARE(mainWindow().windowTitle(), Caption(sandbox->Path("home/Desktop")));
+        QCOMPARE(Find<ui::PathEdit>(mainWindow(), "pathEdit")->text(), QString());
+        QCOMPARE(Find<QLabel>(mainWindow(), "countLabel")->text(),
+                 QStringLiteral("1 files( with type *.jpg)"));
+        QCOMPARE(Find<QLabel>(mainWindow(), "exampleLabel")->text(), QStringLiteral("0001_d.jpg"));
         QCOMPARE(prompts->messages, QStringList{"Welcome to use Quillomate v.1.0 first time!"});
-        QVERIFY(form().Btn->isEnabled());
-        QVERIFY(form().CheckBox2->isChecked());
-        QVERIFY(!form().ShowListCheckBox->isChecked());
-        QVERIFY(form().List->isHidden());
+        QVERIFY(Find<QPushButton>(mainWindow(), "addButton")->isEnabled());
+        QVERIFY(Find<QCheckBox>(mainWindow(), "beepBox")->isChecked());
+        QVERIFY(!Find<QCheckBox>(mainWindow(), "showListingBox")->isChecked());
+        QVERIFY(Find<QListView>(mainWindow(), "listingView")->isHidden());
         // The desktop also reaches the home folder and the file-system root.
-        QAbstractItemModel* model = form().Tree->model();
+        QAbstractItemModel* model = Find<ui::FolderTree>(mainWindow(), "folderTree")->model();
         const QModelIndex top = model->index(0, 0);
         QStringList children;
         for (int row = 0; row < model->rowCount(top); ++row)
@@ -89,149 +91,277 @@ class MainWindowTest : public WindowFixture {
     void clickingAFolderFollowsItEverywhere() {
         Open();
         windows->ClickFolder("Photos");
-        QCOMPARE(form().windowTitle(), Caption(photos));
-        QCOMPARE(form().Path->text(), photos);
-        QCOMPARE(form().Path->cursorPosition(), photos.size());
-        QVERIFY(!form().Path->hasSelectedText());
-        QCOMPARE(form().Label7->text(), QStringLiteral("3 files( with type *.jpg)"));
-        QCOMPARE(form().Tree->model()->index(0, 0).data().toString(), QStringLiteral("Desktop"));
+        QCOMPARE(mainWindow().windowTitle(), Caption(photos));
+        QCOMPARE(Find<ui::PathEdit>(mainWindow(), "pathEdit")->text(), photos);
+        QCOMPARE(Find<ui::PathEdit>(mainWindow(), "pathEdit")->cursorPosition(), photos.size());
+        QVERIFY(!Find<ui::PathEdit>(mainWindow(), "pathEdit")->hasSelectedText());
+        QCOMPARE(Find<QLabel>(mainWindow(), "countLabel")->text(),
+                 QStringLiteral("3 files( with type *.jpg)"));
+        QCOMPARE(Find<ui::FolderTree>(mainWindow(), "folderTree")
+                     ->model()
+                     ->index(0, 0)
+                     .data()
+                     .toString(),
+                 QStringLiteral("Desktop"));
         // Date order: c (oldest), b, a; the example names the alphabetically first.
         QCOMPARE(windows->ListNames(), (QStringList{"c.jpg", "b.jpg", "a.jpg"}));
-        QCOMPARE(form().ExampleLabel->text(), QStringLiteral("0001_a.jpg"));
+        QCOMPARE(Find<QLabel>(mainWindow(), "exampleLabel")->text(), QStringLiteral("0001_a.jpg"));
     }
 
     void arrowKeysMoveTheListingButNotThePath() {
         Open();
         windows->ClickFolder("Photos");
-        form().Tree->setFocus();
-        QTest::keyClick(form().Tree, Qt::Key_Up);
-        QCOMPARE(form().windowTitle(), Caption(sandbox->Path("home/Desktop")));
-        QCOMPARE(form().Label7->text(), QStringLiteral("1 files( with type *.jpg)"));
-        QCOMPARE(form().Path->text(), photos);
+        Find<ui::FolderTree>(mainWindow(), "folderTree")->setFocus();
+        QTest::keyClick(Find<ui::FolderTree>(mainWindow(), "folderTree"), Qt::Key_Up);
+        QCOMPARE(mainWindow().windowTitle(), Caption(sandbox->Path("home/Desktop")));
+        QCOMPARE(Find<QLabel>(mainWindow(), "countLabel")->text(),
+                 QStringLiteral("1 files( with type *.jpg)"));
+        QCOMPARE(Find<ui::PathEdit>(mainWindow(), "pathEdit")->text(), photos);
         // A typed character writes the folder selected before the tree acts on it.
-        QTest::keyClick(form().Tree, Qt::Key_H);
-        QCOMPARE(form().Path->text(), sandbox->Path("home/Desktop"));
+        QTest::keyClick(Find<ui::FolderTree>(mainWindow(), "folderTree"), Qt::Key_H);
+        QCOMPARE(Find<ui::PathEdit>(mainWindow(), "pathEdit")->text(),
+                 sandbox->Path("home/Desktop"));
     }
 
     void typingAPathReRootsTheTree() {
         Open();
-        form().Path->setFocus();
-        QTest::keyClicks(form().Path, photos);
-        QCOMPARE(form().Tree->Root(), photos);
-        QAbstractItemModel* model = form().Tree->model();
+        Find<ui::PathEdit>(mainWindow(), "pathEdit")->setFocus();
+        QTest::keyClicks(Find<ui::PathEdit>(mainWindow(), "pathEdit"), photos);
+        QCOMPARE(Find<ui::FolderTree>(mainWindow(), "folderTree")->Root(), photos);
+        QAbstractItemModel* model = Find<ui::FolderTree>(mainWindow(), "folderTree")->model();
         QCOMPARE(model->rowCount(), 1);
         QCOMPARE(model->index(0, 0).data().toString(), QStringLiteral("Photos"));
-        QCOMPARE(form().Tree->currentIndex(), model->index(0, 0));
-        QVERIFY(form().Tree->isExpanded(model->index(0, 0)));
+        QCOMPARE(Find<ui::FolderTree>(mainWindow(), "folderTree")->currentIndex(),
+                 model->index(0, 0));
+        QVERIFY(Find<ui::FolderTree>(mainWindow(), "folderTree")->isExpanded(model->index(0, 0)));
         QCOMPARE(model->index(0, 0, model->index(0, 0)).data().toString(), QStringLiteral("Trip"));
-        QCOMPARE(form().windowTitle(), Caption(photos));
-        QCOMPARE(form().Label7->text(), QStringLiteral("3 files( with type *.jpg)"));
+        QCOMPARE(mainWindow().windowTitle(), Caption(photos));
+        QCOMPARE(Find<QLabel>(mainWindow(), "countLabel")->text(),
+                 QStringLiteral("3 files( with type *.jpg)"));
         QVERIFY(prompts->errors.isEmpty());
     }
 
     void aSingleCharacterNeverReRoots() {
         Open();
-        form().Path->setText(QStringLiteral("/"));
-        QCOMPARE(form().Tree->Root(), QString());
-        QCOMPARE(form().Tree->model()->index(0, 0).data().toString(), QStringLiteral("Desktop"));
+        Find<ui::PathEdit>(mainWindow(), "pathEdit")->setText(QStringLiteral("/"));
+        QCOMPARE(Find<ui::FolderTree>(mainWindow(), "folderTree")->Root(), QString());
+        QCOMPARE(Find<ui::FolderTree>(mainWindow(), "folderTree")
+                     ->model()
+                     ->index(0, 0)
+                     .data()
+                     .toString(),
+                 QStringLiteral("Desktop"));
     }
 
     void aFolderTheTreeCannotTakeKeepsTheOldRoot() {
         UnreadableFolders fs;
         fs.unreadable.insert(photos.toStdString());
         windows = std::make_unique<Windows>(*sandbox, &fs);
-        form().show();
+        mainWindow().show();
         prompts->Reset();
-        form().Path->setText(photos);
+        Find<ui::PathEdit>(mainWindow(), "pathEdit")->setText(photos);
         QCOMPARE(prompts->errors,
                  QStringList{QStringLiteral("Error setting path: \"%1\"").arg(photos)});
-        QCOMPARE(form().Tree->model()->index(0, 0).data().toString(), QStringLiteral("Desktop"));
-        QCOMPARE(form().windowTitle(), Caption(sandbox->Path("home/Desktop")));
+        QCOMPARE(Find<ui::FolderTree>(mainWindow(), "folderTree")
+                     ->model()
+                     ->index(0, 0)
+                     .data()
+                     .toString(),
+                 QStringLiteral("Desktop"));
+        QCOMPARE(mainWindow().windowTitle(), Caption(sandbox->Path("home/Desktop")));
+    }
+
+    void aFailedReRootLeavesTheSelectionAndCaption() {
+        UnreadableFolders fs;
+        const QString trip = photos + "/Trip";
+        fs.unreadable.insert(trip.toStdString());
+        windows = std::make_unique<Windows>(*sandbox, &fs);
+        Open(false);
+        windows->ClickFolder("Photos");
+        prompts->Reset();
+        Find<ui::PathEdit>(mainWindow(), "pathEdit")->setText(trip);
+        QCOMPARE(prompts->errors,
+                 QStringList{QStringLiteral("Error setting path: \"%1\"").arg(trip)});
+        QCOMPARE(mainWindow().windowTitle(), Caption(photos));
+        QCOMPARE(Find<ui::FolderTree>(mainWindow(), "folderTree")->SelectedPath(),
+                 photos.toStdString());
+        QCOMPARE(Find<QLabel>(mainWindow(), "countLabel")->text(),
+                 QStringLiteral("3 files( with type *.jpg)"));
+    }
+
+    void typedPathsShowTheFoldersOwnPath_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("trailing separator") << "Photos/";
+        QTest::newRow("dot") << "Photos/.";
+        QTest::newRow("dot dot") << "Photos/Trip/..";
+        QTest::newRow("doubled separators") << "Photos//Trip/../";
+    }
+    void typedPathsShowTheFoldersOwnPath() {
+        QFETCH(QString, typed);
+        Open();
+        Find<ui::PathEdit>(mainWindow(), "pathEdit")
+            ->setText(sandbox->Path("home/Desktop/") + typed);
+        QCOMPARE(mainWindow().windowTitle(), Caption(photos));
+        auto* tree = Find<ui::FolderTree>(mainWindow(), "folderTree");
+        QCOMPARE(tree->model()->rowCount(), 1);
+        QCOMPARE(tree->model()->index(0, 0).data().toString(), QStringLiteral("Photos"));
+        QCOMPARE(tree->SelectedPath(), photos.toStdString());
+        QCOMPARE(Find<QLabel>(mainWindow(), "countLabel")->text(),
+                 QStringLiteral("3 files( with type *.jpg)"));
+    }
+
+    void expandArrowsOnlyWhereThereAreSubfolders_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("arrow");
+        QTest::newRow("a subfolder") << "Photos" << true;
+        QTest::newRow("files only") << "Files" << false;
+        QTest::newRow("empty") << "Empty" << false;
+        QTest::newRow("a hidden folder only") << "Hidden" << false;
+        QTest::newRow("a link to a folder") << "Linked" << true;
+    }
+    void expandArrowsOnlyWhereThereAreSubfolders() {
+        QFETCH(QString, folder);
+        QFETCH(bool, arrow);
+        const QString desktop = sandbox->Path("home/Desktop");
+        Touch(sandbox->MakeFolder("home/Desktop/Files") + "/a.jpg");
+        sandbox->MakeFolder("home/Desktop/Empty");
+        sandbox->MakeFolder("home/Desktop/Hidden/.git");
+        sandbox->MakeFolder("home/Desktop/Linked");
+        QVERIFY(QFile::link(photos, desktop + "/Linked/photos"));
+        Open();
+        QAbstractItemModel* model = Find<ui::FolderTree>(mainWindow(), "folderTree")->model();
+        const QModelIndexList found = model->match(model->index(0, 0, model->index(0, 0)),
+                                                   Qt::DisplayRole, folder, 1, Qt::MatchExactly);
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(model->hasChildren(found.front()), arrow);
+        // Told without reading the folder's subfolders into the tree.
+        QVERIFY(model->canFetchMore(found.front()));
     }
 
     void mouseUpSelectsThePathUnlessPartIsSelected() {
         Open();
-        form().Path->setText(QStringLiteral("/no/such/folder"));
-        QTest::mouseClick(form().Path, Qt::LeftButton);
-        QCOMPARE(form().Path->selectedText(), QStringLiteral("/no/such/folder"));
-        form().Path->setSelection(1, 2);
-        QTest::mouseRelease(form().Path, Qt::LeftButton);
-        QCOMPARE(form().Path->selectedText(), QStringLiteral("no"));
+        Find<ui::PathEdit>(mainWindow(), "pathEdit")->setText(QStringLiteral("/no/such/folder"));
+        QTest::mouseClick(Find<ui::PathEdit>(mainWindow(), "pathEdit"), Qt::LeftButton);
+        QCOMPARE(Find<ui::PathEdit>(mainWindow(), "pathEdit")->selectedText(),
+                 QStringLiteral("/no/such/folder"));
+        Find<ui::PathEdit>(mainWindow(), "pathEdit")->setSelection(1, 2);
+        QTest::mouseRelease(Find<ui::PathEdit>(mainWindow(), "pathEdit"), Qt::LeftButton);
+        QCOMPARE(Find<ui::PathEdit>(mainWindow(), "pathEdit")->selectedText(),
+                 QStringLiteral("no"));
+    }
+
+    // As the window system delivers them: the press of the right button
+    // asks for the context menu.
+    void anyButtonsReleaseSelectsThePath_data() {
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::newRow("left") << Qt::LeftButton;
+        QTest::newRow("right") << Qt::RightButton;
+        QTest::newRow("middle") << Qt::MiddleButton;
+    }
+    void anyButtonsReleaseSelectsThePath() {
+        QFETCH(Qt::MouseButton, button);
+        Open();
+        auto* path = Find<ui::PathEdit>(mainWindow(), "pathEdit");
+        path->setText(QStringLiteral("/no/such/folder"));
+        path->deselect();
+        QWindow* window = mainWindow().windowHandle();
+        const QPoint at = path->mapTo(&mainWindow(), path->rect().center());
+        QTest::mousePress(window, button, {}, at);
+        QTest::mouseRelease(window, button, {}, at);
+        QCOMPARE(path->selectedText(), QStringLiteral("/no/such/folder"));
+        if (button == Qt::RightButton) {
+            // The menu still opens, after the release.
+            QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+            QApplication::activePopupWidget()->close();
+        }
     }
 
     void pathFollowsTheLeftPane() {
         Open();
         for (int wanted : {300, 5, 150}) {
-            form().Splitter1->setSizes({wanted, form().width() - wanted});
-            QTRY_COMPARE(form().Path->width(), form().Panel2->width() - 1);
-            QVERIFY(form().Panel2->width() >= 30);
-            QVERIFY(form().Panel1->width() >= 30);
+            Find<QSplitter>(mainWindow(), "paneSplitter")
+                ->setSizes({wanted, mainWindow().width() - wanted});
+            QTRY_COMPARE(Find<ui::PathEdit>(mainWindow(), "pathEdit")->width(),
+                         Find<QWidget>(mainWindow(), "leftPane")->width() - 1);
+            QVERIFY(Find<QWidget>(mainWindow(), "leftPane")->width() >= 30);
+            QVERIFY(Find<QWidget>(mainWindow(), "rightPane")->width() >= 30);
         }
     }
 
     void showListingTogglesListAndColour() {
         Open();
-        const QColor face = form().Panel1->palette().color(QPalette::Window);
-        form().ShowListCheckBox->click();
-        QVERIFY(form().List->isVisible());
-        QCOMPARE(form().Panel1->palette().color(QPalette::Window),
-                 form().palette().color(QPalette::Base));
-        form().ShowListCheckBox->click();
-        QVERIFY(!form().List->isVisible());
-        QCOMPARE(form().Panel1->palette().color(QPalette::Window), face);
+        const QColor face =
+            Find<QWidget>(mainWindow(), "rightPane")->palette().color(QPalette::Window);
+        Find<QCheckBox>(mainWindow(), "showListingBox")->click();
+        QVERIFY(Find<QListView>(mainWindow(), "listingView")->isVisible());
+        QCOMPARE(Find<QWidget>(mainWindow(), "rightPane")->palette().color(QPalette::Window),
+                 mainWindow().palette().color(QPalette::Base));
+        Find<QCheckBox>(mainWindow(), "showListingBox")->click();
+        QVERIFY(!Find<QListView>(mainWindow(), "listingView")->isVisible());
+        QCOMPARE(Find<QWidget>(mainWindow(), "rightPane")->palette().color(QPalette::Window), face);
     }
 
     void rightClickLeavesTheSelection() {
         Open();
-        ui::FolderTree* tree = form().Tree;
+        ui::FolderTree* tree = Find<ui::FolderTree>(mainWindow(), "folderTree");
         const QModelIndex desktop = tree->model()->index(0, 0);
         const QModelIndex child = tree->model()->index(0, 0, desktop);
         QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, tree->visualRect(child).center());
         QCOMPARE(tree->currentIndex(), desktop);
-        QCOMPARE(form().Path->text(), QString());
+        QCOMPARE(Find<ui::PathEdit>(mainWindow(), "pathEdit")->text(), QString());
     }
 
     void tabOrderFollowsTheDesign() {
         Open();
-        form().ShowListCheckBox->click();
-        const QList<QWidget*> expected = {
-            form().Btn,     form().Button2,   form().List,      form().FilterEd,
-            form().MaskEd,  form().OrderPop,  form().StartNum,  form().ShowListCheckBox,
-            form().Button1, form().CheckBox1, form().CheckBox2, form().Tree,
-            form().Path};
+        Find<QCheckBox>(mainWindow(), "showListingBox")->click();
+        const QList<QWidget*> expected = {Find<QPushButton>(mainWindow(), "addButton"),
+                                          Find<QPushButton>(mainWindow(), "removeButton"),
+                                          Find<QListView>(mainWindow(), "listingView"),
+                                          Find<QComboBox>(mainWindow(), "extensionBox"),
+                                          Find<QComboBox>(mainWindow(), "maskBox"),
+                                          Find<QComboBox>(mainWindow(), "orderBox"),
+                                          Find<ui::SpinEdit>(mainWindow(), "startNumberEdit"),
+                                          Find<QCheckBox>(mainWindow(), "showListingBox"),
+                                          Find<QPushButton>(mainWindow(), "aboutButton"),
+                                          Find<QCheckBox>(mainWindow(), "invertBox"),
+                                          Find<QCheckBox>(mainWindow(), "beepBox"),
+                                          Find<ui::FolderTree>(mainWindow(), "folderTree"),
+                                          Find<ui::PathEdit>(mainWindow(), "pathEdit")};
         QList<QWidget*> seen;
-        QWidget* widget = form().Btn;
+        QWidget* widget = Find<QPushButton>(mainWindow(), "addButton");
         while (seen.size() < expected.size()) {
             if (expected.contains(widget) && !seen.contains(widget)) seen << widget;
             widget = widget->nextInFocusChain();
-            QVERIFY(widget != form().Btn || seen.size() == expected.size());
+            QVERIFY(widget != Find<QPushButton>(mainWindow(), "addButton") ||
+                    seen.size() == expected.size());
         }
         QCOMPARE(seen, expected);
-        QVERIFY(form().Btn->hasFocus() || QApplication::focusWidget() == nullptr);
+        QVERIFY(Find<QPushButton>(mainWindow(), "addButton")->hasFocus() ||
+                QApplication::focusWidget() == nullptr);
     }
 
     void altDMovesTheFocusToThePath() {
         Open();
-        form().activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&form()));
-        form().Btn->setFocus();
-        QTest::keyClick(&form(), Qt::Key_D, Qt::AltModifier);
-        QTRY_VERIFY(form().Path->hasFocus());
-        form().CheckBox1->setFocus();
-        QTest::keyClick(form().CheckBox1, Qt::Key_D);
-        QVERIFY(form().Path->hasFocus());
+        mainWindow().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&mainWindow()));
+        Find<QPushButton>(mainWindow(), "addButton")->setFocus();
+        QTest::keyClick(&mainWindow(), Qt::Key_D, Qt::AltModifier);
+        QTRY_VERIFY(Find<ui::PathEdit>(mainWindow(), "pathEdit")->hasFocus());
+        Find<QCheckBox>(mainWindow(), "invertBox")->setFocus();
+        QTest::keyClick(Find<QCheckBox>(mainWindow(), "invertBox"), Qt::Key_D);
+        QVERIFY(Find<ui::PathEdit>(mainWindow(), "pathEdit")->hasFocus());
         // The buttons' and check boxes' own mnemonics.
-        QTest::keyClick(&form(), Qt::Key_S, Qt::AltModifier);
-        QTRY_VERIFY(form().ShowListCheckBox->isChecked());
+        QTest::keyClick(&mainWindow(), Qt::Key_S, Qt::AltModifier);
+        QTRY_VERIFY(Find<QCheckBox>(mainWindow(), "showListingBox")->isChecked());
         prompts->Reset();
-        QTest::keyClick(&form(), Qt::Key_B, Qt::AltModifier);
+        QTest::keyClick(&mainWindow(), Qt::Key_B, Qt::AltModifier);
         QTRY_COMPARE(prompts->messages.size(), 1);
     }
 
     void aboutAndTheErrorListMenu() {
         Open();
         prompts->Reset();
-        form().Button1->click();
+        Find<QPushButton>(mainWindow(), "aboutButton")->click();
         QCOMPARE(prompts->messages.size(), 1);
         const QStringList lines = prompts->messages.front().split(QLatin1Char('\r'));
         QCOMPARE(lines.size(), 12);
@@ -239,8 +369,8 @@ class MainWindowTest : public WindowFixture {
         QCOMPARE(lines[11],
                  QStringLiteral("Right-click the About-button for showing the error list."));
         QVERIFY(!prompts->messages.front().contains(QLatin1Char('\n')));
-        QCOMPARE(form().PopupMenu1->actions().size(), 1);
-        form().AvaaVirhelista1->trigger();
+        QCOMPARE(Find<QMenu>(mainWindow(), "aboutMenu")->actions().size(), 1);
+        Find<QAction>(mainWindow(), "openErrorListAction")->trigger();
         QVERIFY(windows->errors().isVisible());
         QCOMPARE(windows->errors().Text(), QStringLiteral("No Error.\r\n"));
     }
@@ -249,7 +379,7 @@ class MainWindowTest : public WindowFixture {
         Open();
         windows->ClickFolder("Photos");
         prompts->Reset();
-        form().Btn->click();
+        Find<QPushButton>(mainWindow(), "addButton")->click();
         QCOMPARE(FilesIn(photos),
                  (QStringList{"0001_c.jpg", "0002_b.jpg", "0003_a.jpg", "notes.txt"}));
         QCOMPARE(prompts->messages,
@@ -258,60 +388,99 @@ class MainWindowTest : public WindowFixture {
         QCOMPARE(windows->errors().Text(), QStringLiteral("No errors. 3 filenames changed.\r\n"));
         QVERIFY(!windows->errors().isVisible());
         QCOMPARE(windows->ListNames(), (QStringList{"0001_c.jpg", "0002_b.jpg", "0003_a.jpg"}));
-        QCOMPARE(form().windowTitle(), Caption(photos));
-        QVERIFY(form().Btn->isEnabled());
+        QCOMPARE(mainWindow().windowTitle(), Caption(photos));
+        QVERIFY(Find<QPushButton>(mainWindow(), "addButton")->isEnabled());
     }
 
     void addWithAnErrorShowsTheListAndKeepsTheOldNames() {
         Open();
         windows->ClickFolder("Photos");
         Touch(photos + "/0002_b.jpg");
-        form().CheckBox2->click();  // no beep
-        QVERIFY(!form().BeepWhenReady);
+        Find<QCheckBox>(mainWindow(), "beepBox")->click();  // no beep
+        QVERIFY(!mainWindow().BeepWhenReady());
         prompts->Reset();
-        form().Btn->click();
+        Find<QPushButton>(mainWindow(), "addButton")->click();
         QCOMPARE(windows->errors().Text(),
                  QStringLiteral("001: File with the same name already exists: \"b.jpg\" => "
                                 "\"0002_b.jpg\"\r\n"));
         QVERIFY(windows->errors().isVisible());
         QVERIFY(prompts->messages.isEmpty());
         QCOMPARE(prompts->beeps, 0);
-        QVERIFY(!form().Btn->isEnabled());
+        QVERIFY(!Find<QPushButton>(mainWindow(), "addButton")->isEnabled());
         // Rebuilt from the names read before the batch; the two renamed
         // files have no date any more and come first.
         QCOMPARE(windows->ListNames(), (QStringList{"a.jpg", "c.jpg", "b.jpg"}));
         QCOMPARE(FilesIn(photos),
                  (QStringList{"0001_c.jpg", "0002_b.jpg", "0003_a.jpg", "b.jpg", "notes.txt"}));
         // The next refresh enables it again.
-        form().OrderPop->setCurrentIndex(1);
-        emit form().OrderPop->activated(1);
-        QVERIFY(form().Btn->isEnabled());
+        Find<QComboBox>(mainWindow(), "orderBox")->setCurrentIndex(1);
+        emit Find<QComboBox>(mainWindow(), "orderBox")->activated(1);
+        QVERIFY(Find<QPushButton>(mainWindow(), "addButton")->isEnabled());
     }
 
     void addOnAnEmptyListingSucceedsWithZeroFiles() {
         Open();
-        form().FilterEd->setEditText(QStringLiteral("*.none"));
+        Find<QComboBox>(mainWindow(), "extensionBox")->setEditText(QStringLiteral("*.none"));
         prompts->Reset();
-        form().Btn->click();
+        Find<QPushButton>(mainWindow(), "addButton")->click();
         QCOMPARE(prompts->messages,
                  QStringList{"The leading numbers added to all selected files SUCCESSFULLY!"});
         QCOMPARE(windows->errors().Text(), QStringLiteral("No errors. 0 filenames changed.\r\n"));
     }
 
+    void enterPressesTheFocusedButton_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<Qt::Key>("key");
+        QTest::newRow("add, Return") << "addButton" << Qt::Key_Return;
+        QTest::newRow("add, Enter") << "addButton" << Qt::Key_Enter;
+        QTest::newRow("remove, Return") << "removeButton" << Qt::Key_Return;
+        QTest::newRow("about, Enter") << "aboutButton" << Qt::Key_Enter;
+    }
+    void enterPressesTheFocusedButton() {
+        QFETCH(QString, button);
+        QFETCH(Qt::Key, key);
+        Open();
+        auto* pressed = Find<QPushButton>(mainWindow(), qPrintable(button));
+        QSignalSpy clicks(pressed, &QPushButton::clicked);
+        QTimer::singleShot(0, &windows->removeDialog(),
+                           [this] { windows->removeDialog().reject(); });
+        pressed->setFocus();
+        QTest::keyClick(pressed, key);
+        QCOMPARE(clicks.count(), 1);
+    }
+
+    void theFocusStaysOnAddAfterABatch() {
+        Open();
+        windows->ClickFolder("Photos");
+        mainWindow().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&mainWindow()));
+        auto* add = Find<QPushButton>(mainWindow(), "addButton");
+        add->setFocus();
+        QTest::keyClick(add, Qt::Key_Space);
+        QCOMPARE(FilesIn(photos),
+                 (QStringList{"0001_c.jpg", "0002_b.jpg", "0003_a.jpg", "notes.txt"}));
+        QCOMPARE(mainWindow().focusWidget(), add);
+        // A second Space adds again instead of opening the remove dialog.
+        QTest::keyClick(add, Qt::Key_Space);
+        QVERIFY(!windows->removeDialog().isVisible());
+        QCOMPARE(FilesIn(photos), (QStringList{"0001_0001_c.jpg", "0002_0002_b.jpg",
+                                               "0003_0003_a.jpg", "notes.txt"}));
+    }
+
     void removeButtonOpensTheDialogModally() {
         Open();
-        QTimer::singleShot(0, &windows->form3(), [this] {
-            QVERIFY(windows->form3().isModal());
-            windows->form3().Button1->click();
+        QTimer::singleShot(0, &windows->removeDialog(), [this] {
+            QVERIFY(windows->removeDialog().isModal());
+            Find<QPushButton>(windows->removeDialog(), "cancelButton")->click();
         });
-        form().Button2->click();
-        QVERIFY(!windows->form3().isVisible());
+        Find<QPushButton>(mainWindow(), "removeButton")->click();
+        QVERIFY(!windows->removeDialog().isVisible());
     }
 
     void closingSavesAndSignalsTheEnd() {
         Open();
-        QSignalSpy closed(&form(), &ui::TForm1::Closed);
-        form().close();
+        QSignalSpy closed(&mainWindow(), &ui::MainWindow::Closed);
+        mainWindow().close();
         QCOMPARE(closed.count(), 1);
         QVERIFY(QFile::exists(sandbox->ConfigFile()));
     }

@@ -76,7 +76,7 @@ class RefreshTest : public WindowFixture {
 
     void OpenOn(const QString& path, FileSystem* fs = nullptr) {
         windows = std::make_unique<Windows>(*sandbox, fs);
-        form().Path->setText(path);
+        Find<ui::PathEdit>(mainWindow(), "pathEdit")->setText(path);
         prompts->Reset();
     }
 
@@ -108,46 +108,49 @@ class RefreshTest : public WindowFixture {
         QFETCH(QString, example);
         QFETCH(bool, red);
         OpenOn(folder);
-        QCOMPARE(form().Label7->text(), status);
-        QCOMPARE(form().ExampleLabel->text(), example);
-        QCOMPARE(form().Label7->palette().color(QPalette::WindowText),
+        QCOMPARE(Find<QLabel>(mainWindow(), "countLabel")->text(), status);
+        QCOMPARE(Find<QLabel>(mainWindow(), "exampleLabel")->text(), example);
+        QCOMPARE(Find<QLabel>(mainWindow(), "countLabel")->palette().color(QPalette::WindowText),
                  QColor(red ? Qt::red : Qt::black));
-        QCOMPARE(form().Label6->isHidden(), red);
-        QVERIFY(form().Btn->isEnabled());
+        QCOMPARE(Find<QLabel>(mainWindow(), "exampleCaption")->isHidden(), red);
+        QVERIFY(Find<QPushButton>(mainWindow(), "addButton")->isEnabled());
     }
 
     void emptyListingStillEnablesAdd() {
         OpenOn(folder);
-        QCOMPARE(form().Label7->text(),
+        QCOMPARE(Find<QLabel>(mainWindow(), "countLabel")->text(),
                  QStringLiteral("No file with type *.jpg in this directory."));
-        QCOMPARE(form().Label7->palette().color(QPalette::WindowText), QColor(Qt::red));
-        QCOMPARE(form().ExampleLabel->text(), QString());
-        QVERIFY(form().Label6->isHidden());
+        QCOMPARE(Find<QLabel>(mainWindow(), "countLabel")->palette().color(QPalette::WindowText),
+                 QColor(Qt::red));
+        QCOMPARE(Find<QLabel>(mainWindow(), "exampleLabel")->text(), QString());
+        QVERIFY(Find<QLabel>(mainWindow(), "exampleCaption")->isHidden());
         QVERIFY(windows->ListNames().isEmpty());
-        QVERIFY(form().Btn->isEnabled());
+        QVERIFY(Find<QPushButton>(mainWindow(), "addButton")->isEnabled());
         Touch(folder + "/x.jpg");
-        form().FilterEd->setEditText(QStringLiteral("*.JPG"));
-        QCOMPARE(form().Label7->text(), QStringLiteral("1 files( with type *.JPG)"));
-        QCOMPARE(form().Label7->palette().color(QPalette::WindowText), QColor(Qt::black));
-        QVERIFY(!form().Label6->isHidden());
+        Find<QComboBox>(mainWindow(), "extensionBox")->setEditText(QStringLiteral("*.JPG"));
+        QCOMPARE(Find<QLabel>(mainWindow(), "countLabel")->text(),
+                 QStringLiteral("1 files( with type *.JPG)"));
+        QCOMPARE(Find<QLabel>(mainWindow(), "countLabel")->palette().color(QPalette::WindowText),
+                 QColor(Qt::black));
+        QVERIFY(!Find<QLabel>(mainWindow(), "exampleCaption")->isHidden());
     }
 
     void maskCheckRemovesForbiddenCharacters() {
         Touch(folder + "/a.jpg");
         OpenOn(folder);
-        form().MaskEd->setEditText(QStringLiteral("00:00_"));
+        Find<QComboBox>(mainWindow(), "maskBox")->setEditText(QStringLiteral("00:00_"));
         QCOMPARE(prompts->messages, QStringList{kBadMask});
-        QCOMPARE(form().MaskEd->currentText(), QStringLiteral("0000_"));
-        QCOMPARE(form().ExampleLabel->text(), QStringLiteral("0001_a.jpg"));
+        QCOMPARE(Find<QComboBox>(mainWindow(), "maskBox")->currentText(), QStringLiteral("0000_"));
+        QCOMPARE(Find<QLabel>(mainWindow(), "exampleLabel")->text(), QStringLiteral("0001_a.jpg"));
         // The rewrite of the mask refreshes again, so one character goes per run.
         prompts->Reset();
-        form().MaskEd->setEditText(QStringLiteral("0*0?0_"));
+        Find<QComboBox>(mainWindow(), "maskBox")->setEditText(QStringLiteral("0*0?0_"));
         QCOMPARE(prompts->messages, (QStringList{kBadMask, kBadMask}));
-        QCOMPARE(form().MaskEd->currentText(), QStringLiteral("000_"));
+        QCOMPARE(Find<QComboBox>(mainWindow(), "maskBox")->currentText(), QStringLiteral("000_"));
         prompts->Reset();
-        form().MaskEd->setEditText(QString());
+        Find<QComboBox>(mainWindow(), "maskBox")->setEditText(QString());
         QVERIFY(prompts->messages.isEmpty());
-        QCOMPARE(form().ExampleLabel->text(), QStringLiteral("1a.jpg"));
+        QCOMPARE(Find<QLabel>(mainWindow(), "exampleLabel")->text(), QStringLiteral("1a.jpg"));
     }
 
     void startNumberTextAndNegativeValues() {
@@ -161,40 +164,46 @@ class RefreshTest : public WindowFixture {
                      {"-", "-", "0000_a.jpg"},     {"12", "12", "0012_a.jpg"},
                      {"$10", "$10", "0016_a.jpg"}, {"7 ", "7 ", "0000_a.jpg"}};
         for (const auto& c : cases) {
-            form().StartNum->SetText(QString::fromLatin1(c.typed));
-            QCOMPARE(form().StartNum->Text(), QString::fromLatin1(c.shown));
-            QTRY_COMPARE(form().ExampleLabel->text(), QString::fromLatin1(c.example));
+            Find<ui::SpinEdit>(mainWindow(), "startNumberEdit")
+                ->SetText(QString::fromLatin1(c.typed));
+            QCOMPARE(Find<ui::SpinEdit>(mainWindow(), "startNumberEdit")->Text(),
+                     QString::fromLatin1(c.shown));
+            QTRY_COMPARE(Find<QLabel>(mainWindow(), "exampleLabel")->text(),
+                         QString::fromLatin1(c.example));
         }
     }
 
     void aBurstOfStartNumberChangesRefreshesOnce() {
         Touch(folder + "/a.jpg");
         OpenOn(folder);
-        QSignalSpy ticks(form().Timer1, &QTimer::timeout);
-        form().StartNum->setFocus();
-        form().StartNum->SetText(QString());
+        QSignalSpy ticks(Find<QTimer>(mainWindow(), "startNumberTimer"), &QTimer::timeout);
+        Find<ui::SpinEdit>(mainWindow(), "startNumberEdit")->setFocus();
+        Find<ui::SpinEdit>(mainWindow(), "startNumberEdit")->SetText(QString());
         QElapsedTimer clock;
         clock.start();
-        QTest::keyClicks(form().StartNum, QStringLiteral("123"));
-        QCOMPARE(form().ExampleLabel->text(), QStringLiteral("0001_a.jpg"));
-        QVERIFY(form().Timer1->isActive());
-        QTRY_COMPARE(form().ExampleLabel->text(), QStringLiteral("0123_a.jpg"));
+        QTest::keyClicks(Find<ui::SpinEdit>(mainWindow(), "startNumberEdit"),
+                         QStringLiteral("123"));
+        QCOMPARE(Find<QLabel>(mainWindow(), "exampleLabel")->text(), QStringLiteral("0001_a.jpg"));
+        QVERIFY(Find<QTimer>(mainWindow(), "startNumberTimer")->isActive());
+        QTRY_COMPARE(Find<QLabel>(mainWindow(), "exampleLabel")->text(),
+                     QStringLiteral("0123_a.jpg"));
         QVERIFY(clock.elapsed() >= 300);
         QTest::qWait(400);
         QCOMPARE(ticks.count(), 1);
-        QVERIFY(!form().Timer1->isActive());
+        QVERIFY(!Find<QTimer>(mainWindow(), "startNumberTimer")->isActive());
     }
 
     void orderIndexOtherThanDateOrAlphabetical() {
         Touch(folder + "/a.jpg");
         OpenOn(folder);
-        form().OrderPop->setCurrentIndex(-1);
-        form().RefreshListing();
+        Find<QComboBox>(mainWindow(), "orderBox")->setCurrentIndex(-1);
+        mainWindow().RefreshListing();
         QCOMPARE(prompts->messages,
                  QStringList{"This shouldn't happen. This, that the value of OrderPop.ItemIndex is "
                              "not equal to 0 or 1. Report to the author."});
         QVERIFY(windows->ListNames().isEmpty());
-        QCOMPARE(form().Label7->text(), QStringLiteral("1 files( with type *.jpg)"));
+        QCOMPARE(Find<QLabel>(mainWindow(), "countLabel")->text(),
+                 QStringLiteral("1 files( with type *.jpg)"));
     }
 
     void orderAndInvert() {
@@ -203,34 +212,35 @@ class RefreshTest : public WindowFixture {
         Touch(folder + "/c.jpg", 10);
         OpenOn(folder);
         QCOMPARE(windows->ListNames(), (QStringList{"c.jpg", "b.jpg", "a.jpg"}));
-        form().CheckBox1->click();  // starts no refresh
+        Find<QCheckBox>(mainWindow(), "invertBox")->click();  // starts no refresh
         QCOMPARE(windows->ListNames(), (QStringList{"c.jpg", "b.jpg", "a.jpg"}));
         // A batch now numbers in the order of the last refresh.
-        form().Btn->click();
+        Find<QPushButton>(mainWindow(), "addButton")->click();
         QCOMPARE(FilesIn(folder), (QStringList{"0001_c.jpg", "0002_b.jpg", "0003_a.jpg"}));
         QCOMPARE(windows->ListNames(), (QStringList{"0002_b.jpg", "0003_a.jpg", "0001_c.jpg"}));
-        form().OrderPop->setCurrentIndex(1);
-        emit form().OrderPop->activated(1);
+        Find<QComboBox>(mainWindow(), "orderBox")->setCurrentIndex(1);
+        emit Find<QComboBox>(mainWindow(), "orderBox")->activated(1);
         QCOMPARE(windows->ListNames(), (QStringList{"0001_c.jpg", "0002_b.jpg", "0003_a.jpg"}));
     }
 
     void sortingShowsItsCaptionAndHidesTheList() {
         Touch(folder + "/a.jpg");
         OpenOn(folder);
-        form().ShowListCheckBox->click();
+        Find<QCheckBox>(mainWindow(), "showListingBox")->click();
         QStringList captions;
         QList<bool> list_visible;
-        QObject::connect(&form(), &QWidget::windowTitleChanged, [&](const QString& title) {
+        QObject::connect(&mainWindow(), &QWidget::windowTitleChanged, [&](const QString& title) {
             captions << title;
-            list_visible << form().List->isVisibleTo(&form());
+            list_visible
+                << Find<QListView>(mainWindow(), "listingView")->isVisibleTo(&mainWindow());
         });
-        form().RefreshListing();
+        mainWindow().RefreshListing();
         QCOMPARE(captions, (QStringList{"Sorting by date...",
                                         QStringLiteral("Quillomate v.1.0 (%1)").arg(folder)}));
         QCOMPARE(list_visible, (QList<bool>{false, true}));
         // An empty list is not sorted and shows none of it.
         captions.clear();
-        form().FilterEd->setEditText(QStringLiteral("*.none"));
+        Find<QComboBox>(mainWindow(), "extensionBox")->setEditText(QStringLiteral("*.none"));
         QVERIFY(captions.isEmpty());
     }
 
@@ -242,7 +252,7 @@ class RefreshTest : public WindowFixture {
         QVERIFY(!fs.busy_during_read.empty());
         QVERIFY(fs.busy_during_read.back());
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
-        form().Path->setText(sandbox->Path("few"));
+        Find<ui::PathEdit>(mainWindow(), "pathEdit")->setText(sandbox->Path("few"));
         QVERIFY(!fs.busy_during_read.back());
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     }
@@ -252,18 +262,21 @@ class RefreshTest : public WindowFixture {
             Touch(folder + QStringLiteral("/IMG_%1.JPG").arg(i), i % 500);
         CountingFileSystem fs;
         OpenOn(folder, &fs);
-        QCOMPARE(form().Label7->text(), QStringLiteral("3000 files( with type *.jpg)"));
+        QCOMPARE(Find<QLabel>(mainWindow(), "countLabel")->text(),
+                 QStringLiteral("3000 files( with type *.jpg)"));
         const int reads = fs.reads;
         QElapsedTimer clock;
         clock.start();
-        form().MaskEd->setFocus();
-        QTest::keyClicks(form().MaskEd->lineEdit(), QStringLiteral("ab"));
+        Find<QComboBox>(mainWindow(), "maskBox")->setFocus();
+        QTest::keyClicks(Find<QComboBox>(mainWindow(), "maskBox")->lineEdit(),
+                         QStringLiteral("ab"));
         qInfo("two mask keystrokes on 3000 files: %lld ms",
               static_cast<long long>(clock.elapsed()));
         QCOMPARE(fs.reads, reads);
-        QCOMPARE(form().ExampleLabel->text(), QStringLiteral("0001_abIMG_0.JPG"));
+        QCOMPARE(Find<QLabel>(mainWindow(), "exampleLabel")->text(),
+                 QStringLiteral("0001_abIMG_0.JPG"));
         // The list view's model converts only rows it paints.
-        QCOMPARE(form().List->model()->rowCount(), 3000);
+        QCOMPARE(Find<QListView>(mainWindow(), "listingView")->model()->rowCount(), 3000);
     }
 };
 

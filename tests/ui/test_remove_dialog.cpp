@@ -18,19 +18,19 @@ class RemoveDialogTest : public WindowFixture {
   private:
     QString folder;
 
-    ui::TForm3& dialog() { return windows->form3(); }
+    ui::RemoveDialog& dialog() { return windows->removeDialog(); }
     void Open() {
         windows = std::make_unique<Windows>(*sandbox);
-        windows->form1().Path->setText(folder);
-        windows->form1().OrderPop->setCurrentIndex(1);
-        windows->form1().RefreshListing();
+        Find<ui::PathEdit>(windows->main(), "pathEdit")->setText(folder);
+        Find<QComboBox>(windows->main(), "orderBox")->setCurrentIndex(1);
+        windows->main().RefreshListing();
         prompts->Reset();
         dialog().show();
     }
     void Type(const QString& text) {
-        dialog().SpinEdit1->SetText(QString());
-        dialog().SpinEdit1->setFocus();
-        QTest::keyClicks(dialog().SpinEdit1, text);
+        Find<ui::SpinEdit>(dialog(), "countEdit")->SetText(QString());
+        Find<ui::SpinEdit>(dialog(), "countEdit")->setFocus();
+        QTest::keyClicks(Find<ui::SpinEdit>(dialog(), "countEdit"), text);
     }
 
   private slots:
@@ -43,34 +43,34 @@ class RemoveDialogTest : public WindowFixture {
     void removeNowFollowsTheCount() {
         Open();
         QCOMPARE(dialog().windowTitle(), QStringLiteral("Remove Leading Numbers..."));
-        QCOMPARE(dialog().SpinEdit1->Text(), QStringLiteral("0"));
-        QVERIFY(!dialog().Button2->isEnabled());
+        QCOMPARE(Find<ui::SpinEdit>(dialog(), "countEdit")->Text(), QStringLiteral("0"));
+        QVERIFY(!Find<QPushButton>(dialog(), "removeNowButton")->isEnabled());
         const std::pair<const char*, bool> cases[] = {
             {"3", true}, {"", false}, {"-2", false}, {"99999999999", false}, {"12", true}};
         for (const auto& [typed, enabled] : cases) {
             Type(QString::fromLatin1(typed));
-            QCOMPARE(dialog().SpinEdit1->Text(), QString::fromLatin1(typed));
-            QVERIFY2(dialog().Button2->isEnabled() == enabled, typed);
+            QCOMPARE(Find<ui::SpinEdit>(dialog(), "countEdit")->Text(), QString::fromLatin1(typed));
+            QVERIFY2(Find<QPushButton>(dialog(), "removeNowButton")->isEnabled() == enabled, typed);
         }
         // Reopened: the count stays, the button starts disabled again.
-        dialog().Button1->click();
+        Find<QPushButton>(dialog(), "cancelButton")->click();
         QVERIFY(!dialog().isVisible());
         dialog().show();
-        QCOMPARE(dialog().SpinEdit1->Text(), QStringLiteral("12"));
-        QVERIFY(!dialog().Button2->isEnabled());
-        QTest::keyClick(dialog().SpinEdit1, Qt::Key_Up);
-        QTest::keyClick(dialog().SpinEdit1, Qt::Key_Down);
-        QCOMPARE(dialog().SpinEdit1->Text(), QStringLiteral("12"));
-        QVERIFY(dialog().Button2->isEnabled());
+        QCOMPARE(Find<ui::SpinEdit>(dialog(), "countEdit")->Text(), QStringLiteral("12"));
+        QVERIFY(!Find<QPushButton>(dialog(), "removeNowButton")->isEnabled());
+        QTest::keyClick(Find<ui::SpinEdit>(dialog(), "countEdit"), Qt::Key_Up);
+        QTest::keyClick(Find<ui::SpinEdit>(dialog(), "countEdit"), Qt::Key_Down);
+        QCOMPARE(Find<ui::SpinEdit>(dialog(), "countEdit")->Text(), QStringLiteral("12"));
+        QVERIFY(Find<QPushButton>(dialog(), "removeNowButton")->isEnabled());
     }
 
     void enterInTheCountCancelsAndEscapeDoesNothing() {
         Touch(folder + "/0001_a.jpg");
         Open();
         Type("5");
-        QTest::keyClick(dialog().SpinEdit1, Qt::Key_Escape);
+        QTest::keyClick(Find<ui::SpinEdit>(dialog(), "countEdit"), Qt::Key_Escape);
         QVERIFY(dialog().isVisible());
-        QTest::keyClick(dialog().SpinEdit1, Qt::Key_Return);
+        QTest::keyClick(Find<ui::SpinEdit>(dialog(), "countEdit"), Qt::Key_Return);
         QVERIFY(!dialog().isVisible());
         QCOMPARE(FilesIn(folder), QStringList{"0001_a.jpg"});
         QCOMPARE(prompts->beeps, 0);
@@ -79,7 +79,7 @@ class RemoveDialogTest : public WindowFixture {
     void aCountNotAboveZeroIsRefused() {
         Touch(folder + "/0001_a.jpg");
         Open();
-        dialog().Button2Click();
+        dialog().RemoveLeadingNumbers();
         QVERIFY(dialog().isVisible());
         QCOMPARE(windows->errors().Text(), QStringLiteral("No Error.\r\n"));
         QCOMPARE(FilesIn(folder), QStringList{"0001_a.jpg"});
@@ -90,7 +90,7 @@ class RemoveDialogTest : public WindowFixture {
             Touch(folder + "/" + name);
         Open();
         Type("5");
-        dialog().Button2->click();
+        Find<QPushButton>(dialog(), "removeNowButton")->click();
         QCOMPARE(FilesIn(folder), (QStringList{"a.jpg", "b.jpg", "c.jpg"}));
         QCOMPARE(prompts->messages,
                  QStringList{"The leading numbers removed from all selected files SUCCESSFULLY!"});
@@ -107,7 +107,7 @@ class RemoveDialogTest : public WindowFixture {
             Touch(folder + "/" + name);
         Open();
         Type("5");
-        dialog().Button2->click();
+        Find<QPushButton>(dialog(), "removeNowButton")->click();
         QCOMPARE(windows->errors().Text(),
                  QStringLiteral("001: File with the same name already exists: \"0002_a.jpg\" => "
                                 "\"a.jpg\"\r\n"));
@@ -120,7 +120,7 @@ class RemoveDialogTest : public WindowFixture {
     void removeOnAnEmptyListSucceeds() {
         Open();
         Type("3");
-        dialog().Button2->click();
+        Find<QPushButton>(dialog(), "removeNowButton")->click();
         QCOMPARE(prompts->messages,
                  QStringList{"The leading numbers removed from all selected files SUCCESSFULLY!"});
         QCOMPARE(windows->errors().Text(), QStringLiteral("No errors. 0 filenames changed.\r\n"));

@@ -2,8 +2,10 @@
 // that cannot be written are reported.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLockFile>
 #include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
@@ -25,7 +27,7 @@ class SettingsTest : public WindowFixture {
         prompts->Reset();
         windows = std::make_unique<Windows>(*sandbox);
     }
-    void Stop() { form().close(); }
+    void Stop() { mainWindow().close(); }
     void WriteIni(const QByteArray& body) {
         QDir().mkpath(QFileInfo(sandbox->ConfigFile()).absolutePath());
         QFile file(sandbox->ConfigFile());
@@ -49,13 +51,15 @@ class SettingsTest : public WindowFixture {
         Start();
         const QSize screen = QGuiApplication::primaryScreen()->size();
         QCOMPARE(prompts->messages, QStringList{"Welcome to use Quillomate v.1.0 first time!"});
-        QCOMPARE(form().frameGeometry(), QRect(40, 10, screen.width() - 80, screen.height() - 100));
-        QCOMPARE(form().FilterEd->currentText(), QStringLiteral("*.jpg"));
-        QCOMPARE(form().MaskEd->currentText(), QStringLiteral("0000_"));
-        QCOMPARE(form().OrderPop->currentIndex(), 0);
-        QCOMPARE(form().StartNum->Text(), QStringLiteral("1"));
-        QVERIFY(!form().CheckBox1->isChecked());
-        QCOMPARE(form().LoadedWindowState(), 0);
+        QCOMPARE(mainWindow().frameGeometry(),
+                 QRect(40, 10, screen.width() - 80, screen.height() - 100));
+        QCOMPARE(Find<QComboBox>(mainWindow(), "extensionBox")->currentText(),
+                 QStringLiteral("*.jpg"));
+        QCOMPARE(Find<QComboBox>(mainWindow(), "maskBox")->currentText(), QStringLiteral("0000_"));
+        QCOMPARE(Find<QComboBox>(mainWindow(), "orderBox")->currentIndex(), 0);
+        QCOMPARE(Find<ui::SpinEdit>(mainWindow(), "startNumberEdit")->Text(), QStringLiteral("1"));
+        QVERIFY(!Find<QCheckBox>(mainWindow(), "invertBox")->isChecked());
+        QCOMPARE(mainWindow().LoadedWindowState(), 0);
         Stop();
         const QStringList expected{"Left=40",
                                    "Top=10",
@@ -74,36 +78,107 @@ class SettingsTest : public WindowFixture {
 
     void secondRunRestoresOptionsAndBoundsExactly() {
         Start();
-        form().setGeometry(120, 130, 640, 480);
-        form().FilterEd->setEditText(QStringLiteral("*.jpg; *.png,x=1"));
-        form().MaskEd->setEditText(QStringLiteral("ä000 "));
-        form().OrderPop->setCurrentIndex(1);
-        form().StartNum->SetText(QStringLiteral("$20"));
-        form().CheckBox1->setChecked(true);
+        mainWindow().setGeometry(120, 130, 640, 480);
+        Find<QComboBox>(mainWindow(), "extensionBox")
+            ->setEditText(QStringLiteral("*.jpg; *.png,x=1"));
+        Find<QComboBox>(mainWindow(), "maskBox")->setEditText(QStringLiteral("ä000 "));
+        Find<QComboBox>(mainWindow(), "orderBox")->setCurrentIndex(1);
+        Find<ui::SpinEdit>(mainWindow(), "startNumberEdit")->SetText(QStringLiteral("$20"));
+        Find<QCheckBox>(mainWindow(), "invertBox")->setChecked(true);
         Stop();
         QCOMPARE(Stored("StartNum"), QStringLiteral("32"));
         QCOMPARE(Stored("Invert"), QStringLiteral("1"));
         Start();
         QVERIFY(prompts->messages.isEmpty());
-        QCOMPARE(form().frameGeometry(), QRect(120, 130, 640, 480));
-        QCOMPARE(form().FilterEd->currentText(), QStringLiteral("*.jpg; *.png,x=1"));
-        QCOMPARE(form().MaskEd->currentText(), QStringLiteral("ä000 "));
-        QCOMPARE(form().OrderPop->currentIndex(), 1);
-        QCOMPARE(form().StartNum->Text(), QStringLiteral("32"));
-        QVERIFY(form().CheckBox1->isChecked());
+        QCOMPARE(mainWindow().frameGeometry(), QRect(120, 130, 640, 480));
+        QCOMPARE(Find<QComboBox>(mainWindow(), "extensionBox")->currentText(),
+                 QStringLiteral("*.jpg; *.png,x=1"));
+        QCOMPARE(Find<QComboBox>(mainWindow(), "maskBox")->currentText(), QStringLiteral("ä000 "));
+        QCOMPARE(Find<QComboBox>(mainWindow(), "orderBox")->currentIndex(), 1);
+        QCOMPARE(Find<ui::SpinEdit>(mainWindow(), "startNumberEdit")->Text(), QStringLiteral("32"));
+        QVERIFY(Find<QCheckBox>(mainWindow(), "invertBox")->isChecked());
     }
 
     void maximizedWindowComesBackMaximized() {
         Start();
-        form().showMaximized();
-        QVERIFY(QTest::qWaitForWindowExposed(&form()));
-        const QRect maximized = form().frameGeometry();
+        mainWindow().showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(&mainWindow()));
+        const QRect maximized = mainWindow().frameGeometry();
         Stop();
         QCOMPARE(Stored("WindowState"), QStringLiteral("2"));
         QCOMPARE(Stored("Width"), QString::number(maximized.width()));
         Start();
-        QCOMPARE(form().LoadedWindowState(), 2);
-        QCOMPARE(form().frameGeometry().size(), maximized.size());
+        QCOMPARE(mainWindow().LoadedWindowState(), 2);
+        QCOMPARE(mainWindow().frameGeometry().size(), maximized.size());
+    }
+
+    // The window is framed by the window system; offscreen frames it too.
+    void restoredOuterRectangleIsTheStoredOne_data() {
+        QTest::addColumn<int>("state");
+        QTest::newRow("normal") << 0;
+        QTest::newRow("minimized") << 1;
+        QTest::newRow("maximized") << 2;
+    }
+    void restoredOuterRectangleIsTheStoredOne() {
+        QFETCH(int, state);
+        const QRect normal(120, 130, 640, 480);
+        WriteIni(QStringLiteral("Left=120\nTop=130\nWidth=640\nHeight=480\nWindowState=%1\n")
+                     .arg(state)
+                     .toLatin1());
+        const Qt::WindowState shown[] = {Qt::WindowNoState, Qt::WindowMinimized,
+                                         Qt::WindowMaximized};
+        Start();
+        mainWindow().ShowInLoadedState();
+        QTRY_VERIFY(mainWindow().frameGeometry() != mainWindow().geometry());
+        QTRY_COMPARE(mainWindow().windowState(), Qt::WindowStates(shown[state]));
+        const QRect at_close = state == 2 ? mainWindow().frameGeometry() : normal;
+        Stop();
+        QCOMPARE(Stored("WindowState"), QString::number(state));
+        const QRect stored(Stored("Left").toInt(), Stored("Top").toInt(), Stored("Width").toInt(),
+                           Stored("Height").toInt());
+        // Normal and minimized: what was restored is stored again, so it
+        // never grows from one close to the next; maximized: the maximized
+        // rectangle.
+        QCOMPARE(stored, at_close);
+        Start();
+        mainWindow().ShowInLoadedState();
+        QTRY_VERIFY(mainWindow().frameGeometry() != mainWindow().geometry());
+        QTRY_COMPARE(mainWindow().windowState(), Qt::WindowStates(shown[state]));
+        mainWindow().showNormal();
+        QTRY_COMPARE(mainWindow().frameGeometry(), stored);
+    }
+
+    void storedBoundsAreHeldToTheScreen_data() {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QRect>("outer");
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QTest::newRow("inside") << QByteArray("Left=100\nTop=50\nWidth=400\nHeight=300\n")
+                                << QRect(100, 50, 400, 300);
+        QTest::newRow("largest size")
+            << QByteArray("Left=10\nTop=20\nWidth=2147483647\nHeight=2147483647\n") << area;
+        QTest::newRow("largest place")
+            << QByteArray("Left=2147483647\nTop=2147483647\nWidth=400\nHeight=300\n")
+            << QRect(area.right() - 399, area.bottom() - 299, 400, 300);
+        QTest::newRow("above and left")
+            << QByteArray("Left=-500\nTop=-2147483648\nWidth=400\nHeight=300\n")
+            << QRect(area.topLeft(), QSize(400, 300));
+    }
+    void storedBoundsAreHeldToTheScreen() {
+        QFETCH(QByteArray, ini);
+        QFETCH(QRect, outer);
+        WriteIni(ini);
+        Start();
+        QCOMPARE(mainWindow().frameGeometry(), outer);
+        mainWindow().show();
+        QTRY_COMPARE(mainWindow().frameGeometry(), outer);
+    }
+
+    void theDesignBoundsAreTheOuterRectangle() {
+        WriteIni("Left=1, 2\n");  // the load stops before any bound
+        Start();
+        mainWindow().show();
+        QTRY_VERIFY(mainWindow().frameGeometry() != mainWindow().geometry());
+        QCOMPARE(mainWindow().frameGeometry(), QRect(191, 115, 711, 496));
     }
 
     void storedTextsAreReadAsTheFieldsReadThem_data() {
@@ -128,9 +203,9 @@ class SettingsTest : public WindowFixture {
         QFETCH(int, order);
         WriteIni("Left=5\n" + ini);
         Start();
-        QCOMPARE(form().StartNum->Text(), startNum);
-        QCOMPARE(form().CheckBox1->isChecked(), invert);
-        QCOMPARE(form().OrderPop->currentIndex(), order);
+        QCOMPARE(Find<ui::SpinEdit>(mainWindow(), "startNumberEdit")->Text(), startNum);
+        QCOMPARE(Find<QCheckBox>(mainWindow(), "invertBox")->isChecked(), invert);
+        QCOMPARE(Find<QComboBox>(mainWindow(), "orderBox")->currentIndex(), order);
         QVERIFY(prompts->errors.isEmpty());
         Stop();
         QCOMPARE(Stored("OrderPop"), QString::number(order));
@@ -139,8 +214,8 @@ class SettingsTest : public WindowFixture {
     void anEmptyPatternTextListsNothing() {
         WriteIni("Left=5\nFilterEd=\n");
         Start();
-        QCOMPARE(form().FilterEd->currentText(), QString());
-        QTRY_COMPARE(form().Label7->text(),
+        QCOMPARE(Find<QComboBox>(mainWindow(), "extensionBox")->currentText(), QString());
+        QTRY_COMPARE(Find<QLabel>(mainWindow(), "countLabel")->text(),
                      QStringLiteral("No file with type  in this directory."));
     }
 
@@ -148,7 +223,7 @@ class SettingsTest : public WindowFixture {
         WriteIni("Left=-100\nTop=33\n");
         Start();
         QCOMPARE(prompts->messages, QStringList{"Welcome to use Quillomate v.1.0 first time!"});
-        QCOMPARE(form().frameGeometry().topLeft(), QPoint(40, 33));
+        QCOMPARE(mainWindow().frameGeometry().topLeft(), QPoint(40, 33));
     }
 
     void aValueThatIsNoTextStopsTheLoad() {
@@ -156,8 +231,9 @@ class SettingsTest : public WindowFixture {
         Start();
         QCOMPARE(prompts->errors, QStringList{"Invalid data type for 'Left'"});
         QVERIFY(prompts->messages.isEmpty());
-        QCOMPARE(form().geometry(), QRect(191, 115, 711, 496));
-        QCOMPARE(form().FilterEd->currentText(), QStringLiteral("*.jpg"));
+        QCOMPARE(mainWindow().geometry(), QRect(191, 115, 711, 496));
+        QCOMPARE(Find<QComboBox>(mainWindow(), "extensionBox")->currentText(),
+                 QStringLiteral("*.jpg"));
     }
 
     void aStoreThatCannotBeWritten_data() {
@@ -179,10 +255,67 @@ class SettingsTest : public WindowFixture {
             Touch(sandbox->Path(blocker));
         Start();
         prompts->Reset();
-        QSignalSpy closed(&form(), &ui::TForm1::Closed);
+        QSignalSpy closed(&mainWindow(), &ui::MainWindow::Closed);
         Stop();
         QCOMPARE(prompts->errors, QStringList{error});
         QCOMPARE(closed.count(), 1);
+    }
+
+    // QSettings keeps the error of its first read for good, and reads a
+    // file again only when it has changed since this process last read it.
+    void aGarbageFileIsWrittenAnewWithoutFalseErrors_data() {
+        QTest::addColumn<bool>("atStart");
+        QTest::newRow("garbage at start") << true;
+        QTest::newRow("garbage written while the program runs") << false;
+    }
+    void aGarbageFileIsWrittenAnewWithoutFalseErrors() {
+        QFETCH(bool, atStart);
+        const auto spoil = [this] {
+            QDir().mkpath(QFileInfo(sandbox->ConfigFile()).absolutePath());
+            QFile file(sandbox->ConfigFile());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[Quillomate\nLeft=3\n");  // the section's bracket is not closed
+        };
+        if (atStart) spoil();
+        Start();
+        if (atStart) QCOMPARE(prompts->errors, QStringList{"Failed to get data for 'Left'"});
+        if (!atStart) spoil();
+        prompts->Reset();
+        Stop();
+        QVERIFY2(prompts->errors.isEmpty(), qPrintable(prompts->errors.join('|')));
+        QCOMPARE(Stored("Left"), QString::number(mainWindow().frameGeometry().left()));
+        QCOMPARE(Stored("FilterEd"), QStringLiteral("*.jpg"));
+        QCOMPARE(Stored("WindowState"), QStringLiteral("0"));
+    }
+
+    void closingEndsInTimeWhateverTheFolderHolds_data() {
+        QTest::addColumn<bool>("lockFolder");
+        QTest::newRow("a folder where the lock file goes") << true;
+        QTest::newRow("a lock another program holds") << false;
+    }
+    void closingEndsInTimeWhateverTheFolderHolds() {
+        QFETCH(bool, lockFolder);
+        Start();
+        const QString lock_path = sandbox->ConfigFile() + ".lock";
+        QDir().mkpath(QFileInfo(sandbox->ConfigFile()).absolutePath());
+        QLockFile held(lock_path);
+        if (lockFolder)
+            QDir().mkpath(lock_path);
+        else
+            QVERIFY(held.tryLock());
+        prompts->Reset();
+        QSignalSpy closed(&mainWindow(), &ui::MainWindow::Closed);
+        QElapsedTimer clock;
+        clock.start();
+        Stop();
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(closed.count(), 1);
+        QCOMPARE(prompts->errors,
+                 QStringList{QStringLiteral("The options were not saved: %1 could not be written "
+                                            "in time.")
+                                 .arg(sandbox->ConfigFile())});
+        // Lets the abandoned writes end; they stop after the one under way.
+        if (lockFolder) QDir(lock_path).removeRecursively();
     }
 };
 

@@ -52,30 +52,31 @@ QString Sandbox::ConfigFile() const {
 Windows::Windows(const Sandbox& sandbox, FileSystem* fs)
     : own_fs_(fs == nullptr ? MakeSystemFileSystem() : nullptr), collation_(MakeLocaleCollation()) {
     FileSystem& used = fs == nullptr ? *own_fs_ : *fs;
-    form1_ = std::make_unique<ui::TForm1>(ui::Environment{
+    main_window_ = std::make_unique<ui::MainWindow>(ui::Environment{
         used, *collation_, sandbox.Path(QStringLiteral("home/Desktop")).toStdString(),
         sandbox.Path(QStringLiteral("home")).toStdString()});
-    error_list_ = std::make_unique<ui::TErrorListDlg>();
-    form3_ = std::make_unique<ui::TForm3>(form1_.get(), error_list_.get(), form1_.get());
-    form1_->SetWindows(error_list_.get(), form3_.get());
+    error_list_ = std::make_unique<ui::ErrorListWindow>();
+    remove_dialog_ = std::make_unique<ui::RemoveDialog>(main_window_.get(), error_list_.get(),
+                                                        main_window_.get());
+    main_window_->SetWindows(error_list_.get(), remove_dialog_.get());
 }
 
 Windows::~Windows() {
-    form3_.reset();
+    remove_dialog_.reset();
     error_list_.reset();
-    form1_.reset();
+    main_window_.reset();
 }
 
 QStringList Windows::ListNames() const {
     QStringList names;
-    const QAbstractItemModel* model = form1_->List->model();
+    const QAbstractItemModel* model = Find<QListView>(*main_window_, "listingView")->model();
     for (int row = 0; row < model->rowCount(); ++row)
         names << model->index(row, 0).data().toString();
     return names;
 }
 
 void Windows::ClickFolder(const QString& label) {
-    ui::FolderTree* tree = form1_->Tree;
+    ui::FolderTree* tree = Find<ui::FolderTree>(*main_window_, "folderTree");
     const QModelIndexList found =
         tree->model()->match(tree->model()->index(0, 0), Qt::DisplayRole, label, 1,
                              Qt::MatchExactly | Qt::MatchRecursive);

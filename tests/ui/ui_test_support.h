@@ -10,12 +10,21 @@
 #include <optional>
 
 #include "platform/file_system.h"
+#include "ui/error_list_window.h"
+#include "ui/main_window.h"
 #include "ui/prompts.h"
-#include "ui/unit1.h"
-#include "ui/unit2.h"
-#include "ui/unit3.h"
+#include "ui/remove_dialog.h"
 
 namespace quillomate::testing {
+
+// A widget, action or timer of a window by its objectName: the one way tests
+// reach into the windows.
+template <typename T>
+T* Find(const QObject& window, const char* name) {
+    T* found = window.findChild<T*>(QLatin1String(name));
+    if (found == nullptr) qFatal("%s has no %s", qPrintable(window.objectName()), name);
+    return found;
+}
 
 class RecordingPrompter final : public ui::Prompter {
   public:
@@ -68,9 +77,9 @@ class Windows {
     explicit Windows(const Sandbox& sandbox, FileSystem* fs = nullptr);
     ~Windows();
 
-    ui::TForm1& form1() { return *form1_; }
-    ui::TErrorListDlg& errors() { return *error_list_; }
-    ui::TForm3& form3() { return *form3_; }
+    ui::MainWindow& main() { return *main_window_; }
+    ui::ErrorListWindow& errors() { return *error_list_; }
+    ui::RemoveDialog& removeDialog() { return *remove_dialog_; }
     QStringList ListNames() const;
     // Selects the folder in the tree as a left click does.
     void ClickFolder(const QString& label);
@@ -78,9 +87,9 @@ class Windows {
   private:
     std::unique_ptr<FileSystem> own_fs_;
     std::unique_ptr<Collation> collation_;
-    std::unique_ptr<ui::TForm1> form1_;
-    std::unique_ptr<ui::TErrorListDlg> error_list_;
-    std::unique_ptr<ui::TForm3> form3_;
+    std::unique_ptr<ui::MainWindow> main_window_;
+    std::unique_ptr<ui::ErrorListWindow> error_list_;
+    std::unique_ptr<ui::RemoveDialog> remove_dialog_;
 };
 
 // The state every window test starts from: a fresh sandbox and recorder,
@@ -96,7 +105,7 @@ class WindowFixture : public QObject {
         prompts.reset();
         sandbox.reset();
     }
-    ui::TForm1& form() { return windows->form1(); }
+    ui::MainWindow& mainWindow() { return windows->main(); }
 
     std::unique_ptr<Sandbox> sandbox;
     std::unique_ptr<RecordingPrompter> prompts;

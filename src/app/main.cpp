@@ -4,12 +4,13 @@
 #include <QStandardPaths>
 
 #include "platform/file_system.h"
-#include "ui/prompts.h"
-#include "ui/unit1.h"
-#include "ui/unit2.h"
-#include "ui/unit3.h"
+#include "ui/error_list_window.h"
+#include "ui/main_window.h"
+#include "ui/process_setup.h"
+#include "ui/remove_dialog.h"
 
 int main(int argc, char** argv) {
+    quillomate::ui::SetUpProcess();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillomate"));
     QApplication::setQuitOnLastWindowClosed(false);
@@ -22,11 +23,12 @@ int main(int argc, char** argv) {
         QStandardPaths::writableLocation(QStandardPaths::DesktopLocation).toStdString();
     if (!fs->DirectoryExists(desktop)) desktop = home;
 
-    quillomate::ui::TForm1 form1({*fs, *collation, desktop, home});
-    quillomate::ui::TErrorListDlg error_list;
-    quillomate::ui::TForm3 form3(&form1, &error_list, &form1);
-    form1.SetWindows(&error_list, &form3);
-    QObject::connect(&form1, &quillomate::ui::TForm1::Closed, &application, &QApplication::quit);
-    form1.ShowInLoadedState();
+    quillomate::ui::MainWindow main_window({*fs, *collation, desktop, home});
+    quillomate::ui::ErrorListWindow error_list;
+    quillomate::ui::RemoveDialog remove_dialog(&main_window, &error_list, &main_window);
+    main_window.SetWindows(&error_list, &remove_dialog);
+    QObject::connect(&main_window, &quillomate::ui::MainWindow::Closed, &application,
+                     &QApplication::quit);
+    main_window.ShowInLoadedState();
     return QApplication::exec();
 }

@@ -5,7 +5,6 @@
 #include <QWidget>
 
 class QAction;
-class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
@@ -15,32 +14,18 @@ namespace quillomate::ui {
 // The text without the characters of code 32 or below at either end.
 QString TrimControl(const QString& text);
 
-class TErrorListDlg : public QWidget {
+// Tests reach its widgets by objectName: errorText, additionalTasksButton,
+// okButton, tasksMenu, allowEditAction, saveToFileAction.
+class ErrorListWindow : public QWidget {
     Q_OBJECT
   public:
-    explicit TErrorListDlg(QWidget* parent = nullptr);
-
-    QWidget* Panel1;
-    QLabel* Label1;
-    QPlainTextEdit* Memo1;
-    QWidget* Panel2;
-    QPushButton* Button3;
-    QWidget* Panel3;
-    QPushButton* Button1;
-    QMenu* PopupMenu1;
-    QAction* MenuAllowChange;
-    QAction* N1;
-    QAction* allennatiedostoon1;
-    // The save dialog's file name: the name proposed by the next save.
-    struct {
-        QString FileName = QStringLiteral("Quillomate v.1.0 Error List.txt");
-    } SaveDialog1;
+    explicit ErrorListWindow(QWidget* parent = nullptr);
 
     // The text's operations used by the batches. Lines end in CR LF; the
-    // memo holds them with "\n", and saving writes CR LF.
+    // text box holds them with "\n", and saving writes CR LF.
     void Clear();
-    // Appends lines as the memo's line list does: after a line break, or
-    // after a break put in first when the user's editing removed the last one.
+    // Appends lines as a list of lines does: after a line break, or after a
+    // break put in first when the user's editing removed the last one.
     void AddLines(const QStringList& lines);
     void AddLine(const QString& line) { AddLines({line}); }
     QString Text() const;
@@ -49,16 +34,23 @@ class TErrorListDlg : public QWidget {
     bool HasErrorLines() const { return !TrimControl(Text()).isEmpty(); }
     // Shows the window (maximized the first time) and brings it to the front.
     void Show();
-
-    void Button1Click();
-    void Button3Click();
-    void MenuAllowChangeClick();
-    void allennatiedostoon1Click();
     // Writes the whole text to `file` through a temporary file, so that a
     // failed write leaves the file that was there.
     void SaveTo(const QString& file);
 
   private:
+    void ShowTasksMenu();
+    void ToggleAllowEdit();
+    void AskAndSave();
+
+    QPlainTextEdit* error_text_ = nullptr;
+    QPushButton* additional_tasks_button_ = nullptr;
+    QPushButton* ok_button_ = nullptr;
+    QMenu* tasks_menu_ = nullptr;
+    QAction* allow_edit_action_ = nullptr;
+    QAction* save_to_file_action_ = nullptr;
+    // The name the next save proposes: the full path chosen last.
+    QString save_file_name_ = QStringLiteral("Quillomate v.1.0 Error List.txt");
     bool shown_once_ = false;
 };
 

@@ -1,0 +1,28 @@
+#include "engine/refresh.h"
+
+#include "engine/leading_number.h"
+
+namespace quillomate {
+
+Preview MakePreview(const std::vector<std::string>& names, std::string_view pattern_text,
+                    std::string_view mask, std::int32_t start) {
+    Preview preview;
+    const std::string pattern(pattern_text);
+    if (names.empty()) {
+        preview.count_line = "No file with type " + pattern + " in this directory.";
+        preview.nothing_matches = true;
+        return preview;
+    }
+    // "files" also for one file, as the program always said.
+    preview.count_line = std::to_string(names.size()) + " files( with type " + pattern + ")";
+    preview.example = FormatLeadingNumber(mask, start) + names.front();
+    return preview;
+}
+
+std::optional<std::size_t> FirstForbiddenInMask(std::string_view mask) {
+    const std::size_t at = mask.find_first_of("\\/:*?\"<>|");
+    if (at == std::string_view::npos) return std::nullopt;
+    return at;
+}
+
+}  // namespace quillomate

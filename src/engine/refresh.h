@@ -1,0 +1,30 @@
+// What a refresh of the main window shows, decided without the window: the
+// count line, the example name, and the mask's first forbidden character.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillomate {
+
+struct Preview {
+    std::string count_line;
+    bool nothing_matches = false;  // the count line is a warning, and there is no example
+    std::string example;           // empty when nothing matches
+};
+
+// `names` is the listing in its alphabetical order: the example is the new
+// name of its first file, whatever order the batch numbers in.
+Preview MakePreview(const std::vector<std::string>& names, std::string_view pattern_text,
+                    std::string_view mask, std::int32_t start);
+
+// The byte position of the first character of `mask` that a file name cannot
+// hold (\ / : * ? " < > |), if any. They are all ASCII, so removing that one
+// byte never cuts a multi-byte character.
+std::optional<std::size_t> FirstForbiddenInMask(std::string_view mask);
+
+}  // namespace quillomate

@@ -1,0 +1,154 @@
+#include "ui/error_list_window.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScreen>
+#include <QTextCursor>
+
+#include "ui/design.h"
+#include "ui/prompts.h"
+
+namespace quillomate::ui {
+
+QString TrimControl(const QString& text) {
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && text[begin].unicode() <= 32) ++begin;
+    while (end > begin && text[end - 1].unicode() <= 32) --end;
+    return text.mid(begin, end - begin);
+}
+
+ErrorListWindow::ErrorListWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("errorListWindow"));
+    setWindowTitle(QStringLiteral("Virhelista"));
+    UseDesignFont(this);
+
+    auto* heading_strip = new QWidget(this);
+    heading_strip->setFixedHeight(22);
+    auto* heading =
+        new QLabel(QStringLiteral("Leading numbers could not be added to the following files:"),
+                   heading_strip);
+    heading->move(4, 2);
+
+    error_text_ = Named(new QPlainTextEdit(this), "errorText");
+    QFont fixed(QStringLiteral("Courier New"), 8);
+    fixed.setStyleHint(QFont::TypeWriter);
+    fixed.setFixedPitch(true);
+    error_text_->setFont(fixed);
+    error_text_->setReadOnly(true);
+    error_text_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    error_text_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    error_text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    error_text_->setContextMenuPolicy(Qt::CustomContextMenu);
+    error_text_->setPlainText(QStringLiteral("No Error.\n"));
+
+    auto* button_strip = new QWidget(this);
+    button_strip->setFixedHeight(33);
+    additional_tasks_button_ =
+        Named(new QPushButton(QStringLiteral("Additional Tasks..."), button_strip),
+              "additionalTasksButton");
+    additional_tasks_button_->setGeometry(8, 6, 113, 25);
+    auto* ok_panel = new QWidget(button_strip);
+    ok_panel->setFixedWidth(80);
+    ok_button_ = Named(new QPushButton(QStringLiteral("&OK"), ok_panel), "okButton");
+    ok_button_->setGeometry(2, 6, 75, 25);
+    // Enter presses the focused button, as Space does; the window has no
+    // default button, so Enter elsewhere presses none.
+    additional_tasks_button_->setAutoDefault(true);
+    ok_button_->setAutoDefault(true);
+    AlignRight(button_strip, ok_panel);
+    StackVertically(this, {{heading_strip}, {error_text_, 1}, {button_strip}});
+
+    tasks_menu_ = Named(new QMenu(this), "tasksMenu");
+    allow_edit_action_ =
+        Named(tasks_menu_->addAction(QStringLiteral("Allow Edit")), "allowEditAction");
+    allow_edit_action_->setCheckable(true);
+    tasks_menu_->addSeparator();
+    save_to_file_action_ =
+        Named(tasks_menu_->addAction(QStringLiteral("Save To File...")), "saveToFileAction");
+
+    // The menu item's own check toggling is undone so that the handler
+    // alone reverses the mark.
+    connect(allow_edit_action_, &QAction::triggered, this, [this] {
+        allow_edit_action_->setChecked(!allow_edit_action_->isChecked());
+        Guarded(this, [this] { ToggleAllowEdit(); });
+    });
+    connect(save_to_file_action_, &QAction::triggered, this,
+            GuardedHandler(this, &ErrorListWindow::AskAndSave));
+    connect(ok_button_, &QPushButton::clicked, this, &QWidget::close);
+    connect(additional_tasks_button_, &QPushButton::clicked, this,
+            GuardedHandler(this, &ErrorListWindow::ShowTasksMenu));
+    connect(error_text_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        tasks_menu_->popup(error_text_->viewport()->mapToGlobal(pos));
+    });
+
+    resize(579, 347);
+    error_text_->setFocus();
+}
+
+void ErrorListWindow::Clear() { error_text_->clear(); }
+
+void ErrorListWindow::AddLines(const QStringList& lines) {
+    if (lines.isEmpty()) return;
+    const QString text = error_text_->toPlainText();
+    QString added;
+    const bool after_break = text.isEmpty() || text.endsWith(QLatin1Char('\n'));
+    if (!after_break) added += QLatin1Char('\n');
+    added += lines.join(QLatin1Char('\n'));
+    if (after_break) added += QLatin1Char('\n');
+    QTextCursor cursor(error_text_->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(added);
+}
+
+QString ErrorListWindow::Text() const {
+    QString text = error_text_->toPlainText();
+    return text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+}
+
+void ErrorListWindow::Show() {
+    if (!shown_once_) {
+        shown_once_ = true;
+        if (const QScreen* screen = this->screen()) {
+            const QRect available = screen->availableGeometry();
+            move(available.center() - rect().center());
+        }
+        showMaximized();
+    } else {
+        show();
+    }
+    raise();
+    activateWindow();
+}
+
+// At the screen's top-left corner, wherever the window and the button are.
+void ErrorListWindow::ShowTasksMenu() { tasks_menu_->popup(QPoint(1, 1)); }
+
+void ErrorListWindow::ToggleAllowEdit() {
+    allow_edit_action_->setChecked(!allow_edit_action_->isChecked());
+    error_text_->setReadOnly(!allow_edit_action_->isChecked());
+}
+
+void ErrorListWindow::AskAndSave() {
+    const std::optional<QString> file = Prompts().AskSaveFileName(this, save_file_name_);
+    if (!file) return;
+    save_file_name_ = *file;
+    SaveTo(*file);
+}
+
+void ErrorListWindow::SaveTo(const QString& file) {
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        throw Error(QStringLiteral("Cannot create file %1").arg(file));
+    const QByteArray bytes = Text().toUtf8();
+    // QSaveFile::commit() does not see a failure of its buffered data's
+    // flush (a full disk): flush first, so a short file is never committed.
+    if (out.write(bytes) != bytes.size() || !out.flush() || !out.commit()) {
+        out.cancelWriting();
+        throw Error(QStringLiteral("Stream write error"));
+    }
+}
+
+}  // namespace quillomate::ui

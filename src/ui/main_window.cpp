@@ -1,0 +1,603 @@
+#include "ui/main_window.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QSplitter>
+#include <QTimer>
+#include <algorithm>
+
+#include "engine/batch.h"
+#include "engine/refresh.h"
+#include "ui/design.h"
+#include "ui/error_list_window.h"
+#include "ui/folder_tree.h"
+#include "ui/ordered_list_model.h"
+#include "ui/prompts.h"
+#include "ui/remove_dialog.h"
+#include "ui/spin_edit.h"
+#include "ui/window_bounds.h"
+
+namespace quillomate::ui {
+
+namespace {
+
+const QString kSection = QStringLiteral("Quillomate");
+// The design's bounds: the outer rectangle, as stored bounds are.
+constexpr QRect kDesignBounds(191, 115, 711, 496);
+// Closing ends within 2 seconds, whatever the settings folder holds.
+constexpr std::chrono::milliseconds kSaveLimit(1500);
+
+// Places a window that has no frame yet: the frame's size is unknown until
+// the window system has framed it, so the outer size stands in for the inner.
+void PlaceUnframed(QWidget* window, const QRect& outer) {
+    window->move(outer.topLeft());
+    window->resize(outer.size());
+}
+
+QLabel* Label(const QString& text, QWidget* parent, int x, int y) {
+    auto* label = new QLabel(text, parent);
+    label->move(x, y);
+    label->adjustSize();
+    return label;
+}
+
+void SetTextColor(QWidget* widget, const QColor& color) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    widget->setPalette(palette);
+}
+
+std::string Bytes(const QString& text) { return text.toUtf8().toStdString(); }
+
+// The design's place and size, widened where this system's font needs more
+// room than the design font did.
+void Place(QWidget* widget, int x, int y, int width, int height) {
+    widget->setGeometry(x, y, std::max(width, widget->sizeHint().width()), height);
+}
+
+}  // namespace
+
+void PathEdit::mouseReleaseEvent(QMouseEvent* event) {
+    QLineEdit::mouseReleaseEvent(event);
+    emit MouseUp();
+    if (event->button() == Qt::RightButton && menu_waits_for_release_) {
+        menu_waits_for_release_ = false;
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, event->position().toPoint(),
+                               event->globalPosition().toPoint(), event->modifiers());
+        opening_menu_ = true;
+        QLineEdit::contextMenuEvent(&menu);
+        opening_menu_ = false;
+    }
+}
+
+void PathEdit::contextMenuEvent(QContextMenuEvent* event) {
+    if (event->reason() == QContextMenuEvent::Mouse && !opening_menu_ &&
+        QGuiApplication::mouseButtons().testFlag(Qt::RightButton)) {
+        menu_waits_for_release_ = true;
+        event->accept();
+        return;
+    }
+    QLineEdit::contextMenuEvent(event);
+}
+
+MainWindow::MainWindow(const Environment& environment, QWidget* parent)
+    : QWidget(parent), environment_(environment), listing_(environment.fs, environment.collation) {
+    setObjectName(QStringLiteral("mainWindow"));
+    BuildWidgets();
+    ConnectHandlers();
+    // The tree sets itself up on the desktop while the window is built,
+    // which points the caption, the listing and the preview at it.
+    folder_tree_->SetDesktopRoot(environment_.desktop, environment_.home);
+    Guarded(this, [this] {
+        FitPathToLeftPane();
+        UpdateCaption();
+        settings_ = std::make_unique<SettingsStore>();
+        LoadSettings();
+    });
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::BuildWidgets() {
+    PlaceUnframed(this, kDesignBounds);
+    outer_bounds_ = kDesignBounds;
+    UseDesignFont(this);
+
+    left_pane_ = Named(new QWidget, "leftPane");
+    left_pane_->setMinimumWidth(30);
+    auto* path_strip = new QWidget(left_pane_);
+    path_strip->setFixedHeight(22);
+    path_edit_ = Named(new PathEdit(path_strip), "pathEdit");
+    path_edit_->setGeometry(0, 0, 225, 21);
+    folder_tree_ =
+        Named(new FolderTree(environment_.fs, environment_.collation, left_pane_), "folderTree");
+    StackVertically(left_pane_, {{path_strip}, {folder_tree_, 1}});
+
+    right_pane_ = Named(new QWidget, "rightPane");
+    right_pane_->setMinimumWidth(30);
+    right_pane_->setAutoFillBackground(true);
+
+    auto* options = new QWidget(right_pane_);
+    options->setFixedHeight(170);
+    auto* bevel = new QFrame(options);
+    bevel->setFrameShape(QFrame::Box);
+    bevel->setFrameShadow(QFrame::Sunken);
+    bevel->setGeometry(4, 4, 205, 105);
+    Label(QStringLiteral("Extension:"), options, 8, 13);
+    Label(QStringLiteral("Mask:"), options, 8, 36);
+    Label(QStringLiteral("Order:"), options, 8, 61);
+    Label(QStringLiteral("Start by:"), options, 8, 84);
+    example_caption_ = Named(Label(QStringLiteral("Example:"), options, 8, 114), "exampleCaption");
+    example_label_ = Named(Label(QStringLiteral("-"), options, 64, 114), "exampleLabel");
+    example_label_->setTextFormat(Qt::PlainText);
+    count_label_ = Named(Label(QString(), options, 9, 131), "countLabel");
+    count_label_->setTextFormat(Qt::PlainText);
+    QFont bold = count_label_->font();
+    bold.setBold(true);
+    count_label_->setFont(bold);
+    SetTextColor(count_label_, Qt::red);
+    // Only its mnemonic counts: Alt+D moves to the path box.
+    QLabel* path_mnemonic = Label(QStringLiteral("&d"), options, 96, 128);
+    path_mnemonic->setBuddy(path_edit_);
+    path_mnemonic->hide();
+
+    extension_box_ = Named(new QComboBox(options), "extensionBox");
+    extension_box_->setEditable(true);
+    extension_box_->setInsertPolicy(QComboBox::NoInsert);
+    extension_box_->addItems({"*.jpg", "*.avi", "*.wmv", "*.*", "*.gif"});
+    extension_box_->setCurrentIndex(0);
+    extension_box_->setGeometry(104, 8, 97, 21);
+    mask_box_ = Named(new QComboBox(options), "maskBox");
+    mask_box_->setEditable(true);
+    mask_box_->setInsertPolicy(QComboBox::NoInsert);
+    mask_box_->addItems({"a0000_", "0000_", "a0000 ", "0000 "});
+    mask_box_->setCurrentIndex(1);
+    mask_box_->setGeometry(104, 32, 97, 21);
+    order_box_ = Named(new QComboBox(options), "orderBox");
+    order_box_->addItems({"Date", "Alphabetical"});
+    order_box_->setCurrentIndex(0);
+    order_box_->setGeometry(104, 56, 97, 21);
+    start_number_edit_ = Named(new SpinEdit(options), "startNumberEdit");
+    start_number_edit_->setGeometry(104, 80, 97, 22);
+    start_number_edit_->SetValue(1);
+
+    show_listing_box_ =
+        Named(new QCheckBox(QStringLiteral("&Show Directory Listing"), options), "showListingBox");
+    Place(show_listing_box_, 8, 152, 137, 17);
+    about_button_ = Named(new QPushButton(QStringLiteral("A&bout"), options), "aboutButton");
+    Place(about_button_, 216, 4, 75, 25);
+    about_button_->setContextMenuPolicy(Qt::CustomContextMenu);
+    invert_box_ = Named(new QCheckBox(QStringLiteral("Invert order"), options), "invertBox");
+    Place(invert_box_, 216, 32, 117, 17);
+    beep_box_ = Named(new QCheckBox(QStringLiteral("Beep when ready"), options), "beepBox");
+    Place(beep_box_, 216, 48, 113, 17);
+    beep_box_->setChecked(true);
+
+    list_model_ = new OrderedListModel(this);
+    listing_view_ = Named(new QListView(right_pane_), "listingView");
+    listing_view_->setModel(list_model_);
+    listing_view_->setUniformItemSizes(true);
+    listing_view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    listing_view_->hide();
+    // Holds the listing's place, so that the buttons stay at the bottom while it is hidden.
+    auto* list_area = new QWidget(right_pane_);
+    StackVertically(list_area, {{listing_view_, 1}});
+
+    auto* button_strip = new QWidget(right_pane_);
+    button_strip->setFixedHeight(45);
+    auto* buttons = new QWidget(button_strip);
+    add_button_ =
+        Named(new QPushButton(QStringLiteral("&Add Leading Numbers"), buttons), "addButton");
+    remove_button_ = Named(new QPushButton(QStringLiteral("&Remove Leading Numbers..."), buttons),
+                           "removeButton");
+    Place(remove_button_, 4, 11, 149, 25);
+    // Enter presses the focused button, as Space does.
+    for (QPushButton* button : {about_button_, add_button_, remove_button_})
+        button->setAutoDefault(true);
+    Place(add_button_, std::max(165, remove_button_->geometry().right() + 13), 11, 116, 25);
+    buttons->setFixedWidth(std::max(289, add_button_->geometry().right() + 9));
+    AlignRight(button_strip, buttons);
+    StackVertically(right_pane_, {{options}, {list_area, 1}, {button_strip}});
+
+    pane_splitter_ = Named(new QSplitter(Qt::Horizontal, this), "paneSplitter");
+    pane_splitter_->setHandleWidth(9);
+    pane_splitter_->setChildrenCollapsible(false);
+    pane_splitter_->setOpaqueResize(true);
+    pane_splitter_->addWidget(left_pane_);
+    pane_splitter_->addWidget(right_pane_);
+    pane_splitter_->setStretchFactor(1, 1);
+    pane_splitter_->setSizes({226, 711 - 226 - 9});
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(pane_splitter_);
+
+    start_number_timer_ = Named(new QTimer(this), "startNumberTimer");
+    start_number_timer_->setInterval(300);
+    about_menu_ = Named(new QMenu(this), "aboutMenu");
+    open_error_list_action_ =
+        Named(about_menu_->addAction(QStringLiteral("Open Error List")), "openErrorListAction");
+
+    setTabOrder(add_button_, remove_button_);
+    setTabOrder(remove_button_, listing_view_);
+    setTabOrder(listing_view_, extension_box_);
+    setTabOrder(extension_box_, mask_box_);
+    setTabOrder(mask_box_, order_box_);
+    setTabOrder(order_box_, start_number_edit_);
+    setTabOrder(start_number_edit_, show_listing_box_);
+    setTabOrder(show_listing_box_, about_button_);
+    setTabOrder(about_button_, invert_box_);
+    setTabOrder(invert_box_, beep_box_);
+    setTabOrder(beep_box_, folder_tree_);
+    setTabOrder(folder_tree_, path_edit_);
+    add_button_->setFocus();
+}
+
+void MainWindow::ConnectHandlers() {
+    const auto handle = [this](void (MainWindow::*handler)()) {
+        return GuardedHandler(this, handler);
+    };
+    connect(pane_splitter_, &QSplitter::splitterMoved, this,
+            handle(&MainWindow::FitPathToLeftPane));
+    connect(path_edit_, &QLineEdit::textChanged, this, handle(&MainWindow::ReRootOnTypedPath));
+    connect(path_edit_, &PathEdit::MouseUp, this, handle(&MainWindow::SelectPathOnMouseUp));
+    connect(folder_tree_, &FolderTree::Changed, this, handle(&MainWindow::FollowSelectedFolder));
+    // A click and a typed character both copy the folder selected before the
+    // tree acts on the character.
+    connect(folder_tree_, &FolderTree::Clicked, this,
+            handle(&MainWindow::CopySelectedFolderToPath));
+    connect(folder_tree_, &FolderTree::CharacterTyped, this,
+            handle(&MainWindow::CopySelectedFolderToPath));
+    connect(add_button_, &QPushButton::clicked, this, handle(&MainWindow::AddLeadingNumbers));
+    connect(remove_button_, &QPushButton::clicked, this, handle(&MainWindow::OpenRemoveDialog));
+    connect(start_number_edit_, &SpinEdit::Changed, this,
+            handle(&MainWindow::RestartStartNumberTimer));
+    connect(start_number_timer_, &QTimer::timeout, this,
+            handle(&MainWindow::RefreshAfterStartNumber));
+    connect(extension_box_, &QComboBox::editTextChanged, this, handle(&MainWindow::RefreshListing));
+    connect(mask_box_, &QComboBox::editTextChanged, this, handle(&MainWindow::RefreshListing));
+    connect(order_box_, &QComboBox::activated, this, handle(&MainWindow::RefreshListing));
+    connect(show_listing_box_, &QCheckBox::toggled, this, handle(&MainWindow::ShowOrHideListing));
+    connect(about_button_, &QPushButton::clicked, this, handle(&MainWindow::ShowAbout));
+    connect(about_button_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { about_menu_->popup(about_button_->mapToGlobal(pos)); });
+    connect(open_error_list_action_, &QAction::triggered, this, handle(&MainWindow::OpenErrorList));
+
+    // The hidden "&d" label still makes D the accelerator for the path box.
+    auto* accelerator = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_D), this);
+    connect(accelerator, &QShortcut::activated, this,
+            [this] { path_edit_->setFocus(Qt::ShortcutFocusReason); });
+    left_pane_->installEventFilter(this);
+    for (QWidget* plain : std::initializer_list<QWidget*>{
+             add_button_, remove_button_, about_button_, show_listing_box_, invert_box_, beep_box_})
+        plain->installEventFilter(this);
+
+    listing_.on_long_read_start = [] { QGuiApplication::setOverrideCursor(Qt::WaitCursor); };
+    listing_.on_long_read_end = [] { QGuiApplication::restoreOverrideCursor(); };
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The left pane's width settles in the layout after the window's own
+    // resize; the path box follows it there.
+    if (watched == left_pane_ && event->type() == QEvent::Resize) {
+        Guarded(this, [this] { FitPathToLeftPane(); });
+        return false;
+    }
+    // D alone on a control that takes no typed characters moves to the path box.
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_D && key->modifiers() == Qt::NoModifier) {
+            path_edit_->setFocus(Qt::ShortcutFocusReason);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::SetWindows(ErrorListWindow* error_list, RemoveDialog* remove_dialog) {
+    error_list_ = error_list;
+    remove_dialog_ = remove_dialog;
+}
+
+void MainWindow::ShowInLoadedState() {
+    switch (loaded_state_) {
+        case 1:
+            showMinimized();
+            break;
+        case 2:
+            showMaximized();
+            break;
+        default:
+            show();
+            break;
+    }
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    FitOuterBounds();
+    Guarded(this, [this] { FitPathToLeftPane(); });
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    FitOuterBounds();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) FitOuterBounds();
+}
+
+void MainWindow::FitOuterBounds() {
+    if (!outer_bounds_ || frameGeometry() == geometry() || windowState() != Qt::WindowNoState)
+        return;
+    const QRect outer = *outer_bounds_;
+    outer_bounds_.reset();
+    const QSize frame = frameGeometry().size() - size();
+    move(outer.topLeft());
+    resize(outer.size() - frame);
+}
+
+void MainWindow::FitPathToLeftPane() {
+    path_edit_->resize(left_pane_->width() - 1, path_edit_->height());
+}
+
+void MainWindow::UpdateCaption() {
+    setWindowTitle(kTitle + QStringLiteral(" (") + QString::fromUtf8(folder_tree_->SelectedPath()) +
+                   QStringLiteral(")"));
+}
+
+void MainWindow::FollowSelectedFolder() {
+    UpdateCaption();
+    listing_.ApplyFilePath(folder_tree_->SelectedPath());
+    RefreshListing();
+}
+
+void MainWindow::CopySelectedFolderToPath() {
+    path_syncing_ = true;
+    path_edit_->setText(QString::fromUtf8(folder_tree_->SelectedPath()));
+    path_edit_->setCursorPosition(static_cast<int>(path_edit_->text().size()));
+    path_syncing_ = false;
+}
+
+void MainWindow::ReRootOnTypedPath() {
+    const QString text = path_edit_->text();
+    if (!environment_.fs.DirectoryExists(Bytes(text)) || text.size() <= 1 || path_syncing_) return;
+    if (!folder_tree_->SetRoot(text))
+        throw Error(QStringLiteral("Error setting path: \"%1\"").arg(text));
+}
+
+void MainWindow::SelectPathOnMouseUp() {
+    if (!path_edit_->hasSelectedText()) path_edit_->selectAll();
+}
+
+void MainWindow::ShowOrHideListing() {
+    const bool ticked = show_listing_box_->isChecked();
+    listing_view_->setVisible(ticked);
+    QPalette palette = right_pane_->palette();
+    palette.setColor(QPalette::Window, ticked ? palette.color(QPalette::Base)
+                                              : QApplication::palette().color(QPalette::Window));
+    right_pane_->setPalette(palette);
+}
+
+bool MainWindow::BeepWhenReady() const { return beep_box_->isChecked(); }
+
+void MainWindow::OpenErrorList() {
+    if (error_list_ != nullptr) error_list_->Show();
+}
+
+void MainWindow::ShowAbout() {
+    const QStringList lines = {
+        QStringLiteral("Quillomate v.1.0 - Leading numbers for your files"),
+        QStringLiteral("English version"),
+        QString(),
+        QStringLiteral("Quillomate, 2026"),
+        QStringLiteral("Contact: see the README of the program"),
+        QStringLiteral("Homepage: see the README of the program"),
+        QString(),
+        QStringLiteral("Any constructive feedback is welcome!"),
+        QString(),
+        QStringLiteral(
+            "WARNING: If two or more files have the same modified date and time, they will be "
+            "sorted (among others) alphabetically (of course, to the position they belong to). "
+            "Windows Explorer acts in this case so that the files with the same date will be "
+            "sorted by creation date."),
+        QString(),
+        QStringLiteral("Right-click the About-button for showing the error list."),
+    };
+    ShowMessage(this, lines.join(QLatin1Char('\r')));
+}
+
+void MainWindow::OpenRemoveDialog() {
+    if (remove_dialog_ != nullptr) remove_dialog_->exec();
+}
+
+const OrderedList& MainWindow::OrderedNames() const { return list_model_->List(); }
+
+void MainWindow::RereadListing() { listing_.Reread(folder_tree_->SelectedPath()); }
+
+void MainWindow::AddLeadingNumbers() {
+    error_list_->Clear();
+    setWindowTitle(QStringLiteral("Adding the leading numbers to file names..."));
+    const OrderedList& list = OrderedNames();
+    QStringList lines;
+    RunAddBatch(list, Bytes(mask_box_->currentText()), start_number_edit_->Value(),
+                [&](const std::string& line) { lines.push_back(QString::fromUtf8(line)); });
+    error_list_->AddLines(lines);
+    UpdateCaption();
+    if (BeepWhenReady()) Beep();
+    if (error_list_->HasErrorLines()) {
+        // The names read before the batch, also of the files just renamed;
+        // the Add button waits for the next refresh.
+        RefreshListing();
+        error_list_->Show();
+        add_button_->setEnabled(false);
+        return;
+    }
+    ShowMessage(this,
+                QStringLiteral("The leading numbers added to all selected files SUCCESSFULLY!"));
+    error_list_->AddLine(QString::fromStdString(SummaryLine(list.names.size())));
+    // Disabling the focused button moves the focus on, where a second Space
+    // would press the next button; the refresh enables it again, and the
+    // focus comes back.
+    const bool had_focus = focusWidget() == add_button_;
+    add_button_->setEnabled(false);
+    RereadListing();
+    RefreshListing();
+    if (had_focus && add_button_->isEnabled()) add_button_->setFocus();
+}
+
+void MainWindow::RestartStartNumberTimer() {
+    if (start_number_edit_->Value() < 0) start_number_edit_->SetValue(0);
+    start_number_timer_->start();
+}
+
+void MainWindow::RefreshAfterStartNumber() {
+    // Stopped first, so that no tick comes while the refresh shows a message.
+    start_number_timer_->stop();
+    RefreshListing();
+}
+
+void MainWindow::RefreshListing() {
+    add_button_->setEnabled(true);
+    listing_.SetPatternText(Bytes(extension_box_->currentText()));
+    ShowPreview();
+    RemoveFirstForbiddenMaskCharacter();
+    RebuildOrderedList();
+}
+
+void MainWindow::ShowPreview() {
+    const Preview preview =
+        MakePreview(listing_.Names(), Bytes(extension_box_->currentText()),
+                    Bytes(mask_box_->currentText()), start_number_edit_->Value());
+    count_label_->setText(QString::fromUtf8(preview.count_line));
+    SetTextColor(count_label_, preview.nothing_matches ? Qt::red : Qt::black);
+    example_label_->setText(QString::fromUtf8(preview.example));
+    example_caption_->setVisible(!preview.nothing_matches);
+    count_label_->adjustSize();
+    example_label_->adjustSize();
+}
+
+void MainWindow::RemoveFirstForbiddenMaskCharacter() {
+    const std::string mask = Bytes(mask_box_->currentText());
+    const std::optional<std::size_t> at = FirstForbiddenInMask(mask);
+    if (!at) return;
+    ShowMessage(this, QStringLiteral("Invalid characters in the mask ( \\ / : * ? \" < > | )"));
+    // Refreshes again through the mask's change, which looks at what is left.
+    mask_box_->setEditText(QString::fromUtf8(mask.substr(0, *at) + mask.substr(*at + 1)));
+}
+
+void MainWindow::RebuildOrderedList() {
+    const int order = order_box_->currentIndex();
+    const SortNotices notices{[this] {
+                                  list_was_visible_ = !listing_view_->isHidden();
+                                  listing_view_->hide();
+                                  setWindowTitle(QStringLiteral("Sorting by date..."));
+                                  repaint();
+                              },
+                              [this] {
+                                  listing_view_->setVisible(list_was_visible_);
+                                  UpdateCaption();
+                              }};
+    list_model_->SetList(BuildOrderedList(listing_, order, invert_box_->isChecked(), notices));
+    if (order != 0 && order != 1) {
+        ShowMessage(this, QStringLiteral("This shouldn't happen. This, that the value of "
+                                         "OrderPop.ItemIndex is not equal to 0 or 1. Report to "
+                                         "the author."));
+    }
+}
+
+void MainWindow::LoadSettings() {
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    SettingsStore& store = *settings_;
+    // Each bound takes effect as it is read, so that a value that cannot be
+    // read leaves the ones after it at the design's.
+    std::int32_t left = kDesignBounds.left(), top = kDesignBounds.top();
+    std::int32_t width = kDesignBounds.width(), height = kDesignBounds.height();
+    const auto place = [&] {
+        // Stored bounds are held to the available area of their screen, as
+        // QWidget::restoreGeometry does: a huge stored size would take
+        // gigabytes for a window nobody can use. The first run's bounds are
+        // made from the whole primary screen and held to it only, so that
+        // they stay as they are.
+        const bool first_run = left == -100;
+        const QScreen* screen = QGuiApplication::screenAt(QPoint(left, top));
+        const QRect area = first_run ? primary->geometry()
+                                     : (screen != nullptr ? screen : primary)->availableGeometry();
+        outer_bounds_ = FitIntoArea(first_run ? 40 : left, top, width, height, area);
+        PlaceUnframed(this, *outer_bounds_);
+    };
+    left = store.ReadInteger(kSection, QStringLiteral("Left"), -100);
+    place();
+    top = store.ReadInteger(kSection, QStringLiteral("Top"), 10);
+    place();
+    width = store.ReadInteger(kSection, QStringLiteral("Width"), primary->size().width() - 80);
+    place();
+    height = store.ReadInteger(kSection, QStringLiteral("Height"), primary->size().height() - 100);
+    place();
+    extension_box_->setEditText(
+        store.ReadString(kSection, QStringLiteral("FilterEd"), QStringLiteral("*.jpg")));
+    mask_box_->setEditText(
+        store.ReadString(kSection, QStringLiteral("MaskEd"), QStringLiteral("0000_")));
+    const int order = store.ReadInteger(kSection, QStringLiteral("OrderPop"), 0);
+    order_box_->setCurrentIndex(order == 0 || order == 1 ? order : -1);
+    start_number_edit_->SetValue(store.ReadInteger(kSection, QStringLiteral("StartNum"), 1));
+    invert_box_->setChecked(store.ReadBool(kSection, QStringLiteral("Invert"), false));
+    loaded_state_ = store.ReadInteger(kSection, QStringLiteral("WindowState"), 0);
+    if (left == -100)
+        ShowMessage(this, QStringLiteral("Welcome to use Quillomate v.1.0 first time!"));
+}
+
+void MainWindow::SaveSettings() {
+    // The outer rectangle; a maximized window's is the maximized one, a
+    // minimized window keeps its restored rectangle, and a window never
+    // restored since it started that way still has the one it waits for.
+    QRect bounds = frameGeometry();
+    if (isMinimized()) {
+        const QSize frame = frameGeometry().size() - size();
+        bounds = outer_bounds_ ? *outer_bounds_
+                               : QRect(normalGeometry().topLeft() -
+                                           (geometry().topLeft() - frameGeometry().topLeft()),
+                                       normalGeometry().size() + frame);
+    }
+    const auto integer = &SettingsStore::IntegerText;
+    settings_->WriteAllWithin(
+        kSection,
+        {{QStringLiteral("Left"), integer(bounds.left())},
+         {QStringLiteral("Top"), integer(bounds.top())},
+         {QStringLiteral("Width"), integer(bounds.width())},
+         {QStringLiteral("Height"), integer(bounds.height())},
+         {QStringLiteral("FilterEd"), extension_box_->currentText()},
+         {QStringLiteral("MaskEd"), mask_box_->currentText()},
+         {QStringLiteral("OrderPop"), integer(order_box_->currentIndex())},
+         {QStringLiteral("StartNum"), integer(start_number_edit_->Value())},
+         {QStringLiteral("Invert"), SettingsStore::BoolText(invert_box_->isChecked())},
+         {QStringLiteral("WindowState"), integer(isMinimized()   ? 1
+                                                 : isMaximized() ? 2
+                                                                 : 0)}},
+        kSaveLimit);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // A failed save is shown in the error box; the window closes all the
+    // same, so that a store that cannot be written never traps the user.
+    Guarded(this, [this] {
+        if (settings_) SaveSettings();
+    });
+    event->accept();
+    emit Closed();
+}
+
+}  // namespace quillomate::ui

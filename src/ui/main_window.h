@@ -1,0 +1,172 @@
+// The main window: folder tree and path box on the left, the options, the
+// preview and the batch buttons on the right.
+#pragma once
+
+#include <QLineEdit>
+#include <QWidget>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/listing.h"
+#include "platform/file_system.h"
+#include "settings/settings_store.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QListView;
+class QMenu;
+class QPushButton;
+class QSplitter;
+class QTimer;
+
+namespace quillomate::ui {
+
+class ErrorListWindow;
+class FolderTree;
+class OrderedListModel;
+class RemoveDialog;
+class SpinEdit;
+
+// A line edit that tells when any mouse button is released over it, after
+// its own handling of the release. Its context menu opens at the right
+// button's release, not at the press: a menu open from the press would take
+// the release, and the release must select the text first.
+class PathEdit : public QLineEdit {
+    Q_OBJECT
+  public:
+    using QLineEdit::QLineEdit;
+  signals:
+    void MouseUp();
+
+  protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+  private:
+    bool menu_waits_for_release_ = false;
+    bool opening_menu_ = false;
+};
+
+// What the window needs of its surroundings; tests give their own folders.
+struct Environment {
+    FileSystem& fs;
+    Collation& collation;
+    std::string desktop;  // the folder the tree's start root stands for
+    std::string home;
+};
+
+// Tests and the other windows reach its widgets by objectName: folderTree,
+// pathEdit, listingView, extensionBox, maskBox, orderBox, startNumberEdit,
+// exampleCaption, exampleLabel, countLabel, showListingBox, aboutButton,
+// aboutMenu, openErrorListAction, addButton, removeButton, invertBox,
+// beepBox, startNumberTimer, leftPane, rightPane, paneSplitter.
+class MainWindow : public QWidget {
+    Q_OBJECT
+  public:
+    explicit MainWindow(const Environment& environment, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The two other windows, created after this one.
+    void SetWindows(ErrorListWindow* error_list, RemoveDialog* remove_dialog);
+    // Shows the window in the state that the settings gave it.
+    void ShowInLoadedState();
+    // The window state the settings gave: 0 normal, 1 minimized, 2 maximized.
+    int LoadedWindowState() const { return loaded_state_; }
+
+    // Brings the count line, the example and the ordered list up to date.
+    void RefreshListing();
+    void UpdateCaption();
+    bool BeepWhenReady() const;
+    // The ordered list as the last refresh left it, with its folder.
+    const OrderedList& OrderedNames() const;
+    // A fresh read of the tree's selected folder.
+    void RereadListing();
+    Listing& FileListing() { return listing_; }
+
+  signals:
+    void Closed();
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void BuildWidgets();
+    void ConnectHandlers();
+
+    // Folder navigation.
+    void FitPathToLeftPane();
+    void ReRootOnTypedPath();
+    void FollowSelectedFolder();
+    void CopySelectedFolderToPath();
+    void SelectPathOnMouseUp();
+
+    // The small handlers.
+    void ShowOrHideListing();
+    void ShowAbout();
+    void OpenErrorList();
+    void OpenRemoveDialog();
+    void AddLeadingNumbers();
+    void RestartStartNumberTimer();
+    void RefreshAfterStartNumber();
+
+    // The refresh's steps that touch widgets.
+    void ShowPreview();
+    void RemoveFirstForbiddenMaskCharacter();
+    void RebuildOrderedList();
+
+    void LoadSettings();
+    void SaveSettings();
+    // Gives the window the outer rectangle it waits for, once the window
+    // system has framed it (the frame's size is not known before) and it is
+    // in the normal state (a maximized or minimized window gets it when it
+    // is restored).
+    void FitOuterBounds();
+
+    Environment environment_;
+    Listing listing_;
+    std::unique_ptr<SettingsStore> settings_;
+
+    QWidget* left_pane_ = nullptr;
+    QWidget* right_pane_ = nullptr;
+    QSplitter* pane_splitter_ = nullptr;
+    PathEdit* path_edit_ = nullptr;
+    FolderTree* folder_tree_ = nullptr;
+    QListView* listing_view_ = nullptr;
+    OrderedListModel* list_model_ = nullptr;
+    QComboBox* extension_box_ = nullptr;
+    QComboBox* mask_box_ = nullptr;
+    QComboBox* order_box_ = nullptr;
+    SpinEdit* start_number_edit_ = nullptr;
+    QLabel* example_caption_ = nullptr;
+    QLabel* example_label_ = nullptr;
+    QLabel* count_label_ = nullptr;
+    QCheckBox* show_listing_box_ = nullptr;
+    QCheckBox* invert_box_ = nullptr;
+    QCheckBox* beep_box_ = nullptr;
+    QPushButton* about_button_ = nullptr;
+    QMenu* about_menu_ = nullptr;
+    QAction* open_error_list_action_ = nullptr;
+    QPushButton* add_button_ = nullptr;
+    QPushButton* remove_button_ = nullptr;
+    QTimer* start_number_timer_ = nullptr;
+
+    ErrorListWindow* error_list_ = nullptr;
+    RemoveDialog* remove_dialog_ = nullptr;
+    // Set only while a tree click writes the selected folder into the path
+    // box, so that the new text does not re-root the tree.
+    bool path_syncing_ = false;
+    int loaded_state_ = 0;
+    bool list_was_visible_ = false;
+    // The outer rectangle (frame included) the window is to get: the design's
+    // bounds, then the stored ones; empty once given.
+    std::optional<QRect> outer_bounds_;
+};
+
+}  // namespace quillomate::ui

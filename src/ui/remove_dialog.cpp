@@ -1,0 +1,129 @@
+#include "ui/remove_dialog.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPalette>
+#include <QPushButton>
+#include <QScreen>
+#include <algorithm>
+
+#include "engine/batch.h"
+#include "ui/design.h"
+#include "ui/error_list_window.h"
+#include "ui/main_window.h"
+#include "ui/prompts.h"
+#include "ui/spin_edit.h"
+
+namespace quillomate::ui {
+
+namespace {
+const QString kCaption = QStringLiteral("Remove Leading Numbers...");
+}
+
+RemoveDialog::RemoveDialog(MainWindow* main_window, ErrorListWindow* error_list, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      main_window_(main_window),
+      error_list_(error_list) {
+    setObjectName(QStringLiteral("removeDialog"));
+    setWindowTitle(kCaption);
+    UseDesignFont(this);
+
+    auto* question = new QLabel(
+        QStringLiteral("How long is the leading number used in the files in the directory "
+                       "(including underscore and other additional characters)? In other words: "
+                       "How many leading characters do you want to remove from the filenames?"),
+        this);
+    question->setWordWrap(true);
+    count_edit_ = Named(new SpinEdit(this), "countEdit");
+    count_edit_->SetValue(0);
+    auto* unit = new QLabel(QStringLiteral("characters"), this);
+    auto* note = new QLabel(
+        QStringLiteral("NOTE! Giving too big number removes part of your file names at the same "
+                       "time."),
+        this);
+    note->setWordWrap(true);
+    QPalette red = note->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    note->setPalette(red);
+    remove_now_button_ =
+        Named(new QPushButton(QStringLiteral("Remove Now!"), this), "removeNowButton");
+    cancel_button_ = Named(new QPushButton(QStringLiteral("Cancel"), this), "cancelButton");
+    cancel_button_->setDefault(true);
+
+    // The design's places, moved down where this system's font needs more
+    // lines than the design font did.
+    const int text_width = 380;
+    const int question_height = std::max(39, question->heightForWidth(text_width));
+    question->setGeometry(8, 8, text_width, question_height);
+    const int spin_top = std::max(57, 8 + question_height + 10);
+    count_edit_->setGeometry(8, spin_top, 121, 22);
+    unit->setGeometry(136, spin_top + 4, unit->sizeHint().width(), unit->sizeHint().height());
+    const int note_width = 205;
+    const int note_top = spin_top + 39;
+    const int note_height = std::max(39, note->heightForWidth(note_width));
+    note->setGeometry(11, note_top, note_width, note_height);
+    const int button_width = std::max(75, remove_now_button_->sizeHint().width());
+    const int buttons_top = std::max(112, note_top + note_height - 25);
+    cancel_button_->setGeometry(396 - 9 - button_width, buttons_top, button_width, 25);
+    remove_now_button_->setGeometry(396 - 9 - 2 * button_width - 9, buttons_top, button_width, 25);
+    setFixedSize(396, std::max(142, buttons_top + 30));
+
+    setTabOrder(cancel_button_, remove_now_button_);
+    setTabOrder(remove_now_button_, count_edit_);
+
+    connect(count_edit_, &SpinEdit::Changed, this,
+            GuardedHandler(this, &RemoveDialog::EnableRemoveNowForCount));
+    connect(cancel_button_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(remove_now_button_, &QPushButton::clicked, this,
+            GuardedHandler(this, &RemoveDialog::RemoveLeadingNumbers));
+}
+
+void RemoveDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) {
+        if (const QScreen* screen = this->screen())
+            move(screen->availableGeometry().center() - rect().center());
+        // At every opening the user must change the count first.
+        remove_now_button_->setEnabled(false);
+        cancel_button_->setFocus();
+    }
+}
+
+void RemoveDialog::keyPressEvent(QKeyEvent* event) {
+    // No button has the cancel role: Escape does nothing.
+    if (event->key() == Qt::Key_Escape) return;
+    QDialog::keyPressEvent(event);
+}
+
+void RemoveDialog::EnableRemoveNowForCount() {
+    remove_now_button_->setEnabled(count_edit_->Value() > 0);
+}
+
+void RemoveDialog::RemoveLeadingNumbers() {
+    const std::int32_t count = count_edit_->Value();
+    if (count <= 0) return;
+    error_list_->Clear();
+    setWindowTitle(QStringLiteral("Removing Leading Numbers from Filenames..."));
+    const OrderedList& list = main_window_->OrderedNames();
+    QStringList lines;
+    RunRemoveBatch(list, count,
+                   [&](const std::string& line) { lines.push_back(QString::fromUtf8(line)); });
+    error_list_->AddLines(lines);
+    main_window_->UpdateCaption();
+    setWindowTitle(kCaption);
+    if (main_window_->BeepWhenReady()) Beep();
+    if (error_list_->HasErrorLines()) {
+        error_list_->Show();
+    } else {
+        ShowMessage(this, QStringLiteral(
+                              "The leading numbers removed from all selected files SUCCESSFULLY!"));
+        error_list_->AddLine(QString::fromStdString(SummaryLine(list.names.size())));
+    }
+    // Failed or not, the listing then holds the names the files have on disk.
+    main_window_->RereadListing();
+    main_window_->RefreshListing();
+    accept();
+}
+
+}  // namespace quillomate::ui

@@ -1,0 +1,40 @@
+// The remove dialog: how many leading characters to strip from every listed
+// file, and the remove batch around it.
+#pragma once
+
+#include <QDialog>
+
+class QPushButton;
+
+namespace quillomate::ui {
+
+class ErrorListWindow;
+class MainWindow;
+class SpinEdit;
+
+// Tests reach its widgets by objectName: countEdit, removeNowButton,
+// cancelButton.
+class RemoveDialog : public QDialog {
+    Q_OBJECT
+  public:
+    RemoveDialog(MainWindow* main_window, ErrorListWindow* error_list, QWidget* parent = nullptr);
+
+    // The remove sequence of "Remove Now!"; a count not above 0 is refused
+    // and the dialog stays open.
+    void RemoveLeadingNumbers();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    void EnableRemoveNowForCount();
+
+    MainWindow* main_window_;
+    ErrorListWindow* error_list_;
+    SpinEdit* count_edit_ = nullptr;
+    QPushButton* remove_now_button_ = nullptr;
+    QPushButton* cancel_button_ = nullptr;
+};
+
+}  // namespace quillomate::ui
