@@ -1,5 +1,9 @@
 #include "engine/batch.h"
 
+#include <optional>
+#include <vector>
+
+#include "engine/journal.h"
 #include "engine/leading_number.h"
 #include "engine/utf8.h"
 
@@ -7,21 +11,31 @@ namespace quillomate {
 namespace {
 
 template <typename NewName>
-std::size_t RunBatch(const OrderedList& list, NewName&& new_name_for, const LineSink& errors) {
-    std::size_t renamed = 0;
+std::size_t RunBatch(const OrderedList& list, NewName&& new_name_for, const LineSink& errors,
+                     BatchKind kind, JournalStore* store) {
     const std::size_t count = list.names.size();
+    std::vector<std::string> new_names;
+    new_names.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) new_names.push_back(new_name_for(list.names[i], i));
+    std::optional<BatchJournal> journal;
+    if (store != nullptr && list.folder && count > 0)
+        journal.emplace(*store, kind, *list.folder, PlanItems(*list.folder, list.names, new_names));
+    std::size_t renamed = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const std::string& old_name = list.names[i];
-        const std::string new_name = new_name_for(old_name, i);
+        const std::string& new_name = new_names[i];
         // A name the folder cannot hold (or that would hide the file) never
         // reaches the system.
-        if (list.folder && list.folder->CanHoldName(new_name) &&
-            list.folder->Rename(old_name, new_name)) {
+        const bool done = list.folder && list.folder->CanHoldName(new_name) &&
+                          list.folder->Rename(old_name, new_name);
+        if (journal) journal->Outcome(i, done);
+        if (done) {
             ++renamed;
             continue;
         }
         errors(ErrorLine(i, FailureReason(list.folder.get(), new_name), old_name, new_name));
     }
+    if (journal) journal->Close();
     return renamed;
 }
 
@@ -61,7 +75,7 @@ std::string SummaryLine(std::size_t count) {
 }
 
 std::size_t RunAddBatch(const OrderedList& list, std::string_view mask, std::int32_t start,
-                        const LineSink& errors) {
+                        const LineSink& errors, JournalStore* journal) {
     return RunBatch(
         list,
         [&](const std::string& old_name, std::size_t i) {
@@ -69,17 +83,18 @@ std::size_t RunAddBatch(const OrderedList& list, std::string_view mask, std::int
                                            std::int64_t{start} + static_cast<std::int64_t>(i)) +
                    old_name;
         },
-        errors);
+        errors, BatchKind::kAdd, journal);
 }
 
-std::size_t RunRemoveBatch(const OrderedList& list, std::int32_t count, const LineSink& errors) {
+std::size_t RunRemoveBatch(const OrderedList& list, std::int32_t count, const LineSink& errors,
+                           JournalStore* journal) {
     const std::size_t skip = count > 0 ? static_cast<std::size_t>(count) : 0;
     return RunBatch(
         list,
         [&](const std::string& old_name, std::size_t) {
             return std::string(SliceCharacters(old_name, skip, kRemovedNameLimit));
         },
-        errors);
+        errors, BatchKind::kRemove, journal);
 }
 
 }  // namespace quillomate

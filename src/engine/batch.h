@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/listing.h"
+#include "platform/journal_store.h"
 
 namespace quillomate {
 
@@ -31,11 +32,14 @@ std::string SummaryLine(std::size_t count);
 // Renames the file at position i of `list` to the leading-number text of the
 // mask and start + i followed by its old name. A failed rename is one line for
 // `errors`; the batch goes on and nothing is undone. Returns the renames done.
+// With a `journal` store, the plan is journalled first (engine/journal.h), and
+// BatchNotStarted is thrown, before any rename, when that fails.
 std::size_t RunAddBatch(const OrderedList& list, std::string_view mask, std::int32_t start,
-                        const LineSink& errors);
+                        const LineSink& errors, JournalStore* journal = nullptr);
 
 // Renames every file of `list` to its name without the first `count`
 // characters, at most 1000 characters kept.
-std::size_t RunRemoveBatch(const OrderedList& list, std::int32_t count, const LineSink& errors);
+std::size_t RunRemoveBatch(const OrderedList& list, std::int32_t count, const LineSink& errors,
+                           JournalStore* journal = nullptr);
 
 }  // namespace quillomate

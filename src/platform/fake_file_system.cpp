@@ -48,6 +48,27 @@ class FakeDirectory final : public Directory {
         return entry != nullptr && entry->kind != FakeKind::kFolder;
     }
 
+    std::optional<FileIdentity> Identity(const std::string& name) override {
+        const FakeEntry* entry = Entry(name);
+        if (entry == nullptr) return std::nullopt;
+        return FileIdentity{1, entry->inode, entry->size, entry->date};
+    }
+
+    bool RemoveEmptyFile(const std::string& name) override {
+        auto* folder = Find();
+        if (folder == nullptr) return false;
+        auto it = folder->entries.find(name);
+        if (it == folder->entries.end() || it->second.kind != FakeKind::kFile ||
+            it->second.size != 0)
+            return false;
+        folder->entries.erase(it);
+        return true;
+    }
+
+    FileIdentity FolderIdentity() const override {
+        return FileIdentity{1, std::hash<std::string>{}(path_), 0, 0};
+    }
+
   private:
     FakeFileSystem::Folder* Find() {
         auto it = fs_.folders_.find(path_);
@@ -70,7 +91,14 @@ FakeFileSystem::Folder& FakeFileSystem::AddFolder(const std::string& path) {
 
 void FakeFileSystem::AddFile(const std::string& folder, const std::string& name, std::int32_t date,
                              FakeKind kind, bool hidden) {
-    folders_[folder].entries[name] = FakeEntry{kind, hidden, date};
+    folders_[folder].entries[name] = FakeEntry{kind, hidden, date, next_inode_++, 0};
+}
+
+FakeEntry* FakeFileSystem::Find(const std::string& folder, const std::string& name) {
+    auto it = folders_.find(folder);
+    if (it == folders_.end()) return nullptr;
+    auto entry = it->second.entries.find(name);
+    return entry == it->second.entries.end() ? nullptr : &entry->second;
 }
 
 void FakeFileSystem::Remove(const std::string& folder, const std::string& name) {
@@ -111,5 +139,34 @@ std::string FakeCollation::SortKey(std::string_view name) {
 }
 
 char32_t FakeCollation::FoldCase(char32_t c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
+
+bool FakeJournalStore::CreateDurable(const std::string& name, std::string_view bytes,
+                                     std::string& error) {
+    if (refuse_create || files.count(name) != 0) {
+        error = Location() + "/" + name + ": cannot be created: No space left on device";
+        return false;
+    }
+    files[name] = std::string(bytes);
+    return true;
+}
+
+bool FakeJournalStore::Append(const std::string& name, std::string_view bytes) {
+    auto it = files.find(name);
+    if (it == files.end()) return false;
+    it->second.append(bytes);
+    return true;
+}
+
+std::optional<std::string> FakeJournalStore::Read(const std::string& name) {
+    auto it = files.find(name);
+    if (it == files.end()) return std::nullopt;
+    return it->second;
+}
+
+std::vector<std::string> FakeJournalStore::Names() {
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : files) names.push_back(name);
+    return names;
+}
 
 }  // namespace quillomate

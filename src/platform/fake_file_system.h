@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/journal_store.h"
 
 namespace quillomate {
 
@@ -20,6 +21,8 @@ struct FakeEntry {
     FakeKind kind = FakeKind::kFile;
     bool hidden = false;
     std::int32_t date = 0;
+    std::uint64_t inode = 0;  // given by AddFile; kept through renames
+    std::int64_t size = 0;    // change it to stand for an edit
 };
 
 class FakeFileSystem final : public FileSystem {
@@ -33,6 +36,8 @@ class FakeFileSystem final : public FileSystem {
     void AddFile(const std::string& folder, const std::string& name, std::int32_t date = 0,
                  FakeKind kind = FakeKind::kFile, bool hidden = false);
     void Remove(const std::string& folder, const std::string& name);
+    // The entry, to change it behind the program's back; nullptr when missing.
+    FakeEntry* Find(const std::string& folder, const std::string& name);
     std::vector<std::string> Names(const std::string& folder) const;
 
     // Renames whose old name is in this set fail as a locked file would.
@@ -52,6 +57,7 @@ class FakeFileSystem final : public FileSystem {
   private:
     friend class FakeDirectory;
     std::map<std::string, Folder> folders_;
+    std::uint64_t next_inode_ = 1;
     std::string current_ = "/";
 };
 
@@ -60,6 +66,21 @@ class FakeCollation final : public Collation {
   public:
     std::string SortKey(std::string_view name) override;
     char32_t FoldCase(char32_t c) override;
+};
+
+// Journals in memory; creating one fails on demand.
+class FakeJournalStore final : public JournalStore {
+  public:
+    std::string Location() const override { return "/state/Quillomate"; }
+    bool CreateDurable(const std::string& name, std::string_view bytes,
+                       std::string& error) override;
+    bool Append(const std::string& name, std::string_view bytes) override;
+    std::optional<std::string> Read(const std::string& name) override;
+    std::vector<std::string> Names() override;
+    void Remove(const std::string& name) override { files.erase(name); }
+
+    std::map<std::string, std::string> files;
+    bool refuse_create = false;
 };
 
 }  // namespace quillomate

@@ -15,6 +15,19 @@ namespace quillomate {
 // The date key of a name that has no usable date.
 inline constexpr std::int32_t kNoDate = -1;
 
+// What tells one file from another, and whether it changed: a file keeps
+// these through a rename, and an edit changes its size or time.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modified_ns = 0;  // last-write time, nanoseconds since 1970
+    bool operator==(const FileIdentity&) const = default;
+    bool SameFile(const FileIdentity& other) const {
+        return device == other.device && inode == other.inode;
+    }
+};
+
 // An entered folder. Every operation addresses a name of this folder, even
 // when something else changes the process's current directory meanwhile.
 class Directory {
@@ -45,6 +58,16 @@ class Directory {
 
     // True when an entry of that name exists here and is not a folder.
     virtual bool FileExists(const std::string& name) = 0;
+
+    // The identity of the entry itself (a link, not what it points to);
+    // nullopt when there is none.
+    virtual std::optional<FileIdentity> Identity(const std::string& name) = 0;
+
+    // Deletes the entry when it is an empty plain file; true when it did.
+    virtual bool RemoveEmptyFile(const std::string& name) = 0;
+
+    // The folder's own device and inode (size and time left 0).
+    virtual FileIdentity FolderIdentity() const = 0;
 };
 
 class FileSystem {

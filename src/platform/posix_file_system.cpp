@@ -161,7 +161,34 @@ class PosixDirectory final : public Directory {
         return !S_ISDIR(st.st_mode);
     }
 
+    std::optional<FileIdentity> Identity(const std::string& name) override {
+        if (!IsBareName(name)) return std::nullopt;
+        struct stat st {};
+        if (fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+        return IdentityOf(st);
+    }
+
+    bool RemoveEmptyFile(const std::string& name) override {
+        if (!IsBareName(name)) return false;
+        struct stat st {};
+        if (fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_size != 0)
+            return false;
+        return unlinkat(fd_, name.c_str(), 0) == 0;
+    }
+
+    FileIdentity FolderIdentity() const override {
+        struct stat st {};
+        if (fstat(fd_, &st) != 0) return {};
+        return FileIdentity{st.st_dev, st.st_ino, 0, 0};
+    }
+
   private:
+    static FileIdentity IdentityOf(const struct stat& st) {
+        return FileIdentity{st.st_dev, st.st_ino, st.st_size,
+                            std::int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec};
+    }
+
     int fd_;
     std::string path_;
     long utc_offset_;

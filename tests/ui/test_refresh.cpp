@@ -41,6 +41,13 @@ class CountingFileSystem final : public FileSystem {
         }
         bool CanHoldName(std::string_view name) const override { return real_->CanHoldName(name); }
         bool FileExists(const std::string& name) override { return real_->FileExists(name); }
+        std::optional<FileIdentity> Identity(const std::string& name) override {
+            return real_->Identity(name);
+        }
+        FileIdentity FolderIdentity() const override { return real_->FolderIdentity(); }
+        bool RemoveEmptyFile(const std::string& name) override {
+            return real_->RemoveEmptyFile(name);
+        }
 
       private:
         std::shared_ptr<Directory> real_;

@@ -1,0 +1,419 @@
+#include "engine/journal.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <set>
+#include <utility>
+
+#include "engine/batch.h"
+#include "engine/utf8.h"
+
+namespace quillomate {
+namespace {
+
+constexpr std::string_view kMagic = "Quillomate journal 1\n";
+constexpr std::size_t kFlushAt = 64 * 1024;
+
+std::uint64_t Fnv1a(std::string_view bytes) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : bytes) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+const char* KindName(BatchKind kind) {
+    switch (kind) {
+        case BatchKind::kAdd:
+            return "add";
+        case BatchKind::kRemove:
+            return "remove";
+        case BatchKind::kUndo:
+            return "undo";
+    }
+    return "add";
+}
+
+// Names are stored as "<length>:<bytes>", so any byte a name holds (a line
+// break, bytes that are not UTF-8) comes back exactly.
+void PutName(std::string& out, std::string_view name) {
+    out += std::to_string(name.size());
+    out += ':';
+    out += name;
+}
+
+std::int64_t NowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// Reads the fields of a journal in order; any surprise marks it damaged.
+class Reader {
+  public:
+    explicit Reader(std::string_view text) : text_(text) {}
+
+    bool Literal(std::string_view expected) {
+        if (text_.substr(pos_, expected.size()) != expected) return false;
+        pos_ += expected.size();
+        return true;
+    }
+    bool Number(std::uint64_t& value) {
+        const std::size_t start = pos_;
+        value = 0;
+        while (pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9') {
+            if (value > (UINT64_MAX - 9) / 10) return false;
+            value = value * 10 + static_cast<std::uint64_t>(text_[pos_++] - '0');
+        }
+        return pos_ > start;
+    }
+    bool Signed(std::int64_t& value) {
+        const bool negative = Literal("-");
+        std::uint64_t magnitude = 0;
+        if (!Number(magnitude) || magnitude > static_cast<std::uint64_t>(INT64_MAX)) return false;
+        value =
+            negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
+        return true;
+    }
+    bool Name(std::string& name) {
+        std::uint64_t length = 0;
+        if (!Number(length) || !Literal(":") || length > text_.size() - pos_) return false;
+        name.assign(text_.substr(pos_, length));
+        pos_ += length;
+        return true;
+    }
+    bool Word(std::string& word) {
+        const std::size_t start = pos_;
+        while (pos_ < text_.size() && text_[pos_] >= 'a' && text_[pos_] <= 'z') ++pos_;
+        word.assign(text_.substr(start, pos_ - start));
+        return pos_ > start;
+    }
+    std::size_t pos() const { return pos_; }
+    bool AtEnd() const { return pos_ >= text_.size(); }
+
+  private:
+    std::string_view text_;
+    std::size_t pos_ = 0;
+};
+
+JournalRecord Parse(const std::string& name, const std::string& text) {
+    JournalRecord record;
+    record.name = name;
+    Reader in(text);
+    std::string kind;
+    std::uint64_t device = 0, inode = 0, count = 0, checksum = 0;
+    std::int64_t started = 0;
+    const bool header = in.Literal(kMagic) && in.Literal("kind ") && in.Word(kind) &&
+                        in.Literal("\nfolder ") && in.Name(record.folder_path) &&
+                        in.Literal("\nfolder-id ") && in.Number(device) && in.Literal(" ") &&
+                        in.Number(inode) && in.Literal("\nstarted ") && in.Signed(started) &&
+                        in.Literal("\nitems ") && in.Number(count) && in.Literal("\n");
+    if (!header || (kind != "add" && kind != "remove" && kind != "undo") || count > text.size()) {
+        record.damage = "its beginning is damaged";
+        return record;
+    }
+    record.kind = kind == "add"      ? BatchKind::kAdd
+                  : kind == "remove" ? BatchKind::kRemove
+                                     : BatchKind::kUndo;
+    record.folder = FileIdentity{device, inode, 0, 0};
+    record.started_ns = started;
+    record.items.reserve(count);
+    for (std::uint64_t i = 0; i < count; ++i) {
+        JournalItem item;
+        std::int64_t size = 0;
+        if (!(in.Number(item.identity.device) && in.Literal(" ") &&
+              in.Number(item.identity.inode) && in.Literal(" ") && in.Signed(size) &&
+              in.Literal(" ") && in.Signed(item.identity.modified_ns) && in.Literal(" ") &&
+              in.Name(item.old_name) && in.Literal(" ") && in.Name(item.new_name) &&
+              in.Literal("\n"))) {
+            record.damage = "it is cut short in its list of files";
+            record.items.clear();
+            return record;
+        }
+        item.identity.size = size;
+        record.items.push_back(std::move(item));
+    }
+    const std::size_t plan_end = in.pos();
+    std::string hex;
+    if (!in.Literal("end ") || text.size() < plan_end + 21 || text[plan_end + 20] != '\n') {
+        record.damage = "it is cut short before the end of its list of files";
+        record.items.clear();
+        return record;
+    }
+    hex = text.substr(plan_end + 4, 16);
+    checksum = std::strtoull(hex.c_str(), nullptr, 16);
+    if (checksum != Fnv1a(std::string_view(text).substr(0, plan_end))) {
+        record.damage = "its list of files does not match its checksum";
+        record.items.clear();
+        return record;
+    }
+    // The notes after the plan were written without waiting for the disk: a
+    // torn one is expected after a crash, and a later note starts on a line
+    // of its own. Outcome notes ("r 12", "f 13") are only hints: the disk is
+    // asked instead.
+    std::string_view notes = std::string_view(text).substr(plan_end + 21);
+    while (!notes.empty()) {
+        const std::size_t cut = notes.find('\n');
+        if (cut == std::string_view::npos) break;  // torn
+        const std::string_view line = notes.substr(0, cut);
+        if (line == "closed") record.closed = true;
+        if (line == "undone") record.undone = true;
+        notes.remove_prefix(cut + 1);
+    }
+    return record;
+}
+
+std::string JournalName() {
+    std::random_device random;
+    char name[64];
+    std::snprintf(name, sizeof name, "%020lld-%08x.journal", static_cast<long long>(NowNs()),
+                  static_cast<unsigned>(random()));
+    return name;
+}
+
+// Deletes the oldest finished journals beyond the number kept.
+void Prune(JournalStore& store) {
+    const std::vector<std::string> names = store.Names();
+    if (names.size() <= kJournalsKept) return;
+    for (std::size_t i = 0; i + kJournalsKept < names.size(); ++i) {
+        const auto text = store.Read(names[i]);
+        if (!text) continue;
+        const JournalRecord record = Parse(names[i], *text);
+        // An interrupted batch stays until it has been settled.
+        if (record.closed || !record.damage.empty()) store.Remove(names[i]);
+    }
+}
+
+// Where the file of `item` is now.
+enum class Place { kNewName, kOldName, kChanged, kMissing };
+
+Place Locate(Directory& folder, const JournalItem& item) {
+    if (const auto now = folder.Identity(item.new_name)) {
+        if (*now == item.identity) return Place::kNewName;
+        if (now->SameFile(item.identity)) return Place::kChanged;
+    }
+    if (const auto old = folder.Identity(item.old_name); old && old->SameFile(item.identity))
+        return Place::kOldName;
+    return Place::kMissing;
+}
+
+// Moves every file of `items` that is still under its new name back to its
+// old one, in reverse order so that chains of renames unwind. Journalled as
+// an undo; returns the files moved back.
+std::size_t TakeBack(JournalStore& store, Directory& folder, const std::vector<JournalItem>& items,
+                     const LineSink& errors) {
+    std::vector<std::size_t> back;  // indices into items, reverse order
+    std::set<std::pair<std::uint64_t, std::uint64_t>> accounted;
+    std::vector<std::pair<std::size_t, Place>> trouble;
+    for (std::size_t i = items.size(); i-- > 0;) {
+        const JournalItem& item = items[i];
+        const Place place = Locate(folder, item);
+        if (place == Place::kNewName) {
+            back.push_back(i);
+            accounted.emplace(item.identity.device, item.identity.inode);
+        } else if (place == Place::kOldName) {
+            accounted.emplace(item.identity.device, item.identity.inode);
+        } else {
+            trouble.emplace_back(i, place);
+        }
+    }
+    // Lines go out in the batch's order, whichever step found them.
+    std::vector<std::pair<std::size_t, std::string>> lines;
+    for (const auto& [i, place] : trouble) {
+        const JournalItem& item = items[i];
+        // A name listed twice: its second rename failed, as the first moved it.
+        if (place == Place::kMissing &&
+            (item.identity == FileIdentity{} ||
+             accounted.count({item.identity.device, item.identity.inode}) != 0))
+            continue;
+        lines.emplace_back(
+            i, ErrorLine(i,
+                         place == Place::kChanged ? "Changed since the batch, left as it is:"
+                                                  : "Not found under its new name, left as it is:",
+                         item.new_name, item.old_name));
+    }
+    const auto flush_lines = [&] {
+        std::stable_sort(lines.begin(), lines.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& line : lines) errors(line.second);
+    };
+    if (back.empty()) {
+        flush_lines();
+        return 0;
+    }
+
+    std::vector<JournalItem> undo;
+    undo.reserve(back.size());
+    for (const std::size_t i : back)
+        undo.push_back(JournalItem{items[i].new_name, items[i].old_name, items[i].identity});
+    BatchJournal journal(store, BatchKind::kUndo, folder, undo);
+    std::size_t moved = 0;
+    for (std::size_t k = 0; k < undo.size(); ++k) {
+        const bool renamed = folder.Rename(undo[k].old_name, undo[k].new_name);
+        journal.Outcome(k, renamed);
+        if (renamed) {
+            ++moved;
+            continue;
+        }
+        lines.emplace_back(back[k], ErrorLine(back[k], FailureReason(&folder, undo[k].new_name),
+                                              undo[k].old_name, undo[k].new_name));
+    }
+    journal.Close();
+    flush_lines();
+    return moved;
+}
+
+}  // namespace
+
+BatchJournal::BatchJournal(JournalStore& store, BatchKind kind, const Directory& folder,
+                           const std::vector<JournalItem>& items)
+    : store_(store), name_(JournalName()) {
+    std::string text(kMagic);
+    text += "kind ";
+    text += KindName(kind);
+    text += "\nfolder ";
+    PutName(text, folder.Path());
+    const FileIdentity id = folder.FolderIdentity();
+    text += "\nfolder-id " + std::to_string(id.device) + " " + std::to_string(id.inode);
+    text += "\nstarted " + std::to_string(NowNs());
+    text += "\nitems " + std::to_string(items.size()) + "\n";
+    for (const JournalItem& item : items) {
+        text += std::to_string(item.identity.device);
+        text += ' ';
+        text += std::to_string(item.identity.inode);
+        text += ' ';
+        text += std::to_string(item.identity.size);
+        text += ' ';
+        text += std::to_string(item.identity.modified_ns);
+        text += ' ';
+        PutName(text, item.old_name);
+        text += ' ';
+        PutName(text, item.new_name);
+        text += '\n';
+    }
+    char end[32];
+    std::snprintf(end, sizeof end, "end %016llx\n", static_cast<unsigned long long>(Fnv1a(text)));
+    text += end;
+    std::string error;
+    if (!store_.CreateDurable(name_, text, error))
+        throw BatchNotStarted(
+            "Nothing was renamed: the batch's journal could not be written, "
+            "so the batch could not have been taken back (" +
+            error + ")");
+    Prune(store_);
+}
+
+BatchJournal::~BatchJournal() { Flush(); }
+
+void BatchJournal::Outcome(std::size_t index, bool renamed) {
+    pending_ += renamed ? "r " : "f ";
+    pending_ += std::to_string(index);
+    pending_ += '\n';
+    if (pending_.size() >= kFlushAt) Flush();
+}
+
+void BatchJournal::Close() {
+    if (closed_) return;
+    closed_ = true;
+    pending_ += "closed\n";
+    Flush();
+}
+
+void BatchJournal::Flush() {
+    if (pending_.empty()) return;
+    store_.Append(name_, pending_);
+    pending_.clear();
+}
+
+std::vector<JournalItem> PlanItems(Directory& folder, const std::vector<std::string>& old_names,
+                                   const std::vector<std::string>& new_names) {
+    std::vector<JournalItem> items;
+    items.reserve(old_names.size());
+    for (std::size_t i = 0; i < old_names.size(); ++i)
+        items.push_back(JournalItem{old_names[i], new_names[i],
+                                    folder.Identity(old_names[i]).value_or(FileIdentity{})});
+    return items;
+}
+
+std::vector<JournalRecord> ReadJournals(JournalStore& store) {
+    std::vector<JournalRecord> records;
+    for (const std::string& name : store.Names()) {
+        const auto text = store.Read(name);
+        if (!text) {
+            JournalRecord unreadable;
+            unreadable.name = name;
+            unreadable.damage = "it cannot be read";
+            records.push_back(std::move(unreadable));
+            continue;
+        }
+        records.push_back(Parse(name, *text));
+    }
+    return records;
+}
+
+std::optional<JournalRecord> LastUndoableBatch(JournalStore& store, const Directory& folder) {
+    const FileIdentity id = folder.FolderIdentity();
+    std::vector<JournalRecord> records = ReadJournals(store);
+    for (auto it = records.rbegin(); it != records.rend(); ++it) {
+        if (!it->damage.empty() || it->kind == BatchKind::kUndo || !it->closed || it->undone)
+            continue;
+        if (it->folder.SameFile(id)) return std::move(*it);
+    }
+    return std::nullopt;
+}
+
+std::size_t UndoLastBatch(JournalStore& store, Directory& folder, const LineSink& errors) {
+    const auto last = LastUndoableBatch(store, folder);
+    if (!last) throw BatchNotStarted("There is no batch to undo in this folder.");
+    const std::size_t moved = TakeBack(store, folder, last->items, errors);
+    store.Append(last->name, "\nundone\n");
+    return moved;
+}
+
+std::vector<UnfinishedBatch> FindUnfinishedBatches(JournalStore& store, FileSystem& fs) {
+    std::vector<UnfinishedBatch> unfinished;
+    for (JournalRecord& record : ReadJournals(store)) {
+        if (record.closed) continue;
+        UnfinishedBatch batch;
+        if (record.damage.empty()) {
+            if (const auto folder = fs.Enter(record.folder_path);
+                folder && folder->FolderIdentity().SameFile(record.folder)) {
+                for (const JournalItem& item : record.items)
+                    if (Locate(*folder, item) == Place::kNewName) ++batch.renamed;
+            }
+        }
+        batch.record = std::move(record);
+        unfinished.push_back(std::move(batch));
+    }
+    return unfinished;
+}
+
+std::size_t SettleUnfinishedBatch(JournalStore& store, FileSystem& fs, const JournalRecord& record,
+                                  bool take_back, const LineSink& errors) {
+    if (!record.damage.empty()) return 0;  // never acted on
+    const auto folder = fs.Enter(record.folder_path);
+    std::size_t moved = 0;
+    if (folder && folder->FolderIdentity().SameFile(record.folder)) {
+        // The fallback rename reserves a new name with an empty file first; a
+        // crash can leave one behind where the file itself never moved.
+        for (const JournalItem& item : record.items) {
+            if (Locate(*folder, item) != Place::kOldName) continue;
+            const auto there = folder->Identity(item.new_name);
+            if (there && there->size == 0 && !there->SameFile(item.identity) &&
+                there->modified_ns >= record.started_ns)
+                folder->RemoveEmptyFile(item.new_name);
+        }
+        if (take_back) moved = TakeBack(store, *folder, record.items, errors);
+    } else if (take_back) {
+        errors("The folder " + EscapeControlCharacters(record.folder_path) +
+               " is gone or is another folder now: nothing was taken back.");
+    }
+    store.Append(record.name, "\nclosed\n");
+    return moved;
+}
+
+}  // namespace quillomate

@@ -1,0 +1,44 @@
+// Where the batch journals live: a folder of files in the user's state
+// folder. One real implementation per OS, and an in-memory one for tests.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillomate {
+
+class JournalStore {
+  public:
+    virtual ~JournalStore() = default;
+
+    // The folder, for messages.
+    virtual std::string Location() const = 0;
+
+    // Writes the new journal `name` and flushes it and its folder to disk,
+    // so that it survives a power loss. On failure `error` says why and no
+    // journal of that name is left.
+    virtual bool CreateDurable(const std::string& name, std::string_view bytes,
+                               std::string& error) = 0;
+
+    // Appends to an existing journal without waiting for the disk.
+    virtual bool Append(const std::string& name, std::string_view bytes) = 0;
+
+    virtual std::optional<std::string> Read(const std::string& name) = 0;
+
+    // The journals' names in ascending order.
+    virtual std::vector<std::string> Names() = 0;
+
+    virtual void Remove(const std::string& name) = 0;
+};
+
+// `$XDG_STATE_HOME/Quillomate` (`~/.local/state/Quillomate` when unset),
+// made when first written to.
+std::unique_ptr<JournalStore> MakeUserJournalStore();
+
+// A store in the given folder.
+std::unique_ptr<JournalStore> MakeJournalStoreIn(const std::string& folder);
+
+}  // namespace quillomate

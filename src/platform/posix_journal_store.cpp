@@ -1,0 +1,139 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/journal_store.h"
+
+namespace quillomate {
+namespace {
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+// Makes every missing folder of `path`, private to the user.
+bool MakeFolders(const std::string& path) {
+    for (std::size_t cut = 1; cut != std::string::npos;) {
+        cut = path.find('/', cut + 1);
+        const std::string part = path.substr(0, cut);
+        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    }
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+class PosixJournalStore final : public JournalStore {
+  public:
+    explicit PosixJournalStore(std::string folder) : folder_(std::move(folder)) {}
+
+    std::string Location() const override { return folder_; }
+
+    bool CreateDurable(const std::string& name, std::string_view bytes,
+                       std::string& error) override {
+        const std::string path = folder_ + "/" + name;
+        const auto fail = [&](const char* what) {
+            error = path + ": " + what + ": " + std::strerror(errno);
+            unlink(path.c_str());
+            return false;
+        };
+        if (!MakeFolders(folder_)) {
+            error = folder_ + ": " + std::strerror(errno);
+            return false;
+        }
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) return fail("cannot be created");
+        const bool written = WriteAll(fd, bytes) && fsync(fd) == 0;
+        const int saved = errno;
+        close(fd);
+        errno = saved;
+        if (!written) return fail("cannot be written");
+        // The new name itself must reach the disk too.
+        const int dir = open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir < 0) return fail("cannot be flushed");
+        const bool synced = fsync(dir) == 0;
+        close(dir);
+        if (!synced) return fail("cannot be flushed");
+        return true;
+    }
+
+    bool Append(const std::string& name, std::string_view bytes) override {
+        const std::string path = folder_ + "/" + name;
+        const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        if (fd < 0) return false;
+        const bool written = WriteAll(fd, bytes);
+        close(fd);
+        return written;
+    }
+
+    std::optional<std::string> Read(const std::string& name) override {
+        const std::string path = folder_ + "/" + name;
+        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return std::nullopt;
+        std::string bytes;
+        char buffer[65536];
+        for (;;) {
+            const ssize_t got = read(fd, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) {
+                close(fd);
+                return std::nullopt;
+            }
+            if (got == 0) break;
+            bytes.append(buffer, static_cast<std::size_t>(got));
+        }
+        close(fd);
+        return bytes;
+    }
+
+    std::vector<std::string> Names() override {
+        std::vector<std::string> names;
+        DIR* dir = opendir(folder_.c_str());
+        if (dir == nullptr) return names;
+        while (dirent* entry = readdir(dir)) {
+            const std::string_view name = entry->d_name;
+            if (name.ends_with(".journal")) names.emplace_back(name);
+        }
+        closedir(dir);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    void Remove(const std::string& name) override { unlink((folder_ + "/" + name).c_str()); }
+
+  private:
+    std::string folder_;
+};
+
+}  // namespace
+
+std::unique_ptr<JournalStore> MakeUserJournalStore() {
+    const char* state = std::getenv("XDG_STATE_HOME");
+    std::string base;
+    if (state != nullptr && state[0] == '/') {
+        base = state;
+    } else {
+        const char* home = std::getenv("HOME");
+        base = std::string(home != nullptr ? home : "") + "/.local/state";
+    }
+    return MakeJournalStoreIn(base + "/Quillomate");
+}
+
+std::unique_ptr<JournalStore> MakeJournalStoreIn(const std::string& folder) {
+    return std::make_unique<PosixJournalStore>(folder);
+}
+
+}  // namespace quillomate

@@ -1,0 +1,272 @@
+// The batch journal: undo, recovery after a crash, and journals that cannot
+// be trusted. Faults come from the fake file system; the crash test kills a
+// real batch on a real folder.
+#include "engine/journal.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+
+#include "engine/batch.h"
+#include "engine/temp_folder.h"
+#include "platform/fake_file_system.h"
+
+namespace quillomate {
+namespace {
+
+using Names = std::vector<std::string>;
+
+class FakeJournalTest : public ::testing::Test {
+  protected:
+    FakeJournalTest() { fs.AddFolder("/f"); }
+
+    OrderedList List(const Names& names, bool create = true) {
+        for (const auto& name : names)
+            if (create) fs.AddFile("/f", name);
+        return OrderedList{fs.Enter("/f"), names};
+    }
+    Names Add(const Names& names, bool create = true) {
+        Names lines;
+        RunAddBatch(
+            List(names, create), "0_", 1, [&](const std::string& line) { lines.push_back(line); },
+            &store);
+        return lines;
+    }
+    Names Undo() {
+        Names lines;
+        UndoLastBatch(store, *fs.Enter("/f"),
+                      [&](const std::string& line) { lines.push_back(line); });
+        return lines;
+    }
+
+    FakeFileSystem fs;
+    FakeJournalStore store;
+};
+
+TEST_F(FakeJournalTest, ABatchWhoseJournalCannotBeWrittenIsNotStarted) {
+    store.refuse_create = true;
+    EXPECT_THROW(Add({"a.jpg", "b.jpg"}), BatchNotStarted);
+    EXPECT_TRUE(fs.renames.empty());
+    EXPECT_EQ(fs.Names("/f"), (Names{"a.jpg", "b.jpg"}));
+}
+
+TEST_F(FakeJournalTest, UndoTakesBackWhatTheBatchDidAndNothingElse) {
+    fs.AddFile("/f", "2_b.jpg");  // b's target is taken
+    fs.AddFile("/f", "c.jpg");
+    fs.refuse_rename.insert("c.jpg");
+    EXPECT_EQ(Add({"a.jpg", "b.jpg", "c.jpg", "d.jpg"}).size(), 2u);
+    fs.refuse_rename.clear();
+    EXPECT_EQ(fs.Names("/f"), (Names{"1_a.jpg", "2_b.jpg", "4_d.jpg", "b.jpg", "c.jpg"}));
+
+    EXPECT_EQ(Undo(), Names{});
+    EXPECT_EQ(fs.Names("/f"), (Names{"2_b.jpg", "a.jpg", "b.jpg", "c.jpg", "d.jpg"}));
+    // Once undone, the batch is no longer there to undo.
+    EXPECT_FALSE(LastUndoableBatch(store, *fs.Enter("/f")));
+    EXPECT_THROW(Undo(), BatchNotStarted);
+}
+
+TEST_F(FakeJournalTest, UndoLeavesAloneWhatChangedSinceAndSaysWhy) {
+    Add({"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"});
+    fs.Find("/f", "2_b.jpg")->size = 99;               // edited
+    fs.Find("/f", "3_c.jpg")->date += 1;               // saved again
+    fs.Enter("/f")->Rename("4_d.jpg", "renamed.jpg");  // by someone else
+    fs.AddFile("/f", "e.jpg");                         // its old name is taken
+    EXPECT_EQ(Undo(), (Names{
+                          "001: Changed since the batch, left as it is: \"2_b.jpg\" => \"b.jpg\"",
+                          "002: Changed since the batch, left as it is: \"3_c.jpg\" => \"c.jpg\"",
+                          "003: Not found under its new name, left as it is: \"4_d.jpg\" => "
+                          "\"d.jpg\"",
+                          "004: File with the same name already exists: \"5_e.jpg\" => \"e.jpg\"",
+                      }));
+    EXPECT_EQ(fs.Names("/f"),
+              (Names{"2_b.jpg", "3_c.jpg", "5_e.jpg", "a.jpg", "e.jpg", "renamed.jpg"}));
+}
+
+TEST_F(FakeJournalTest, UndoUnwindsChainsAndFindsOnlyThisFoldersBatch) {
+    // "21a" -> "1a" needs "1a" -> "a" first; undo must go backwards.
+    fs.AddFile("/f", "1a");
+    fs.AddFile("/f", "21a");
+    Names lines;
+    RunRemoveBatch(
+        OrderedList{fs.Enter("/f"), {"1a", "21a"}}, 1,
+        [&](const std::string& line) { lines.push_back(line); }, &store);
+    EXPECT_EQ(lines, Names{});
+    EXPECT_EQ(fs.Names("/f"), (Names{"1a", "a"}));
+
+    fs.AddFolder("/g");
+    fs.AddFile("/g", "x");
+    RunAddBatch(
+        OrderedList{fs.Enter("/g"), {"x"}}, "0_", 1, [](const std::string&) {}, &store);
+    EXPECT_EQ(Undo(), Names{});
+    EXPECT_EQ(fs.Names("/f"), (Names{"1a", "21a"}));
+    EXPECT_EQ(fs.Names("/g"), (Names{"1_x"}));
+}
+
+TEST_F(FakeJournalTest, NamesComeBackByteForByte) {
+    const Names names = {"line\nbreak.jpg", "bad\xff.jpg", "12:3 4.jpg", "quote\".jpg"};
+    Add(names);
+    EXPECT_EQ(Undo(), Names{});
+    Names sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(fs.Names("/f"), sorted);
+}
+
+TEST_F(FakeJournalTest, ADamagedJournalIsReportedAndNeverActedOn) {
+    Add({"a.jpg", "b.jpg"});
+    std::string& text = store.files.begin()->second;
+    text.erase(text.find("closed"));  // as if the program died
+    const std::string sound = text;
+    struct Case {
+        const char* what;
+        std::function<void(std::string&)> spoil;
+    };
+    const Case cases[] = {
+        {"a byte of a name", [](std::string& t) { t[t.find("a.jpg")] = 'x'; }},
+        {"cut in the list", [](std::string& t) { t.resize(t.find("b.jpg")); }},
+        {"cut in the header", [](std::string& t) { t.resize(10); }},
+        {"no checksum", [](std::string& t) { t.resize(t.find("end ")); }},
+    };
+    for (const Case& c : cases) {
+        text = sound;
+        c.spoil(text);
+        const auto found = FindUnfinishedBatches(store, fs);
+        ASSERT_EQ(found.size(), 1u) << c.what;
+        EXPECT_FALSE(found[0].record.damage.empty()) << c.what;
+        EXPECT_EQ(
+            SettleUnfinishedBatch(store, fs, found[0].record, true, [](const std::string&) {}), 0u);
+        EXPECT_EQ(fs.Names("/f"), (Names{"1_a.jpg", "2_b.jpg"})) << c.what;
+    }
+    // The sound one, with a torn last outcome note, is acted on.
+    text = sound + "r 0\nr";
+    const auto found = FindUnfinishedBatches(store, fs);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].record.damage, "");
+    EXPECT_EQ(found[0].renamed, 2u);
+    EXPECT_EQ(SettleUnfinishedBatch(store, fs, found[0].record, true, [](const std::string&) {}),
+              2u);
+    EXPECT_EQ(fs.Names("/f"), (Names{"a.jpg", "b.jpg"}));
+    EXPECT_TRUE(FindUnfinishedBatches(store, fs).empty()) << "settled means closed";
+}
+
+TEST_F(FakeJournalTest, OnlyTheLastBatchesAreKept) {
+    for (std::size_t i = 0; i < kJournalsKept + 5; ++i) {
+        const std::string name = "f" + std::to_string(i);
+        Add({name});
+    }
+    EXPECT_EQ(store.files.size(), kJournalsKept);
+}
+
+// Renames through the real folder, and dies at a chosen rename as a killed
+// program would.
+class DyingDirectory final : public Directory {
+  public:
+    DyingDirectory(std::shared_ptr<Directory> real, std::size_t die_at, bool leave_reservation)
+        : real_(std::move(real)), die_at_(die_at), leave_reservation_(leave_reservation) {}
+    const std::string& Path() const override { return real_->Path(); }
+    bool ForEachPlainFile(const std::function<void(std::string_view)>& add) override {
+        return real_->ForEachPlainFile(add);
+    }
+    std::int32_t DateKey(const std::string& name) override { return real_->DateKey(name); }
+    bool Rename(const std::string& from, const std::string& to) override {
+        if (renames_++ == die_at_) {
+            // The fallback rename's reservation, made just before the crash.
+            if (leave_reservation_)
+                close(open((Path() + "/" + to).c_str(), O_CREAT | O_EXCL, 0600));
+            raise(SIGKILL);
+        }
+        return real_->Rename(from, to);
+    }
+    bool CanHoldName(std::string_view name) const override { return real_->CanHoldName(name); }
+    bool FileExists(const std::string& name) override { return real_->FileExists(name); }
+    std::optional<FileIdentity> Identity(const std::string& name) override {
+        return real_->Identity(name);
+    }
+    bool RemoveEmptyFile(const std::string& name) override { return real_->RemoveEmptyFile(name); }
+    FileIdentity FolderIdentity() const override { return real_->FolderIdentity(); }
+
+  private:
+    std::shared_ptr<Directory> real_;
+    std::size_t die_at_;
+    bool leave_reservation_;
+    std::size_t renames_ = 0;
+};
+
+class CrashTest : public ::testing::TestWithParam<std::tuple<bool, int>> {};
+
+TEST_P(CrashTest, AKilledBatchIsTakenBackCompletely) {
+    const auto [remove, percent] = GetParam();
+    constexpr int kFiles = 20000;
+    testing::TempFolder dir, state;
+    std::map<std::string, std::string> before;
+    Names names;
+    for (int i = 0; i < kFiles; ++i) {
+        char prefix[16];
+        std::snprintf(prefix, sizeof prefix, "%05d_", i);
+        const std::string name =
+            (remove ? std::string(prefix) : std::string()) + "IMG_" + std::to_string(i) + ".jpg";
+        std::ofstream(dir / name) << name;
+        before[name] = name;
+        names.push_back(name);
+    }
+    auto fs = MakeSystemFileSystem();
+    auto store = MakeJournalStoreIn(state.path());
+    const std::size_t die_at = static_cast<std::size_t>(kFiles) * percent / 100;
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto dying = std::make_shared<DyingDirectory>(fs->Enter(dir.path()), die_at, percent == 50);
+        const OrderedList list{dying, names};
+        if (remove)
+            RunRemoveBatch(
+                list, 6, [](const std::string&) {}, store.get());
+        else
+            RunAddBatch(
+                list, "0000_", 1, [](const std::string&) {}, store.get());
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+    const auto unfinished = FindUnfinishedBatches(*store, *fs);
+    ASSERT_EQ(unfinished.size(), 1u);
+    EXPECT_EQ(unfinished[0].record.damage, "");
+    EXPECT_EQ(unfinished[0].renamed, die_at);
+    EXPECT_EQ(unfinished[0].record.folder_path, fs->Enter(dir.path())->Path());
+    Names lines;
+    EXPECT_EQ(SettleUnfinishedBatch(*store, *fs, unfinished[0].record, true,
+                                    [&](const std::string& line) { lines.push_back(line); }),
+              die_at);
+    EXPECT_EQ(lines, Names{});
+
+    std::map<std::string, std::string> after;
+    auto folder = fs->Enter(dir.path());
+    folder->ForEachPlainFile([&](std::string_view name) {
+        std::stringstream content;
+        content << std::ifstream(dir / std::string(name)).rdbuf();
+        after[std::string(name)] = content.str();
+    });
+    EXPECT_EQ(after.size(), before.size()) << "no file lost or doubled, no reservation left";
+    EXPECT_TRUE(after == before) << "every file under its own name with its own content";
+    EXPECT_TRUE(FindUnfinishedBatches(*store, *fs).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, CrashTest,
+                         ::testing::Combine(::testing::Bool(), ::testing::Values(10, 50, 90)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param) ? "Remove" : "Add") +
+                                    std::to_string(std::get<1>(info.param)) + "Percent";
+                         });
+
+}  // namespace
+}  // namespace quillomate
