@@ -25,6 +25,7 @@ class SilentPrompter final : public quillomate::ui::Prompter {
     }
     void Beep() override {}
     std::optional<QString> AskSaveFileName(QWidget*, const QString&) override { return {}; }
+    bool AskYesNo(QWidget*, const QString&) override { return false; }
 };
 
 double Median(std::vector<double> values) {

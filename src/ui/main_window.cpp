@@ -19,6 +19,7 @@
 #include <algorithm>
 
 #include "engine/batch.h"
+#include "engine/journal.h"
 #include "engine/refresh.h"
 #include "ui/design.h"
 #include "ui/error_list_window.h"
@@ -228,6 +229,12 @@ void MainWindow::BuildWidgets() {
     about_menu_ = Named(new QMenu(this), "aboutMenu");
     open_error_list_action_ =
         Named(about_menu_->addAction(QStringLiteral("Open Error List")), "openErrorListAction");
+    undo_action_ =
+        Named(about_menu_->addAction(QStringLiteral("Undo Last Batch")), "undoLastBatchAction");
+    undo_action_->setShortcut(QKeySequence::Undo);
+    undo_action_->setEnabled(false);
+    // On the window too, so that Ctrl+Z works without the menu open.
+    addAction(undo_action_);
 
     setTabOrder(add_button_, remove_button_);
     setTabOrder(remove_button_, listing_view_);
@@ -273,6 +280,8 @@ void MainWindow::ConnectHandlers() {
     connect(about_button_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { about_menu_->popup(about_button_->mapToGlobal(pos)); });
     connect(open_error_list_action_, &QAction::triggered, this, handle(&MainWindow::OpenErrorList));
+    connect(undo_action_, &QAction::triggered, this, handle(&MainWindow::UndoLastBatch));
+    connect(about_menu_, &QMenu::aboutToShow, this, handle(&MainWindow::UpdateUndoAction));
 
     // The hidden "&d" label still makes D the accelerator for the path box.
     auto* accelerator = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_D), this);
@@ -363,6 +372,7 @@ void MainWindow::FollowSelectedFolder() {
     UpdateCaption();
     listing_.ApplyFilePath(folder_tree_->SelectedPath());
     RefreshListing();
+    UpdateUndoAction();
 }
 
 void MainWindow::CopySelectedFolderToPath() {
@@ -433,8 +443,11 @@ void MainWindow::AddLeadingNumbers() {
     setWindowTitle(QStringLiteral("Adding the leading numbers to file names..."));
     const OrderedList& list = OrderedNames();
     QStringList lines;
-    RunAddBatch(list, Bytes(mask_box_->currentText()), start_number_edit_->Value(),
-                [&](const std::string& line) { lines.push_back(QString::fromUtf8(line)); });
+    RunAddBatch(
+        list, Bytes(mask_box_->currentText()), start_number_edit_->Value(),
+        [&](const std::string& line) { lines.push_back(QString::fromUtf8(line)); },
+        environment_.journals);
+    UpdateUndoAction();
     error_list_->AddLines(lines);
     UpdateCaption();
     if (BeepWhenReady()) Beep();
@@ -457,6 +470,69 @@ void MainWindow::AddLeadingNumbers() {
     RereadListing();
     RefreshListing();
     if (had_focus && add_button_->isEnabled()) add_button_->setFocus();
+}
+
+void MainWindow::UpdateUndoAction() {
+    const auto& folder = listing_.Folder();
+    undo_action_->setEnabled(environment_.journals != nullptr && folder &&
+                             LastUndoableBatch(*environment_.journals, *folder).has_value());
+}
+
+void MainWindow::UndoLastBatch() {
+    UpdateUndoAction();
+    if (!undo_action_->isEnabled()) return;
+    error_list_->Clear();
+    QStringList lines;
+    const std::size_t moved = quillomate::UndoLastBatch(
+        *environment_.journals, *listing_.Folder(),
+        [&](const std::string& line) { lines << QString::fromUtf8(line); });
+    error_list_->AddLines(lines);
+    RereadListing();
+    RefreshListing();
+    UpdateUndoAction();
+    if (BeepWhenReady()) Beep();
+    if (error_list_->HasErrorLines()) {
+        error_list_->Show();
+        return;
+    }
+    ShowMessage(this, QStringLiteral("The last batch was undone: %1 files have their old names "
+                                     "again.")
+                          .arg(moved));
+}
+
+void MainWindow::RecoverInterruptedBatches() {
+    if (environment_.journals == nullptr) return;
+    JournalStore& store = *environment_.journals;
+    QStringList lines;
+    const auto sink = [&](const std::string& line) { lines << QString::fromUtf8(line); };
+    for (const UnfinishedBatch& batch : FindUnfinishedBatches(store, environment_.fs)) {
+        const QString folder = QString::fromUtf8(batch.record.folder_path);
+        if (!batch.record.damage.empty()) {
+            // Never acted on: what it says cannot be trusted.
+            ShowMessage(this, QStringLiteral("The journal %1/%2 of an interrupted batch was not "
+                                             "used, because %3.")
+                                  .arg(QString::fromUtf8(store.Location()),
+                                       QString::fromUtf8(batch.record.name),
+                                       QString::fromUtf8(batch.record.damage)));
+            continue;
+        }
+        const bool take_back = Prompts().AskYesNo(
+            this, QStringLiteral("Quillomate was stopped while it renamed the files of \"%1\": "
+                                 "%2 of %3 files had been renamed.\r\rTake these renames back? "
+                                 "(No keeps them.)")
+                      .arg(folder)
+                      .arg(batch.renamed)
+                      .arg(batch.record.items.size()));
+        SettleUnfinishedBatch(store, environment_.fs, batch.record, take_back, sink);
+    }
+    if (!lines.isEmpty()) {
+        error_list_->Clear();
+        error_list_->AddLines(lines);
+        error_list_->Show();
+    }
+    RereadListing();
+    RefreshListing();
+    UpdateUndoAction();
 }
 
 void MainWindow::RestartStartNumberTimer() {

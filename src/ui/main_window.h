@@ -10,6 +10,7 @@
 
 #include "engine/listing.h"
 #include "platform/file_system.h"
+#include "platform/journal_store.h"
 #include "settings/settings_store.h"
 
 class QAction;
@@ -56,12 +57,15 @@ struct Environment {
     Collation& collation;
     std::string desktop;  // the folder the tree's start root stands for
     std::string home;
+    // Where batches are journalled for undo and crash recovery; without one
+    // batches run unjournalled and there is nothing to undo.
+    JournalStore* journals = nullptr;
 };
 
 // Tests and the other windows reach its widgets by objectName: folderTree,
 // pathEdit, listingView, extensionBox, maskBox, orderBox, startNumberEdit,
 // exampleCaption, exampleLabel, countLabel, showListingBox, aboutButton,
-// aboutMenu, openErrorListAction, addButton, removeButton, invertBox,
+// aboutMenu, openErrorListAction, undoLastBatchAction, addButton, removeButton, invertBox,
 // beepBox, startNumberTimer, leftPane, rightPane, paneSplitter.
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -85,6 +89,11 @@ class MainWindow : public QWidget {
     // A fresh read of the tree's selected folder.
     void RereadListing();
     Listing& FileListing() { return listing_; }
+    JournalStore* Journals() const { return environment_.journals; }
+    // Enables "Undo Last Batch" when the selected folder has a batch to undo.
+    void UpdateUndoAction();
+    // Offers to take back the batches the program was killed in.
+    void RecoverInterruptedBatches();
 
   signals:
     void Closed();
@@ -113,6 +122,7 @@ class MainWindow : public QWidget {
     void OpenErrorList();
     void OpenRemoveDialog();
     void AddLeadingNumbers();
+    void UndoLastBatch();
     void RestartStartNumberTimer();
     void RefreshAfterStartNumber();
 
@@ -153,6 +163,7 @@ class MainWindow : public QWidget {
     QPushButton* about_button_ = nullptr;
     QMenu* about_menu_ = nullptr;
     QAction* open_error_list_action_ = nullptr;
+    QAction* undo_action_ = nullptr;
     QPushButton* add_button_ = nullptr;
     QPushButton* remove_button_ = nullptr;
     QTimer* start_number_timer_ = nullptr;

@@ -19,6 +19,10 @@ class RealPrompter final : public Prompter {
         Show(parent, QMessageBox::Critical, text);
     }
     void Beep() override { QApplication::beep(); }
+    bool AskYesNo(QWidget* parent, const QString& text) override {
+        return QMessageBox::question(parent, kTitle, text, QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::No) == QMessageBox::Yes;
+    }
     std::optional<QString> AskSaveFileName(QWidget* parent, const QString& proposed) override {
         // QFileDialog's destructor writes its history, last folder and view
         // into QSettings(UserScope, "QtProject") -- ~/.config/QtProject.conf

@@ -23,6 +23,8 @@ class Prompter {
     // The file to save to, after confirmation when it exists; nullopt when
     // the user cancels.
     virtual std::optional<QString> AskSaveFileName(QWidget* parent, const QString& proposed) = 0;
+    // Modal box with Yes and No; true for Yes.
+    virtual bool AskYesNo(QWidget* parent, const QString& text) = 0;
 };
 
 // The prompter in force: the real boxes unless a test has installed its own.

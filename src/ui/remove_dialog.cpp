@@ -107,8 +107,9 @@ void RemoveDialog::RemoveLeadingNumbers() {
     setWindowTitle(QStringLiteral("Removing Leading Numbers from Filenames..."));
     const OrderedList& list = main_window_->OrderedNames();
     QStringList lines;
-    RunRemoveBatch(list, count,
-                   [&](const std::string& line) { lines.push_back(QString::fromUtf8(line)); });
+    RunRemoveBatch(
+        list, count, [&](const std::string& line) { lines.push_back(QString::fromUtf8(line)); },
+        main_window_->Journals());
     error_list_->AddLines(lines);
     main_window_->UpdateCaption();
     setWindowTitle(kCaption);
@@ -123,6 +124,7 @@ void RemoveDialog::RemoveLeadingNumbers() {
     // Failed or not, the listing then holds the names the files have on disk.
     main_window_->RereadListing();
     main_window_->RefreshListing();
+    main_window_->UpdateUndoAction();
     accept();
 }
 

@@ -1,5 +1,6 @@
 // The main window driven as a user drives it: the tree, the path box, the
 // splitter, the small handlers and the Add command with both of its paths.
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -369,7 +370,7 @@ class MainWindowTest : public WindowFixture {
         QCOMPARE(lines[11],
                  QStringLiteral("Right-click the About-button for showing the error list."));
         QVERIFY(!prompts->messages.front().contains(QLatin1Char('\n')));
-        QCOMPARE(Find<QMenu>(mainWindow(), "aboutMenu")->actions().size(), 1);
+        QCOMPARE(Find<QMenu>(mainWindow(), "aboutMenu")->actions().size(), 2);
         Find<QAction>(mainWindow(), "openErrorListAction")->trigger();
         QVERIFY(windows->errors().isVisible());
         QCOMPARE(windows->errors().Text(), QStringLiteral("No Error.\r\n"));
@@ -390,6 +391,57 @@ class MainWindowTest : public WindowFixture {
         QCOMPARE(windows->ListNames(), (QStringList{"0001_c.jpg", "0002_b.jpg", "0003_a.jpg"}));
         QCOMPARE(mainWindow().windowTitle(), Caption(photos));
         QVERIFY(Find<QPushButton>(mainWindow(), "addButton")->isEnabled());
+    }
+
+    void ctrlZUndoesTheLastBatchOfTheSelectedFolder() {
+        sandbox->MakeFolder(QStringLiteral("home/Desktop/Other"));
+        Open();
+        windows->ClickFolder("Photos");
+        auto* undo = Find<QAction>(mainWindow(), "undoLastBatchAction");
+        QVERIFY(!undo->isEnabled());
+        Find<QPushButton>(mainWindow(), "addButton")->click();
+        QVERIFY(undo->isEnabled());
+        // Another folder has nothing to undo.
+        windows->ClickFolder("Other");
+        QVERIFY(!undo->isEnabled());
+        windows->ClickFolder("Photos");
+        QVERIFY(undo->isEnabled());
+        prompts->Reset();
+        QTest::keyClick(&mainWindow(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(FilesIn(photos), (QStringList{"a.jpg", "b.jpg", "c.jpg", "notes.txt"}));
+        QCOMPARE(prompts->messages,
+                 QStringList{"The last batch was undone: 3 files have their old names again."});
+        QCOMPARE(windows->ListNames(), (QStringList{"c.jpg", "b.jpg", "a.jpg"}));
+        QVERIFY(!undo->isEnabled());
+    }
+
+    void anInterruptedBatchIsOfferedForTakingBack() {
+        Open();
+        windows->ClickFolder("Photos");
+        Find<QPushButton>(mainWindow(), "addButton")->click();
+        // The journal as a killed program leaves it: no note that it ended.
+        const QString state = sandbox->Path(QStringLiteral("state"));
+        const QStringList journals = QDir(state).entryList({"*.journal"});
+        QCOMPARE(journals.size(), 1);
+        QFile file(state + "/" + journals.front());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QByteArray text = file.readAll();
+        text.truncate(text.indexOf("closed"));
+        file.resize(0);
+        file.write(text);
+        file.close();
+
+        prompts->Reset();
+        prompts->yes_no_answers = {true};
+        mainWindow().RecoverInterruptedBatches();
+        QCOMPARE(prompts->questions.size(), 1);
+        QVERIFY(prompts->questions.front().contains(photos));
+        QVERIFY(prompts->questions.front().contains(QStringLiteral("3 of 3 files")));
+        QCOMPARE(FilesIn(photos), (QStringList{"a.jpg", "b.jpg", "c.jpg", "notes.txt"}));
+        // Settled: not offered again.
+        prompts->Reset();
+        mainWindow().RecoverInterruptedBatches();
+        QVERIFY(prompts->questions.isEmpty());
     }
 
     void addWithAnErrorShowsTheListAndKeepsTheOldNames() {

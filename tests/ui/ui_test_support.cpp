@@ -50,11 +50,13 @@ QString Sandbox::ConfigFile() const {
 }
 
 Windows::Windows(const Sandbox& sandbox, FileSystem* fs)
-    : own_fs_(fs == nullptr ? MakeSystemFileSystem() : nullptr), collation_(MakeLocaleCollation()) {
+    : own_fs_(fs == nullptr ? MakeSystemFileSystem() : nullptr),
+      journals_(MakeJournalStoreIn(sandbox.Path(QStringLiteral("state")).toStdString())),
+      collation_(MakeLocaleCollation()) {
     FileSystem& used = fs == nullptr ? *own_fs_ : *fs;
     main_window_ = std::make_unique<ui::MainWindow>(ui::Environment{
         used, *collation_, sandbox.Path(QStringLiteral("home/Desktop")).toStdString(),
-        sandbox.Path(QStringLiteral("home")).toStdString()});
+        sandbox.Path(QStringLiteral("home")).toStdString(), journals_.get()});
     error_list_ = std::make_unique<ui::ErrorListWindow>();
     remove_dialog_ = std::make_unique<ui::RemoveDialog>(main_window_.get(), error_list_.get(),
                                                         main_window_.get());

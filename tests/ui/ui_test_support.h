@@ -41,9 +41,17 @@ class RecordingPrompter final : public ui::Prompter {
         save_answers.pop_front();
         return answer;
     }
+    bool AskYesNo(QWidget*, const QString& text) override {
+        questions << text;
+        if (yes_no_answers.empty()) return false;
+        const bool answer = yes_no_answers.front();
+        yes_no_answers.pop_front();
+        return answer;
+    }
     void Reset() {
         messages.clear();
         errors.clear();
+        questions.clear();
         beeps = 0;
     }
 
@@ -52,6 +60,8 @@ class RecordingPrompter final : public ui::Prompter {
     int beeps = 0;
     QStringList proposals;
     std::deque<std::optional<QString>> save_answers;
+    QStringList questions;
+    std::deque<bool> yes_no_answers;
 };
 
 // Creates empty files; `stamp` is seconds since 2024-01-01 00:00 UTC.
@@ -86,6 +96,7 @@ class Windows {
 
   private:
     std::unique_ptr<FileSystem> own_fs_;
+    std::unique_ptr<JournalStore> journals_;
     std::unique_ptr<Collation> collation_;
     std::unique_ptr<ui::MainWindow> main_window_;
     std::unique_ptr<ui::ErrorListWindow> error_list_;
