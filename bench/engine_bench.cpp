@@ -6,7 +6,9 @@
 // DIR is a folder made by the bench kit's mkfolder, LIMITS the folder holding
 // its built limit_list and limit_rename. The folder is left as it was found.
 #include <spawn.h>
+#include <stdlib.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <fcntl.h>
 #include <algorithm>
@@ -20,6 +22,7 @@
 #include "engine/batch.h"
 #include "engine/date_order.h"
 #include "engine/listing.h"
+#include "platform/journal_store.h"
 
 extern char** environ;
 
@@ -114,9 +117,14 @@ int main(int argc, char** argv) {
     const std::string limits = argv[2];
     auto fs = quillomate::MakeSystemFileSystem();
     auto collation = quillomate::MakeLocaleCollation();
+    // Journals go where the user's would, on the machine's own disk.
+    char journal_folder[] = "/tmp/quillomate-bench-journals-XXXXXX";
+    if (mkdtemp(journal_folder) == nullptr) return 1;
+    auto journals = quillomate::MakeJournalStoreIn(journal_folder);
     constexpr int kRounds = 7;
 
-    std::vector<double> listing, limit_name_order, refresh, limit_time_order, add, limit_add;
+    std::vector<double> listing, limit_name_order, refresh, limit_time_order, add, limit_add,
+        journalled;
     std::size_t count = 0;
     for (int round = 0; round < kRounds + 1; ++round) {
         quillomate::Listing fresh(*fs, *collation);
@@ -137,11 +145,18 @@ int main(int argc, char** argv) {
         const auto count_failure = [&](const std::string&) { ++failures; };
         const double add_time =
             Seconds([&] { quillomate::RunAddBatch(list, "000000_", 1, count_failure); });
-        quillomate::Listing renamed(*fs, *collation);
-        renamed.ApplyFilePath(dir);
-        renamed.SetPatternText("*.jpg");
-        quillomate::RunRemoveBatch(quillomate::BuildOrderedList(renamed, 1, false, {}), 7,
-                                   count_failure);
+        const auto take_off_prefixes = [&] {
+            quillomate::Listing renamed(*fs, *collation);
+            renamed.ApplyFilePath(dir);
+            renamed.SetPatternText("*.jpg");
+            quillomate::RunRemoveBatch(quillomate::BuildOrderedList(renamed, 1, false, {}), 7,
+                                       count_failure);
+        };
+        take_off_prefixes();
+        // As the program runs it: the plan journalled and flushed to disk first.
+        const double journalled_time = Seconds(
+            [&] { quillomate::RunAddBatch(list, "000000_", 1, count_failure, journals.get()); });
+        take_off_prefixes();
         if (failures != 0) {
             std::fprintf(stderr, "%zu renames failed\n", failures);
             return 1;
@@ -157,12 +172,16 @@ int main(int argc, char** argv) {
         refresh.push_back(refresh_time);
         limit_time_order.push_back(limit_t);
         add.push_back(add_time);
+        journalled.push_back(journalled_time);
         limit_add.push_back(forward_ns * 1e-9 * static_cast<double>(renames));
     }
     std::printf("%zu matching files in %s, medians of %d rounds\n", count, dir.c_str(), kRounds);
     Report("reading the listing", listing, limit_name_order, "limit_list -n", 2.0);
     Report("date-order refresh", refresh, limit_time_order, "limit_list", 1.0);
     Report("add batch", add, limit_add, "limit_rename renames", 1.1);
+    Report("add batch, journalled", journalled, limit_add, "limit_rename renames", 1.15);
     BenchDateOrderAlone();
+    for (const std::string& name : journals->Names()) journals->Remove(name);
+    rmdir(journal_folder);
     return 0;
 }
