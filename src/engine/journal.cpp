@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <random>
 #include <set>
+#include <thread>
 #include <utility>
 
 #include "engine/batch.h"
@@ -182,9 +183,10 @@ void Prune(JournalStore& store) {
     for (std::size_t i = 0; i + kJournalsKept < names.size(); ++i) {
         const auto text = store.Read(names[i]);
         if (!text) continue;
-        const JournalRecord record = Parse(names[i], *text);
-        // An interrupted batch stays until it has been settled.
-        if (record.closed || !record.damage.empty()) store.Remove(names[i]);
+        // An interrupted batch stays until it has been settled; its last
+        // note tells a finished one without reading its whole list.
+        if (text->ends_with("\nclosed\n") || !Parse(names[i], *text).damage.empty())
+            store.Remove(names[i]);
     }
 }
 
@@ -331,11 +333,24 @@ void BatchJournal::Flush() {
 
 std::vector<JournalItem> PlanItems(Directory& folder, const std::vector<std::string>& old_names,
                                    const std::vector<std::string>& new_names) {
-    std::vector<JournalItem> items;
-    items.reserve(old_names.size());
-    for (std::size_t i = 0; i < old_names.size(); ++i)
-        items.push_back(JournalItem{old_names[i], new_names[i],
-                                    folder.Identity(old_names[i]).value_or(FileIdentity{})});
+    std::vector<JournalItem> items(old_names.size());
+    const auto fill = [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i)
+            items[i] = JournalItem{old_names[i], new_names[i],
+                                   folder.Identity(old_names[i]).value_or(FileIdentity{})};
+    };
+    // A stat per file is most of the journal's cost on a big folder; the
+    // cores share it. Small batches are not worth a thread.
+    const std::size_t threads =
+        items.size() < 4096 ? 1
+                            : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+    std::vector<std::thread> helpers;
+    const std::size_t share = (items.size() + threads - 1) / threads;
+    for (std::size_t t = 1; t < threads; ++t)
+        helpers.emplace_back(fill, std::min(items.size(), t * share),
+                             std::min(items.size(), (t + 1) * share));
+    fill(0, std::min(items.size(), share));
+    for (std::thread& helper : helpers) helper.join();
     return items;
 }
 
