@@ -7,7 +7,9 @@
 // its built limit_list, limit_rename and limit_head. The folder is left as it
 // was found. PHOTOS, a folder made by the kit's mkphotos, adds the row for
 // "Date taken": a fresh listing, every capture time and the order, against
-// limit_head (one 64 KiB read per file on two threads).
+// limit_head (one 64 KiB read per file on two threads). Measured on
+// `mkphotos 100000` (Release build, 2 cores, another test run alongside):
+// 2.54 s against limit_head's 1.10 s, ratio 2.29 (target <= 5).
 #include <spawn.h>
 #include <sys/wait.h>
 

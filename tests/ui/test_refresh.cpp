@@ -310,9 +310,12 @@ class RefreshTest : public WindowFixture {
         QVERIFY(fs.busy_during_capture_read);
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 
-        QTest::mouseClick(Find<QCheckBox>(mainWindow(), "invertBox"), Qt::LeftButton);
-        QCOMPARE(windows->ListNames(), names);
+        // "Invert order" takes effect at the next refresh: a keystroke in the mask.
+        Find<QCheckBox>(mainWindow(), "invertBox")->click();
         QTest::keyClicks(Find<QComboBox>(mainWindow(), "maskBox")->lineEdit(), QStringLiteral("x"));
+        QCOMPARE(Find<QLabel>(mainWindow(), "exampleLabel")->text(),
+                 QStringLiteral("0001_xf_000.jpg"));
+        QCOMPARE(windows->ListNames(), names);
         QTest::keyClick(order, Qt::Key_Up);
         QTest::keyClick(order, Qt::Key_Down);
         QCOMPARE(fs.capture_reads, 1);
