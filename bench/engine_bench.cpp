@@ -1,10 +1,15 @@
 // Speed of the engine's steps against the machine's limits, as ratios taken
 // in one run on the same folder (the machines are shared and noisy):
 //
-//   quillomate_bench DIR LIMITS
+//   quillomate_bench DIR LIMITS [PHOTOS]
 //
 // DIR is a folder made by the bench kit's mkfolder, LIMITS the folder holding
-// its built limit_list and limit_rename. The folder is left as it was found.
+// its built limit_list, limit_rename and limit_head. The folder is left as it
+// was found. PHOTOS, a folder made by the kit's mkphotos, adds the row for
+// "Date taken": a fresh listing, every capture time and the order, against
+// limit_head (one 64 KiB read per file on two threads). Measured on
+// `mkphotos 100000` (Release build, 2 cores, another test run alongside):
+// 2.54 s against limit_head's 1.10 s, ratio 2.29 (target <= 5).
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -106,11 +111,33 @@ void BenchDateOrderAlone() {
     }
 }
 
+void BenchDateTaken(const std::string& photos, const std::string& limits,
+                    quillomate::FileSystem& fs, quillomate::Collation& collation, int rounds) {
+    std::vector<double> ours, limit;
+    std::size_t count = 0;
+    for (int round = 0; round < rounds + 1; ++round) {
+        quillomate::Listing fresh(fs, collation);
+        quillomate::OrderedList list;
+        const double taken_time = Seconds([&] {
+            fresh.ApplyFilePath(photos);
+            fresh.SetPatternText("*.jpg");
+            list = quillomate::BuildOrderedList(fresh, 2, false, {});
+        });
+        const double limit_time = RunCommand({limits + "/limit_head", photos});
+        count = list.names.size();
+        if (round == 0) continue;  // warm-up
+        ours.push_back(taken_time);
+        limit.push_back(limit_time);
+    }
+    std::printf("%zu photos in %s, medians of %d rounds\n", count, photos.c_str(), rounds);
+    Report("\"Date taken\": listing+capture+order", ours, limit, "limit_head", 5.0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: quillomate_bench DIR LIMITS\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: quillomate_bench DIR LIMITS [PHOTOS]\n");
         return 2;
     }
     const std::string dir = argv[1];
@@ -180,6 +207,7 @@ int main(int argc, char** argv) {
     Report("date-order refresh", refresh, limit_time_order, "limit_list", 1.0);
     Report("add batch", add, limit_add, "limit_rename renames", 1.1);
     Report("add batch, journalled", journalled, limit_add, "limit_rename renames", 1.15);
+    if (argc == 4) BenchDateTaken(argv[3], limits, *fs, *collation, kRounds);
     BenchDateOrderAlone();
     for (const std::string& name : journals->Names()) journals->Remove(name);
     rmdir(journal_folder);

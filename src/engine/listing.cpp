@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "engine/date_order.h"
+#include "engine/taken_order.h"
 #include "engine/wildcard.h"
 
 namespace quillomate {
@@ -56,9 +57,31 @@ void Listing::Enter(const std::string& path) {
     folder_path_ = folder_ ? folder_->Path() : path;
 }
 
+const std::vector<CaptureTime>& Listing::TakenTimes() {
+    EnsureRead();
+    if (taken_times_) return *taken_times_;
+    const bool long_read = names_.size() > 100;
+    if (long_read && on_long_read_start) on_long_read_start();
+    std::vector<std::optional<CaptureTime>> read;
+    if (folder_) read = folder_->CaptureTimes(names_);
+    std::vector<CaptureTime> times;
+    times.reserve(names_.size());
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+        if (i < read.size() && read[i]) {
+            times.push_back(*read[i]);
+        } else {
+            times.push_back(TimeOfDateKey(folder_ ? folder_->DateKey(names_[i]) : kNoDate));
+        }
+    }
+    taken_times_ = std::move(times);
+    if (long_read && on_long_read_end) on_long_read_end();
+    return *taken_times_;
+}
+
 void Listing::Read() {
     read_once_ = true;
     names_.clear();
+    taken_times_.reset();
     if (!folder_) return;
     std::vector<WildcardPattern> patterns;
     for (const std::string& piece : SplitPatternText(pattern_text_))
@@ -113,9 +136,16 @@ OrderedList BuildOrderedList(Listing& listing, int order_index, bool invert,
                              const SortNotices& notices) {
     OrderedList list;
     list.folder = listing.Folder();
-    if (order_index != 0 && order_index != 1) return list;
+    if (order_index < 0 || order_index > 2) return list;
     list.names = listing.Names();
     if (order_index == 0) SortByDate(list, invert, notices);
+    if (order_index == 2) {
+        const std::vector<std::size_t> order = TakenOrder(listing.TakenTimes(), invert);
+        std::vector<std::string> sorted;
+        sorted.reserve(order.size());
+        for (std::size_t i : order) sorted.push_back(std::move(list.names[i]));
+        list.names = std::move(sorted);
+    }
     return list;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,8 +39,15 @@ class Listing {
     // it could not be entered.
     const std::string& FolderPath() const { return folder_path_; }
 
+    // The time each name was taken, element i for Names()[i]: its capture
+    // time, or its date key's time where it has none. Read from the files on
+    // the first call after a read of the folder, then kept until the next
+    // read, so that a change of order, mask or start number reads nothing.
+    const std::vector<CaptureTime>& TakenTimes();
+
     // Called once a read has found more than 100 names (the UI shows the busy
-    // cursor) and when that read ends.
+    // cursor) and when that read ends; also around reading the capture times
+    // of more than 100 names.
     std::function<void()> on_long_read_start;
     std::function<void()> on_long_read_end;
 
@@ -55,6 +63,7 @@ class Listing {
     std::string requested_path_;
     std::shared_ptr<Directory> folder_;
     std::vector<std::string> names_;
+    std::optional<std::vector<CaptureTime>> taken_times_;
     bool read_once_ = false;
 };
 
@@ -74,7 +83,8 @@ struct SortNotices {
 // exchange loop of DateOrder orders them. No notice for an empty list.
 void SortByDate(OrderedList& list, bool invert, const SortNotices& notices);
 
-// 0 "Date", 1 "Alphabetical"; any other index leaves the list empty.
+// 0 "Date", 1 "Alphabetical", 2 "Date taken" (the listing's capture times
+// in TakenOrder); any other index leaves the list empty.
 OrderedList BuildOrderedList(Listing& listing, int order_index, bool invert,
                              const SortNotices& notices);
 

@@ -24,6 +24,20 @@ class FakeDirectory final : public Directory {
         return entry->date;
     }
 
+    std::vector<std::optional<CaptureTime>> CaptureTimes(
+        const std::vector<std::string>& names) override {
+        ++fs_.capture_reads;
+        fs_.capture_names += names.size();
+        std::vector<std::optional<CaptureTime>> times;
+        times.reserve(names.size());
+        for (const std::string& name : names) {
+            const FakeEntry* entry = Entry(name);
+            times.push_back(entry != nullptr && entry->kind == FakeKind::kFile ? entry->taken
+                                                                               : std::nullopt);
+        }
+        return times;
+    }
+
     bool Rename(const std::string& from, const std::string& to) override {
         fs_.renames.emplace_back(path_, from, to);
         auto* folder = Find();
@@ -91,7 +105,7 @@ FakeFileSystem::Folder& FakeFileSystem::AddFolder(const std::string& path) {
 
 void FakeFileSystem::AddFile(const std::string& folder, const std::string& name, std::int32_t date,
                              FakeKind kind, bool hidden) {
-    folders_[folder].entries[name] = FakeEntry{kind, hidden, date, next_inode_++, 0};
+    folders_[folder].entries[name] = FakeEntry{kind, hidden, date, next_inode_++, 0, std::nullopt};
 }
 
 FakeEntry* FakeFileSystem::Find(const std::string& folder, const std::string& name) {
@@ -99,6 +113,11 @@ FakeEntry* FakeFileSystem::Find(const std::string& folder, const std::string& na
     if (it == folders_.end()) return nullptr;
     auto entry = it->second.entries.find(name);
     return entry == it->second.entries.end() ? nullptr : &entry->second;
+}
+
+void FakeFileSystem::SetCaptureTime(const std::string& folder, const std::string& name,
+                                    CaptureTime taken) {
+    folders_.at(folder).entries.at(name).taken = taken;
 }
 
 void FakeFileSystem::Remove(const std::string& folder, const std::string& name) {

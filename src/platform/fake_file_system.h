@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -21,8 +22,9 @@ struct FakeEntry {
     FakeKind kind = FakeKind::kFile;
     bool hidden = false;
     std::int32_t date = 0;
-    std::uint64_t inode = 0;  // given by AddFile; kept through renames
-    std::int64_t size = 0;    // change it to stand for an edit
+    std::uint64_t inode = 0;           // given by AddFile; kept through renames
+    std::int64_t size = 0;             // change it to stand for an edit
+    std::optional<CaptureTime> taken;  // what the file's EXIF would say
 };
 
 class FakeFileSystem final : public FileSystem {
@@ -35,6 +37,8 @@ class FakeFileSystem final : public FileSystem {
     Folder& AddFolder(const std::string& path);
     void AddFile(const std::string& folder, const std::string& name, std::int32_t date = 0,
                  FakeKind kind = FakeKind::kFile, bool hidden = false);
+    // Gives an existing file the capture time its EXIF would hold.
+    void SetCaptureTime(const std::string& folder, const std::string& name, CaptureTime taken);
     void Remove(const std::string& folder, const std::string& name);
     // The entry, to change it behind the program's back; nullptr when missing.
     FakeEntry* Find(const std::string& folder, const std::string& name);
@@ -48,6 +52,9 @@ class FakeFileSystem final : public FileSystem {
     std::vector<std::tuple<std::string, std::string, std::string>> renames;
     // How many times a folder was read.
     int reads = 0;
+    // How many times capture times were read, and for how many names.
+    int capture_reads = 0;
+    std::size_t capture_names = 0;
 
     std::shared_ptr<Directory> Enter(const std::string& path) override;
     std::string CurrentDirectory() override { return current_; }

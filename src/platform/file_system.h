@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/capture_time.h"
+
 namespace quillomate {
 
 // The date key of a name that has no usable date.
@@ -47,6 +49,12 @@ class Directory {
     // Directory uses the same UTC offset (the one in force when it was
     // entered), so that keys never invert across a change of clock.
     virtual std::int32_t DateKey(const std::string& name) = 0;
+
+    // The capture time written in each file (EXIF DateTimeOriginal with
+    // SubSecTimeOriginal), element i for names[i]; nullopt where a file has
+    // none or cannot be read. Reads every file: the caller keeps the result.
+    virtual std::vector<std::optional<CaptureTime>> CaptureTimes(
+        const std::vector<std::string>& names) = 0;
 
     // Renames `from` to `to`, both bare names of this folder. Never replaces
     // an existing entry. Returns true when the entry was renamed.

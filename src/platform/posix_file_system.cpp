@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/posix_capture_time.h"
 #include "platform/posix_rename.h"
 
 namespace quillomate {
@@ -133,6 +134,18 @@ class PosixDirectory final : public Directory {
         struct stat st {};
         if (fstatat(fd_, name.c_str(), &st, 0) != 0 || S_ISDIR(st.st_mode)) return kNoDate;
         return PackDosDate(st.st_mtim.tv_sec, utc_offset_);
+    }
+
+    std::vector<std::optional<CaptureTime>> CaptureTimes(
+        const std::vector<std::string>& names) override {
+        // A name that could reach outside the folder is never opened.
+        std::vector<std::string> bare;
+        bare.reserve(names.size());
+        for (const std::string& name : names) bare.push_back(IsBareName(name) ? name : "");
+        std::vector<std::optional<CaptureTime>> times = ReadCaptureTimes(fd_, bare);
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (bare[i].empty()) times[i].reset();
+        return times;
     }
 
     bool Rename(const std::string& from, const std::string& to) override {

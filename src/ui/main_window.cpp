@@ -167,7 +167,7 @@ void MainWindow::BuildWidgets() {
     mask_box_->setCurrentIndex(1);
     mask_box_->setGeometry(104, 32, 97, 21);
     order_box_ = Named(new QComboBox(options), "orderBox");
-    order_box_->addItems({"Date", "Alphabetical"});
+    order_box_->addItems({"Date", "Alphabetical", "Date taken"});
     order_box_->setCurrentIndex(0);
     order_box_->setGeometry(104, 56, 97, 21);
     start_number_edit_ = Named(new SpinEdit(options), "startNumberEdit");
@@ -588,7 +588,7 @@ void MainWindow::RebuildOrderedList() {
                                   UpdateCaption();
                               }};
     list_model_->SetList(BuildOrderedList(listing_, order, invert_box_->isChecked(), notices));
-    if (order != 0 && order != 1) {
+    if (order < 0 || order > 2) {
         ShowMessage(this, QStringLiteral("This shouldn't happen. This, that the value of "
                                          "OrderPop.ItemIndex is not equal to 0 or 1. Report to "
                                          "the author."));
@@ -628,7 +628,7 @@ void MainWindow::LoadSettings() {
     mask_box_->setEditText(
         store.ReadString(kSection, QStringLiteral("MaskEd"), QStringLiteral("0000_")));
     const int order = store.ReadInteger(kSection, QStringLiteral("OrderPop"), 0);
-    order_box_->setCurrentIndex(order == 0 || order == 1 ? order : -1);
+    order_box_->setCurrentIndex(order >= 0 && order <= 2 ? order : -1);
     start_number_edit_->SetValue(store.ReadInteger(kSection, QStringLiteral("StartNum"), 1));
     invert_box_->setChecked(store.ReadBool(kSection, QStringLiteral("Invert"), false));
     loaded_state_ = store.ReadInteger(kSection, QStringLiteral("WindowState"), 0);

@@ -176,6 +176,10 @@ class DyingDirectory final : public Directory {
         return real_->ForEachPlainFile(add);
     }
     std::int32_t DateKey(const std::string& name) override { return real_->DateKey(name); }
+    std::vector<std::optional<CaptureTime>> CaptureTimes(
+        const std::vector<std::string>& names) override {
+        return real_->CaptureTimes(names);
+    }
     bool Rename(const std::string& from, const std::string& to) override {
         if (renames_++ == die_at_) {
             // The fallback rename's reservation, made just before the crash.

@@ -153,7 +153,10 @@ TEST_F(ListingTest, OrderedListFollowsOrderIndexAndInvert) {
     EXPECT_EQ(BuildOrderedList(listing, 1, true, notices).names,
               (Names{"a.jpg", "b.jpg", "c.jpg"}));
     EXPECT_TRUE(BuildOrderedList(listing, -1, false, notices).names.empty());
-    EXPECT_TRUE(BuildOrderedList(listing, 2, false, notices).names.empty());
+    EXPECT_TRUE(BuildOrderedList(listing, 3, false, notices).names.empty());
+    // "Date taken" (no capture times here: the date keys) sends no notices.
+    EXPECT_EQ(BuildOrderedList(listing, 2, false, notices).names,
+              (Names{"c.jpg", "a.jpg", "b.jpg"}));
     EXPECT_EQ(starts, 2);
 }
 

@@ -36,6 +36,13 @@ class CountingFileSystem final : public FileSystem {
             return read;
         }
         std::int32_t DateKey(const std::string& name) override { return real_->DateKey(name); }
+        std::vector<std::optional<CaptureTime>> CaptureTimes(
+            const std::vector<std::string>& names) override {
+            ++fs_.capture_reads;
+            const QCursor* cursor = QGuiApplication::overrideCursor();
+            fs_.busy_during_capture_read = cursor != nullptr && cursor->shape() == Qt::WaitCursor;
+            return real_->CaptureTimes(names);
+        }
         bool Rename(const std::string& from, const std::string& to) override {
             return real_->Rename(from, to);
         }
@@ -67,6 +74,8 @@ class CountingFileSystem final : public FileSystem {
     }
     std::unique_ptr<FileSystem> real = MakeSystemFileSystem();
     int reads = 0;
+    int capture_reads = 0;
+    bool busy_during_capture_read = false;
     // Whether the busy cursor was up when each read had found its names.
     std::vector<bool> busy_during_read;
 };
@@ -284,6 +293,40 @@ class RefreshTest : public WindowFixture {
                  QStringLiteral("0001_abIMG_0.JPG"));
         // The list view's model converts only rows it paints.
         QCOMPARE(Find<QListView>(mainWindow(), "listingView")->model()->rowCount(), 3000);
+    }
+
+    void dateTakenReadsCaptureTimesOncePerFolderRead() {
+        // No EXIF in these files: their modification times order them, the
+        // reverse of their names.
+        QStringList names;
+        for (int i = 0; i < 150; ++i) {
+            names << QStringLiteral("f_%1.jpg").arg(i, 3, 10, QLatin1Char('0'));
+            Touch(folder + "/" + names.back(), (150 - i) * 2);
+        }
+        CountingFileSystem fs;
+        OpenOn(folder, &fs);
+        auto* order = Find<QComboBox>(mainWindow(), "orderBox");
+        QCOMPARE(order->itemText(2), QStringLiteral("Date taken"));
+        order->setFocus();
+        QTest::keyClick(order, Qt::Key_Down);
+        QTest::keyClick(order, Qt::Key_Down);
+        QCOMPARE(order->currentIndex(), 2);
+        QStringList reversed(names.rbegin(), names.rend());
+        QCOMPARE(windows->ListNames(), reversed);
+        QCOMPARE(fs.capture_reads, 1);
+        QVERIFY(fs.busy_during_capture_read);
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+
+        // "Invert order" takes effect at the next refresh: a keystroke in the mask.
+        Find<QCheckBox>(mainWindow(), "invertBox")->click();
+        QTest::keyClicks(Find<QComboBox>(mainWindow(), "maskBox")->lineEdit(), QStringLiteral("x"));
+        QCOMPARE(Find<QLabel>(mainWindow(), "exampleLabel")->text(),
+                 QStringLiteral("0001_xf_000.jpg"));
+        QCOMPARE(windows->ListNames(), names);
+        QTest::keyClick(order, Qt::Key_Up);
+        QTest::keyClick(order, Qt::Key_Down);
+        QCOMPARE(fs.capture_reads, 1);
+        QVERIFY(prompts->messages.isEmpty());
     }
 };
 

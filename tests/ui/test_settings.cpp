@@ -194,7 +194,9 @@ class SettingsTest : public WindowFixture {
         QTest::newRow("leading blank") << QByteArray("StartNum=\" 7\"\n") << "7" << false << 0;
         QTest::newRow("hexadecimal")
             << QByteArray("StartNum=$10\nOrderPop=1\n") << "16" << false << 1;
+        QTest::newRow("date taken") << QByteArray("OrderPop=2\n") << "1" << false << 2;
         QTest::newRow("no such order") << QByteArray("OrderPop=5\n") << "1" << false << -1;
+        QTest::newRow("one past date taken") << QByteArray("OrderPop=3\n") << "1" << false << -1;
     }
     void storedTextsAreReadAsTheFieldsReadThem() {
         QFETCH(QByteArray, ini);

@@ -1,0 +1,86 @@
+#include "platform/capture_time.h"
+
+#include <cctype>
+
+namespace quillomate {
+namespace {
+
+bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int DaysInMonth(int year, int month) {
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+// Days from 1970-01-01 in the proleptic Gregorian calendar.
+std::int64_t DaysFromCivil(std::int64_t year, int month, int day) {
+    year -= month <= 2;
+    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const std::int64_t year_of_era = year - era * 400;
+    const std::int64_t day_of_year = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const std::int64_t day_of_era =
+        year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+    return era * 146097 + day_of_era - 719468;
+}
+
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\0')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.remove_suffix(1);
+    return text;
+}
+
+// Reads `width` digits at `at`; -1 when any is not a digit.
+int Digits(std::string_view text, std::size_t at, std::size_t width) {
+    int value = 0;
+    for (std::size_t i = at; i < at + width; ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(text[i]))) return -1;
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+}  // namespace
+
+CaptureTime WallClockTime(int year, int month, int day, int hour, int minute, int second,
+                          std::uint32_t nanoseconds) {
+    const std::int64_t days = DaysFromCivil(year, month, day);
+    return CaptureTime{days * 86400 + hour * 3600 + minute * 60 + second, nanoseconds};
+}
+
+std::optional<CaptureTime> ParseExifDateTime(std::string_view date_time, std::string_view subsec) {
+    date_time = Trimmed(date_time);
+    // "YYYY:MM:DD HH:MM:SS"; some writers put "-" between the date's parts.
+    if (date_time.size() != 19) return std::nullopt;
+    const auto date_separator = [&](std::size_t at) {
+        return date_time[at] == ':' || date_time[at] == '-';
+    };
+    if (!date_separator(4) || !date_separator(7) || date_time[10] != ' ' || date_time[13] != ':' ||
+        date_time[16] != ':')
+        return std::nullopt;
+    const int year = Digits(date_time, 0, 4), month = Digits(date_time, 5, 2);
+    const int day = Digits(date_time, 8, 2), hour = Digits(date_time, 11, 2);
+    const int minute = Digits(date_time, 14, 2);
+    int second = Digits(date_time, 17, 2);
+    if (year < 1 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) ||
+        hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 60)
+        return std::nullopt;
+
+    // Digits past the ninth are below a nanosecond.
+    std::uint32_t nanoseconds = 0;
+    subsec = Trimmed(subsec);
+    bool digits_only = !subsec.empty();
+    for (char c : subsec) digits_only = digits_only && std::isdigit(static_cast<unsigned char>(c));
+    if (digits_only) {
+        std::uint32_t scale = 100000000;
+        for (std::size_t i = 0; i < subsec.size() && i < 9; ++i, scale /= 10)
+            nanoseconds += static_cast<std::uint32_t>(subsec[i] - '0') * scale;
+    }
+    // A leap second stays within its minute, after every other second of it.
+    if (second == 60) {
+        second = 59;
+        nanoseconds = 999999999;
+    }
+    return WallClockTime(year, month, day, hour, minute, second, nanoseconds);
+}
+
+}  // namespace quillomate

@@ -1,0 +1,176 @@
+#include "engine/taken_order.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/listing.h"
+#include "platform/fake_file_system.h"
+#include "temp_folder.h"
+
+namespace quillomate {
+namespace {
+
+using Names = std::vector<std::string>;
+using testing::DosKey;
+using namespace std::string_view_literals;
+
+struct ParseCase {
+    const char* name;
+    std::string_view date_time;
+    const char* subsec;
+    std::optional<CaptureTime> expected;
+};
+
+const ParseCase kParseCases[] = {
+    {"plain", "2024:06:12 10:15:02", "", WallClockTime(2024, 6, 12, 10, 15, 2)},
+    {"one subsec digit is tenths", "2024:06:12 10:15:02", "5",
+     WallClockTime(2024, 6, 12, 10, 15, 2, 500000000)},
+    {"two subsec digits are hundredths", "2024:06:12 10:15:02", "05",
+     WallClockTime(2024, 6, 12, 10, 15, 2, 50000000)},
+    {"subsec padded with blanks", "2024:06:12 10:15:02", " 123 ",
+     WallClockTime(2024, 6, 12, 10, 15, 2, 123000000)},
+    {"digits below a nanosecond dropped", "2024:06:12 10:15:02", "1234567891234",
+     WallClockTime(2024, 6, 12, 10, 15, 2, 123456789)},
+    {"subsec not digits is none", "2024:06:12 10:15:02", "4x",
+     WallClockTime(2024, 6, 12, 10, 15, 2)},
+    {"hyphens in the date", "2024-06-12 10:15:02", "", WallClockTime(2024, 6, 12, 10, 15, 2)},
+    {"trailing NUL and blank", "2024:06:12 10:15:02 \0"sv, "",
+     WallClockTime(2024, 6, 12, 10, 15, 2)},
+    {"leap day", "2024:02:29 00:00:00", "", WallClockTime(2024, 2, 29, 0, 0, 0)},
+    {"before 1970", "1965:03:01 12:00:00", "", WallClockTime(1965, 3, 1, 12, 0, 0)},
+    {"leap second stays in its minute", "2016:12:31 23:59:60", "",
+     WallClockTime(2016, 12, 31, 23, 59, 59, 999999999)},
+    {"clock never set", "0000:00:00 00:00:00", "", std::nullopt},
+    {"blanks", "    :  :     :  :  ", "", std::nullopt},
+    {"no leap day", "2023:02:29 00:00:00", "", std::nullopt},
+    {"hour 24", "2024:06:12 24:00:00", "", std::nullopt},
+    {"too short", "2024:06:12 10:15", "", std::nullopt},
+    {"letters", "2024:06:1x 10:15:02", "", std::nullopt},
+    {"empty", "", "", std::nullopt},
+};
+
+TEST(CaptureTimeTest, ParsesExifDatesAndRejectsUnsetClocks) {
+    for (const ParseCase& c : kParseCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ParseExifDateTime(c.date_time, c.subsec), c.expected);
+    }
+}
+
+TEST(CaptureTimeTest, WallClockTimesCountFromTheEpochOfTheirClock) {
+    EXPECT_EQ(WallClockTime(1970, 1, 1, 0, 0, 0).seconds, 0);
+    EXPECT_EQ(WallClockTime(2024, 6, 12, 10, 15, 2).seconds, 1718187302);
+    EXPECT_EQ(WallClockTime(1969, 12, 31, 23, 59, 59).seconds, -1);
+}
+
+TEST(TakenOrderTest, DateKeysLandInTheSameTimeline) {
+    EXPECT_EQ(TimeOfDateKey(DosKey("2024-06-12 10:15:02")), WallClockTime(2024, 6, 12, 10, 15, 2));
+    // A key past 2043 is negative as an integer but still a later time.
+    EXPECT_EQ(TimeOfDateKey(DosKey("2050-01-01 00:00:00")), WallClockTime(2050, 1, 1, 0, 0, 0));
+    EXPECT_LT(TimeOfDateKey(kNoDate), WallClockTime(1, 1, 1, 0, 0, 0));
+}
+
+TEST(TakenOrderTest, OrdersByTimeAndKeepsTheGivenOrderForEqualTimes) {
+    const CaptureTime t1 = WallClockTime(2024, 6, 12, 10, 0, 0);
+    const CaptureTime t1b = WallClockTime(2024, 6, 12, 10, 0, 0, 1);
+    const CaptureTime t2 = WallClockTime(2024, 6, 12, 11, 0, 0);
+    struct Case {
+        const char* name;
+        std::vector<CaptureTime> times;
+        std::vector<std::size_t> ascending, descending;
+    };
+    const Case cases[] = {
+        {"empty", {}, {}, {}},
+        {"one", {t1}, {0}, {0}},
+        {"ties keep their order both ways", {t2, t1, t2, t1}, {1, 3, 0, 2}, {0, 2, 1, 3}},
+        {"a nanosecond apart", {t1b, t1}, {1, 0}, {0, 1}},
+        {"all equal", {t1, t1, t1}, {0, 1, 2}, {0, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TakenOrder(c.times, false), c.ascending);
+        EXPECT_EQ(TakenOrder(c.times, true), c.descending);
+    }
+}
+
+class TakenListingTest : public ::testing::Test {
+  protected:
+    TakenListingTest() {
+        fs.AddFolder("/");
+        // c.jpg and e.jpg have no EXIF: their date keys place them.
+        Add("a.jpg", "2024-06-20 12:00:00", WallClockTime(2024, 6, 12, 10, 0, 1, 500000000));
+        Add("b.jpg", "2024-06-20 11:00:00", WallClockTime(2024, 6, 12, 10, 0, 3));
+        Add("c.jpg", "2024-06-12 10:00:02");
+        Add("d.jpg", "2024-06-20 10:00:00", WallClockTime(2024, 6, 12, 10, 0, 1, 250000000));
+        Add("e.jpg", "2050-01-01 00:00:00");
+        fs.AddFile("/p", "f.jpg", kNoDate);
+        // Same time as c.jpg's key, from its EXIF: the name order decides.
+        Add("g.jpg", "2024-06-20 12:00:00", WallClockTime(2024, 6, 12, 10, 0, 2));
+        listing.ApplyFilePath("/p");
+        listing.SetPatternText("*.jpg");
+    }
+    void Add(const std::string& name, const std::string& modified,
+             std::optional<CaptureTime> taken = std::nullopt) {
+        fs.AddFile("/p", name, DosKey(modified));
+        if (taken) fs.SetCaptureTime("/p", name, *taken);
+    }
+    Names Built(int order, bool invert) {
+        return BuildOrderedList(listing, order, invert, {}).names;
+    }
+
+    FakeFileSystem fs;
+    FakeCollation collation;
+    Listing listing{fs, collation};
+};
+
+TEST_F(TakenListingTest, OrdersByCaptureTimeWithTheDateKeyWhereThereIsNone) {
+    // f.jpg has no date at all: first, as nothing is known of it.
+    EXPECT_EQ(Built(2, false),
+              (Names{"f.jpg", "d.jpg", "a.jpg", "c.jpg", "g.jpg", "b.jpg", "e.jpg"}));
+    EXPECT_EQ(Built(2, true),
+              (Names{"e.jpg", "b.jpg", "c.jpg", "g.jpg", "a.jpg", "d.jpg", "f.jpg"}));
+}
+
+TEST_F(TakenListingTest, ReadsCaptureTimesOncePerListingRead) {
+    Built(0, false);
+    Built(1, false);
+    EXPECT_EQ(fs.capture_reads, 0) << "only \"Date taken\" needs them";
+    const Names first = Built(2, false);
+    Built(2, true);
+    Built(0, true);
+    EXPECT_EQ(Built(2, false), first);
+    EXPECT_EQ(fs.capture_reads, 1);
+    EXPECT_EQ(fs.capture_names, 7u);
+
+    // A new read of the folder may hold other files: their times are read anew.
+    fs.SetCaptureTime("/p", "e.jpg", WallClockTime(2000, 1, 1, 0, 0, 0));
+    listing.SetPatternText("*.JPG");
+    EXPECT_EQ(Built(2, false).at(1), "e.jpg");
+    EXPECT_EQ(fs.capture_reads, 2);
+    listing.Reread("/p");
+    Built(2, false);
+    EXPECT_EQ(fs.capture_reads, 3);
+}
+
+TEST(TakenListingBusyTest, ReadingMoreThanAHundredCaptureTimesShowsTheBusyCursor) {
+    for (const int count : {100, 101}) {
+        SCOPED_TRACE(count);
+        FakeFileSystem fs;
+        FakeCollation collation;
+        for (int i = 0; i < count; ++i) fs.AddFile("/p", "f" + std::to_string(i) + ".jpg");
+        Listing listing{fs, collation};
+        listing.ApplyFilePath("/p");
+        int starts = 0, ends = 0;
+        listing.on_long_read_start = [&] { ++starts; };
+        listing.on_long_read_end = [&] {
+            ++ends;
+            EXPECT_EQ(starts, ends);
+        };
+        listing.SetPatternText("*.jpg");
+        const int after_read = starts;
+        listing.TakenTimes();
+        EXPECT_EQ(starts - after_read, count > 100 ? 1 : 0);
+        EXPECT_EQ(starts, ends);
+    }
+}
+
+}  // namespace
+}  // namespace quillomate
