@@ -8,6 +8,23 @@
 
 namespace quillomate {
 
+FolderEntries FolderEntries::Read(Directory& folder) {
+    FolderEntries entries;
+    folder.ForEachEntry(
+        [&](std::string_view name, EntryInfo info) { entries.Add(name, info.kind); });
+    return entries;
+}
+
+void FolderEntries::Add(std::string_view name, EntryKind kind) {
+    entries_.insert_or_assign(std::string(name), kind);
+}
+
+std::optional<EntryKind> FolderEntries::Find(std::string_view name) const {
+    auto it = entries_.find(name);
+    if (it == entries_.end()) return std::nullopt;
+    return it->second;
+}
+
 Listing::Listing(FileSystem& fs, Collation& collation)
     : fs_(fs), collation_(collation), folder_path_(fs.CurrentDirectory()) {
     requested_path_ = folder_path_;
@@ -42,6 +59,11 @@ const std::vector<std::string>& Listing::Names() {
     return names_;
 }
 
+const std::shared_ptr<const FolderEntries>& Listing::Entries() {
+    EnsureRead();
+    return entries_;
+}
+
 void Listing::EnsureRead() {
     if (read_once_) return;
     if (!folder_) Enter(folder_path_);
@@ -59,13 +81,17 @@ void Listing::Enter(const std::string& path) {
 void Listing::Read() {
     read_once_ = true;
     names_.clear();
+    entries_ = std::make_shared<const FolderEntries>();
     if (!folder_) return;
     std::vector<WildcardPattern> patterns;
     for (const std::string& piece : SplitPatternText(pattern_text_))
         patterns.emplace_back(piece, collation_);
 
     bool long_read = false;
-    folder_->ForEachPlainFile([&](std::string_view name) {
+    auto entries = std::make_shared<FolderEntries>();
+    folder_->ForEachEntry([&](std::string_view name, EntryInfo info) {
+        entries->Add(name, info.kind);
+        if (info.kind != EntryKind::kPlainFile || info.hidden) return;
         // A name that two patterns match is listed twice, as the search for
         // each pattern finds it once.
         for (WildcardPattern& pattern : patterns) {
@@ -77,6 +103,7 @@ void Listing::Read() {
             }
         }
     });
+    entries_ = std::move(entries);
 
     const std::vector<std::string> keys = collation_.SortKeys(names_);
     std::vector<std::size_t> index(names_.size());

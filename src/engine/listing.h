@@ -3,12 +3,38 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/file_system.h"
 
 namespace quillomate {
+
+// Every entry of a folder as one read found it, hidden ones included: the
+// names a rename cannot take, and which of them the failure reason calls a
+// file.
+class FolderEntries {
+  public:
+    FolderEntries() = default;
+    // One read of the folder; empty when it cannot be read.
+    static FolderEntries Read(Directory& folder);
+
+    void Add(std::string_view name, EntryKind kind);
+    std::optional<EntryKind> Find(std::string_view name) const;
+    std::size_t Size() const { return entries_.size(); }
+
+  private:
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const {
+            return std::hash<std::string_view>{}(name);
+        }
+    };
+    std::unordered_map<std::string, EntryKind, Hash, std::equal_to<>> entries_;
+};
 
 // The names of the plain files of one folder that match the pattern text,
 // in the locale's case-insensitive order. It reads the folder only when the
@@ -31,6 +57,10 @@ class Listing {
 
     std::size_t Count();
     const std::vector<std::string>& Names();
+
+    // Every entry the last read found, listed or not: what a plan needs to
+    // know of the folder without reading it again. Never null.
+    const std::shared_ptr<const FolderEntries>& Entries();
 
     // The folder the names belong to; null when it could not be entered.
     const std::shared_ptr<Directory>& Folder() const { return folder_; }
@@ -55,6 +85,7 @@ class Listing {
     std::string requested_path_;
     std::shared_ptr<Directory> folder_;
     std::vector<std::string> names_;
+    std::shared_ptr<const FolderEntries> entries_ = std::make_shared<const FolderEntries>();
     bool read_once_ = false;
 };
 

@@ -28,9 +28,9 @@ class CountingFileSystem final : public FileSystem {
         CountingDirectory(std::shared_ptr<Directory> real, CountingFileSystem& fs)
             : real_(std::move(real)), fs_(fs) {}
         const std::string& Path() const override { return real_->Path(); }
-        bool ForEachPlainFile(const std::function<void(std::string_view)>& add) override {
+        bool ForEachEntry(const std::function<void(std::string_view, EntryInfo)>& add) override {
             ++fs_.reads;
-            const bool read = real_->ForEachPlainFile(add);
+            const bool read = real_->ForEachEntry(add);
             const QCursor* cursor = QGuiApplication::overrideCursor();
             fs_.busy_during_read.push_back(cursor != nullptr && cursor->shape() == Qt::WaitCursor);
             return read;
@@ -40,6 +40,7 @@ class CountingFileSystem final : public FileSystem {
             return real_->Rename(from, to);
         }
         bool CanHoldName(std::string_view name) const override { return real_->CanHoldName(name); }
+        std::size_t MaxNameBytes() const override { return real_->MaxNameBytes(); }
         bool FileExists(const std::string& name) override { return real_->FileExists(name); }
 
       private:
