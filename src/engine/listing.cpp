@@ -16,13 +16,16 @@ FolderEntries FolderEntries::Read(Directory& folder) {
 }
 
 void FolderEntries::Add(std::string_view name, EntryKind kind) {
-    entries_.insert_or_assign(std::string(name), kind);
+    // A name seen before keeps the copy the table already points at.
+    if (table_.Find(name) != nullptr)
+        table_.Put(name, kind);
+    else
+        table_.Put(names_.emplace_back(name), kind);
 }
 
 std::optional<EntryKind> FolderEntries::Find(std::string_view name) const {
-    auto it = entries_.find(name);
-    if (it == entries_.end()) return std::nullopt;
-    return it->second;
+    if (const EntryKind* kind = table_.Find(name)) return *kind;
+    return std::nullopt;
 }
 
 Listing::Listing(FileSystem& fs, Collation& collation)

@@ -1,14 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "engine/name_table.h"
 #include "platform/file_system.h"
 
 namespace quillomate {
@@ -19,21 +20,20 @@ namespace quillomate {
 class FolderEntries {
   public:
     FolderEntries() = default;
+    FolderEntries(FolderEntries&&) = default;
+    FolderEntries& operator=(FolderEntries&&) = default;
+    FolderEntries(const FolderEntries&) = delete;
+    FolderEntries& operator=(const FolderEntries&) = delete;
     // One read of the folder; empty when it cannot be read.
     static FolderEntries Read(Directory& folder);
 
     void Add(std::string_view name, EntryKind kind);
     std::optional<EntryKind> Find(std::string_view name) const;
-    std::size_t Size() const { return entries_.size(); }
+    std::size_t Size() const { return table_.Size(); }
 
   private:
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view name) const {
-            return std::hash<std::string_view>{}(name);
-        }
-    };
-    std::unordered_map<std::string, EntryKind, Hash, std::equal_to<>> entries_;
+    std::deque<std::string> names_;  // never moves a name: the table holds views
+    NameTable<EntryKind> table_;
 };
 
 // The names of the plain files of one folder that match the pattern text,

@@ -1,6 +1,7 @@
 #include "engine/plan.h"
 
 #include "engine/leading_number.h"
+#include "engine/name_table.h"
 #include "engine/utf8.h"
 
 namespace quillomate {
@@ -10,25 +11,24 @@ namespace {
 // the renames done so far laid over them.
 class FolderState {
   public:
-    FolderState(const FolderEntries& read, std::size_t renames) : read_(read) {
-        changes_.reserve(2 * renames);
-    }
+    FolderState(const FolderEntries& read, std::size_t renames)
+        : read_(read), changes_(2 * renames) {}
 
     std::optional<EntryKind> Find(std::string_view name) const {
-        if (auto it = changes_.find(name); it != changes_.end()) return it->second;
+        if (const std::optional<EntryKind>* changed = changes_.Find(name)) return *changed;
         return read_.Find(name);
     }
 
     // Both names must outlive the state.
     void Rename(std::string_view from, std::string_view to) {
         const std::optional<EntryKind> kind = Find(from);
-        changes_[from] = std::nullopt;
-        changes_[to] = kind;
+        changes_.Put(from, std::nullopt);
+        changes_.Put(to, kind);
     }
 
   private:
     const FolderEntries& read_;
-    std::unordered_map<std::string_view, std::optional<EntryKind>> changes_;
+    NameTable<std::optional<EntryKind>> changes_;
 };
 
 template <typename NewName>
