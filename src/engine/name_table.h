@@ -28,7 +28,7 @@ class NameTable {
 
     // Inserts the name or replaces its value.
     void Put(std::string_view name, Value value) {
-        if (2 * (size_ + 1) > slots_.size()) Rehash(2 * slots_.size());
+        if (2 * (size_ + 1) > slots_.size()) Rehash(slots_.size());
         const std::size_t hash = Hash(name);
         for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
             Slot& slot = slots_[i];
@@ -56,9 +56,11 @@ class NameTable {
 
     static std::size_t Hash(std::string_view name) { return std::hash<std::string_view>{}(name); }
 
+    // Room for `expected` names at a load of at most 1/2: most lookups miss,
+    // and a miss probes until a free slot.
     void Rehash(std::size_t expected) {
         std::size_t capacity = 16;
-        while (capacity < 2 * expected) capacity *= 2;
+        while (capacity < 2 * expected + 2) capacity *= 2;
         if (capacity <= slots_.size()) return;
         std::vector<Slot> old = std::move(slots_);
         slots_.assign(capacity, Slot{});

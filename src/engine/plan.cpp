@@ -19,9 +19,8 @@ class FolderState {
         return read_.Find(name);
     }
 
-    // Both names must outlive the state.
-    void Rename(std::string_view from, std::string_view to) {
-        const std::optional<EntryKind> kind = Find(from);
+    // Both names must outlive the state; `kind` is what Find(from) gave.
+    void Rename(std::string_view from, std::string_view to, EntryKind kind) {
         changes_.Put(from, std::nullopt);
         changes_.Put(to, kind);
     }
@@ -61,10 +60,10 @@ Plan MakePlan(OrderedList list, NewName&& new_name_for, const FolderEntries& ent
         } else if (target) {
             item.outcome = *target == EntryKind::kFolder ? PlanOutcome::kFolderExists
                                                          : PlanOutcome::kFileExists;
-        } else if (!state.Find(old_name)) {
+        } else if (const std::optional<EntryKind> source = state.Find(old_name); !source) {
             item.outcome = PlanOutcome::kSourceGone;
         } else {
-            state.Rename(old_name, new_name);
+            state.Rename(old_name, new_name, *source);
             continue;
         }
         ++plan.failures;
