@@ -21,6 +21,10 @@ using LineSink = std::function<void(const std::string& line)>;
 // Why the rename to `new_name` failed, as far as it can be told; may be empty.
 std::string FailureReason(Directory* folder, std::string_view new_name);
 
+// The reason's text from what the folder told: the system refused the name,
+// or a file (not a folder) of that name exists.
+std::string ComposeFailureReason(std::string_view new_name, bool refused, bool file_exists);
+
 // "003: <reason> "old" => "new"", the names with their control characters
 // escaped so that the line stays one line.
 std::string ErrorLine(std::size_t position, std::string_view reason, std::string_view old_name,
@@ -32,6 +36,7 @@ std::string SummaryLine(std::size_t count);
 // Renames the file at position i of `list` to the leading-number text of the
 // mask and start + i followed by its old name. A failed rename is one line for
 // `errors`; the batch goes on and nothing is undone. Returns the renames done.
+// Reads the folder once to make the plan (engine/plan.h), then carries it out.
 // With a `journal` store, the plan is journalled first (engine/journal.h), and
 // BatchNotStarted is thrown, before any rename, when that fails.
 std::size_t RunAddBatch(const OrderedList& list, std::string_view mask, std::int32_t start,

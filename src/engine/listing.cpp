@@ -9,6 +9,26 @@
 
 namespace quillomate {
 
+FolderEntries FolderEntries::Read(Directory& folder) {
+    FolderEntries entries;
+    folder.ForEachEntry(
+        [&](std::string_view name, EntryInfo info) { entries.Add(name, info.kind); });
+    return entries;
+}
+
+void FolderEntries::Add(std::string_view name, EntryKind kind) {
+    // A name seen before keeps the copy the table already points at.
+    if (table_.Find(name) != nullptr)
+        table_.Put(name, kind);
+    else
+        table_.Put(names_.emplace_back(name), kind);
+}
+
+std::optional<EntryKind> FolderEntries::Find(std::string_view name) const {
+    if (const EntryKind* kind = table_.Find(name)) return *kind;
+    return std::nullopt;
+}
+
 Listing::Listing(FileSystem& fs, Collation& collation)
     : fs_(fs), collation_(collation), folder_path_(fs.CurrentDirectory()) {
     requested_path_ = folder_path_;
@@ -41,6 +61,11 @@ std::size_t Listing::Count() {
 const std::vector<std::string>& Listing::Names() {
     EnsureRead();
     return names_;
+}
+
+const std::shared_ptr<const FolderEntries>& Listing::Entries() {
+    EnsureRead();
+    return entries_;
 }
 
 void Listing::EnsureRead() {
@@ -82,13 +107,17 @@ void Listing::Read() {
     read_once_ = true;
     names_.clear();
     taken_times_.reset();
+    entries_ = std::make_shared<const FolderEntries>();
     if (!folder_) return;
     std::vector<WildcardPattern> patterns;
     for (const std::string& piece : SplitPatternText(pattern_text_))
         patterns.emplace_back(piece, collation_);
 
     bool long_read = false;
-    folder_->ForEachPlainFile([&](std::string_view name) {
+    auto entries = std::make_shared<FolderEntries>();
+    folder_->ForEachEntry([&](std::string_view name, EntryInfo info) {
+        entries->Add(name, info.kind);
+        if (info.kind != EntryKind::kPlainFile || info.hidden) return;
         // A name that two patterns match is listed twice, as the search for
         // each pattern finds it once.
         for (WildcardPattern& pattern : patterns) {
@@ -100,6 +129,7 @@ void Listing::Read() {
             }
         }
     });
+    entries_ = std::move(entries);
 
     const std::vector<std::string> keys = collation_.SortKeys(names_);
     std::vector<std::size_t> index(names_.size());

@@ -1,15 +1,40 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "engine/name_table.h"
 #include "platform/file_system.h"
 
 namespace quillomate {
+
+// Every entry of a folder as one read found it, hidden ones included: the
+// names a rename cannot take, and which of them the failure reason calls a
+// file.
+class FolderEntries {
+  public:
+    FolderEntries() = default;
+    FolderEntries(FolderEntries&&) = default;
+    FolderEntries& operator=(FolderEntries&&) = default;
+    FolderEntries(const FolderEntries&) = delete;
+    FolderEntries& operator=(const FolderEntries&) = delete;
+    // One read of the folder; empty when it cannot be read.
+    static FolderEntries Read(Directory& folder);
+
+    void Add(std::string_view name, EntryKind kind);
+    std::optional<EntryKind> Find(std::string_view name) const;
+    std::size_t Size() const { return table_.Size(); }
+
+  private:
+    std::deque<std::string> names_;  // never moves a name: the table holds views
+    NameTable<EntryKind> table_;
+};
 
 // The names of the plain files of one folder that match the pattern text,
 // in the locale's case-insensitive order. It reads the folder only when the
@@ -32,6 +57,10 @@ class Listing {
 
     std::size_t Count();
     const std::vector<std::string>& Names();
+
+    // Every entry the last read found, listed or not: what a plan needs to
+    // know of the folder without reading it again. Never null.
+    const std::shared_ptr<const FolderEntries>& Entries();
 
     // The folder the names belong to; null when it could not be entered.
     const std::shared_ptr<Directory>& Folder() const { return folder_; }
@@ -64,6 +93,7 @@ class Listing {
     std::shared_ptr<Directory> folder_;
     std::vector<std::string> names_;
     std::optional<std::vector<CaptureTime>> taken_times_;
+    std::shared_ptr<const FolderEntries> entries_ = std::make_shared<const FolderEntries>();
     bool read_once_ = false;
 };
 

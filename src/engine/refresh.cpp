@@ -5,7 +5,7 @@
 namespace quillomate {
 
 Preview MakePreview(const std::vector<std::string>& names, std::string_view pattern_text,
-                    std::string_view mask, std::int32_t start) {
+                    std::string_view mask, std::int32_t start, std::size_t failures) {
     Preview preview;
     const std::string pattern(pattern_text);
     if (names.empty()) {
@@ -15,6 +15,7 @@ Preview MakePreview(const std::vector<std::string>& names, std::string_view patt
     }
     // "files" also for one file, as the program always said.
     preview.count_line = std::to_string(names.size()) + " files( with type " + pattern + ")";
+    if (failures > 0) preview.count_line += ", " + std::to_string(failures) + " cannot be renamed";
     preview.example = FormatLeadingNumber(mask, start) + names.front();
     return preview;
 }

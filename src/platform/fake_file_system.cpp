@@ -8,12 +8,15 @@ class FakeDirectory final : public Directory {
 
     const std::string& Path() const override { return path_; }
 
-    bool ForEachPlainFile(const std::function<void(std::string_view)>& add) override {
+    bool ForEachEntry(const std::function<void(std::string_view, EntryInfo)>& add) override {
         ++fs_.reads;
         auto* folder = Find();
         if (folder == nullptr) return false;
         for (const auto& [name, entry] : folder->entries) {
-            if (entry.kind == FakeKind::kFile && !entry.hidden) add(name);
+            const EntryKind kind = entry.kind == FakeKind::kFile     ? EntryKind::kPlainFile
+                                   : entry.kind == FakeKind::kFolder ? EntryKind::kFolder
+                                                                     : EntryKind::kOther;
+            add(name, EntryInfo{kind, entry.hidden});
         }
         return true;
     }
@@ -42,7 +45,8 @@ class FakeDirectory final : public Directory {
         fs_.renames.emplace_back(path_, from, to);
         auto* folder = Find();
         if (folder == nullptr || fs_.refuse_rename.count(from) != 0) return false;
-        if (to.empty() || to.find('/') != std::string::npos || to.size() > 255) return false;
+        if (to.empty() || to.find('/') != std::string::npos || to.size() > MaxNameBytes())
+            return false;
         auto source = folder->entries.find(from);
         if (source == folder->entries.end() || folder->entries.count(to) != 0) return false;
         FakeEntry moved = source->second;
@@ -56,6 +60,8 @@ class FakeDirectory final : public Directory {
         return !name.empty() && name != "." && name != ".." && name.front() != '.' &&
                name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
     }
+
+    std::size_t MaxNameBytes() const override { return 255; }
 
     bool FileExists(const std::string& name) override {
         const FakeEntry* entry = Entry(name);

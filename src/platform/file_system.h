@@ -30,6 +30,15 @@ struct FileIdentity {
     }
 };
 
+// What an entry of a folder is, links followed: a plain file, a folder, or
+// anything else (sockets, FIFOs, devices, links that lead nowhere).
+enum class EntryKind : std::uint8_t { kPlainFile, kFolder, kOther };
+
+struct EntryInfo {
+    EntryKind kind = EntryKind::kPlainFile;
+    bool hidden = false;  // never listed (on Linux: the name begins with ".")
+};
+
 // An entered folder. Every operation addresses a name of this folder, even
 // when something else changes the process's current directory meanwhile.
 class Directory {
@@ -39,10 +48,19 @@ class Directory {
     // The folder's path as the system reports it after entering it.
     virtual const std::string& Path() const = 0;
 
+    // Calls `add` for every entry but "." and "..", in one read. Returns
+    // false when the folder could not be read (then `add` may have been
+    // called for part of it).
+    virtual bool ForEachEntry(
+        const std::function<void(std::string_view name, EntryInfo info)>& add) = 0;
+
     // Calls `add` for every plain file: hidden and system entries, folders
-    // and links to folders are left out. Returns false when the folder could
-    // not be read (then `add` may have been called for part of it).
-    virtual bool ForEachPlainFile(const std::function<void(std::string_view name)>& add) = 0;
+    // and links to folders are left out.
+    bool ForEachPlainFile(const std::function<void(std::string_view name)>& add) {
+        return ForEachEntry([&](std::string_view name, EntryInfo info) {
+            if (info.kind == EntryKind::kPlainFile && !info.hidden) add(name);
+        });
+    }
 
     // Last-write time in local time as a DOS date and time; kNoDate for a
     // missing name, a folder, or a date outside 1980..2107. Every key of one
@@ -63,6 +81,9 @@ class Directory {
     // True when the system can take `name` as the name of a listed file of
     // this folder. Anything else is never passed to the system as a new name.
     virtual bool CanHoldName(std::string_view name) const = 0;
+
+    // The longest name, in bytes, the folder's file system takes.
+    virtual std::size_t MaxNameBytes() const = 0;
 
     // True when an entry of that name exists here and is not a folder.
     virtual bool FileExists(const std::string& name) = 0;

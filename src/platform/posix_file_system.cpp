@@ -53,11 +53,10 @@ bool IsUsablePath(const std::string& path) {
     return !path.empty() && path.find('\0') == std::string::npos;
 }
 
-// Calls `add` for every entry of the folder `dirfd` that is not hidden and is
-// of the kind `wanted` (S_IFREG or S_IFDIR), links followed. Returns false
-// when the folder could not be read to its end.
-bool ForEachVisibleEntry(int dirfd, mode_t wanted,
-                         const std::function<void(std::string_view)>& add) {
+// Calls `add` for every entry of the folder `dirfd` but "." and "..", links
+// followed for their kind. Returns false when the folder could not be read to
+// its end.
+bool ForEachEntryAt(int dirfd, const std::function<void(std::string_view, EntryInfo)>& add) {
     // A fresh descriptor so that each read starts at the folder's first entry.
     const int fd = openat(dirfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;
@@ -66,17 +65,37 @@ bool ForEachVisibleEntry(int dirfd, mode_t wanted,
         close(fd);
         return false;
     }
-    const unsigned char wanted_type = wanted == S_IFDIR ? DT_DIR : DT_REG;
     errno = 0;
     while (dirent* entry = readdir(dir)) {
-        const char* name = entry->d_name;
-        if (name[0] == '.') continue;  // hidden, ".", ".."
-        bool match = entry->d_type == wanted_type;
-        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-            struct stat st {};
-            match = fstatat(dirfd, name, &st, 0) == 0 && (st.st_mode & S_IFMT) == wanted;
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..") {
+            errno = 0;
+            continue;
         }
-        if (match) add(name);
+        EntryInfo info;
+        info.hidden = name.front() == '.';
+        switch (entry->d_type) {
+            case DT_REG:
+                info.kind = EntryKind::kPlainFile;
+                break;
+            case DT_DIR:
+                info.kind = EntryKind::kFolder;
+                break;
+            case DT_LNK:
+            case DT_UNKNOWN: {
+                struct stat st {};
+                // A link that leads nowhere still takes its name: "other".
+                info.kind = fstatat(dirfd, entry->d_name, &st, 0) != 0 ? EntryKind::kOther
+                            : S_ISREG(st.st_mode)                      ? EntryKind::kPlainFile
+                            : S_ISDIR(st.st_mode)                      ? EntryKind::kFolder
+                                                                       : EntryKind::kOther;
+                break;
+            }
+            default:
+                info.kind = EntryKind::kOther;
+                break;
+        }
+        add(name, info);
         errno = 0;
     }
     const bool ok = errno == 0;
@@ -118,15 +137,18 @@ namespace {
 class PosixDirectory final : public Directory {
   public:
     PosixDirectory(int fd, std::string path)
-        : fd_(fd), path_(std::move(path)), utc_offset_(CurrentUtcOffset()) {}
+        : fd_(fd), path_(std::move(path)), utc_offset_(CurrentUtcOffset()) {
+        const long max = fpathconf(fd_, _PC_NAME_MAX);
+        max_name_bytes_ = max > 0 ? static_cast<std::size_t>(max) : 255;
+    }
     ~PosixDirectory() override { close(fd_); }
     PosixDirectory(const PosixDirectory&) = delete;
     PosixDirectory& operator=(const PosixDirectory&) = delete;
 
     const std::string& Path() const override { return path_; }
 
-    bool ForEachPlainFile(const std::function<void(std::string_view)>& add) override {
-        return ForEachVisibleEntry(fd_, S_IFREG, add);
+    bool ForEachEntry(const std::function<void(std::string_view, EntryInfo)>& add) override {
+        return ForEachEntryAt(fd_, add);
     }
 
     std::int32_t DateKey(const std::string& name) override {
@@ -162,6 +184,8 @@ class PosixDirectory final : public Directory {
         // A leading "." would hide the file from every listing, this one's too.
         return IsBareName(name) && name.front() != '.';
     }
+
+    std::size_t MaxNameBytes() const override { return max_name_bytes_; }
 
     bool FileExists(const std::string& name) override {
         if (!IsBareName(name)) return false;
@@ -205,6 +229,7 @@ class PosixDirectory final : public Directory {
     int fd_;
     std::string path_;
     long utc_offset_;
+    std::size_t max_name_bytes_ = 255;
 };
 
 class PosixFileSystem final : public FileSystem {
@@ -239,8 +264,9 @@ class PosixFileSystem final : public FileSystem {
         const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) return std::nullopt;
         std::vector<std::string> names;
-        const bool read = ForEachVisibleEntry(
-            fd, S_IFDIR, [&](std::string_view name) { names.emplace_back(name); });
+        const bool read = ForEachEntryAt(fd, [&](std::string_view name, EntryInfo info) {
+            if (info.kind == EntryKind::kFolder && !info.hidden) names.emplace_back(name);
+        });
         close(fd);
         if (!read) return std::nullopt;
         return names;

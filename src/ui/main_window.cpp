@@ -7,15 +7,16 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QListView>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
 #include <QTimer>
+#include <QTreeView>
 #include <algorithm>
 
 #include "engine/batch.h"
@@ -24,7 +25,7 @@
 #include "ui/design.h"
 #include "ui/error_list_window.h"
 #include "ui/folder_tree.h"
-#include "ui/ordered_list_model.h"
+#include "ui/plan_model.h"
 #include "ui/prompts.h"
 #include "ui/remove_dialog.h"
 #include "ui/spin_edit.h"
@@ -186,11 +187,18 @@ void MainWindow::BuildWidgets() {
     Place(beep_box_, 216, 48, 113, 17);
     beep_box_->setChecked(true);
 
-    list_model_ = new OrderedListModel(this);
-    listing_view_ = Named(new QListView(right_pane_), "listingView");
-    listing_view_->setModel(list_model_);
-    listing_view_->setUniformItemSizes(true);
+    plan_model_ = new PlanModel(this);
+    listing_view_ = Named(new QTreeView(right_pane_), "listingView");
+    listing_view_->setModel(plan_model_);
+    // A flat list of rows of one height: the view then asks only for the
+    // rows it paints, never sizes a column from every row.
+    listing_view_->setRootIsDecorated(false);
+    listing_view_->setItemsExpandable(false);
+    listing_view_->setUniformRowHeights(true);
+    listing_view_->setAllColumnsShowFocus(true);
     listing_view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    listing_view_->header()->setStretchLastSection(true);
+    listing_view_->header()->resizeSection(0, 200);
     listing_view_->hide();
     // Holds the listing's place, so that the buttons stay at the bottom while it is hidden.
     auto* list_area = new QWidget(right_pane_);
@@ -275,6 +283,9 @@ void MainWindow::ConnectHandlers() {
     connect(extension_box_, &QComboBox::editTextChanged, this, handle(&MainWindow::RefreshListing));
     connect(mask_box_, &QComboBox::editTextChanged, this, handle(&MainWindow::RefreshListing));
     connect(order_box_, &QComboBox::activated, this, handle(&MainWindow::RefreshListing));
+    // The plan shows the order the batch will number in, so it follows the
+    // box at once.
+    connect(invert_box_, &QCheckBox::toggled, this, handle(&MainWindow::RefreshListing));
     connect(show_listing_box_, &QCheckBox::toggled, this, handle(&MainWindow::ShowOrHideListing));
     connect(about_button_, &QPushButton::clicked, this, handle(&MainWindow::ShowAbout));
     connect(about_button_, &QWidget::customContextMenuRequested, this,
@@ -434,7 +445,9 @@ void MainWindow::OpenRemoveDialog() {
     if (remove_dialog_ != nullptr) remove_dialog_->exec();
 }
 
-const OrderedList& MainWindow::OrderedNames() const { return list_model_->List(); }
+const OrderedList& MainWindow::OrderedNames() const { return plan_model_->CurrentPlan().list; }
+
+const Plan& MainWindow::AddPlan() const { return plan_model_->CurrentPlan(); }
 
 void MainWindow::RereadListing() { listing_.Reread(folder_tree_->SelectedPath()); }
 
@@ -554,10 +567,10 @@ void MainWindow::RefreshListing() {
     RebuildOrderedList();
 }
 
-void MainWindow::ShowPreview() {
+void MainWindow::ShowPreview(std::size_t failures) {
     const Preview preview =
         MakePreview(listing_.Names(), Bytes(extension_box_->currentText()),
-                    Bytes(mask_box_->currentText()), start_number_edit_->Value());
+                    Bytes(mask_box_->currentText()), start_number_edit_->Value(), failures);
     count_label_->setText(QString::fromUtf8(preview.count_line));
     SetTextColor(count_label_, preview.nothing_matches ? Qt::red : Qt::black);
     example_label_->setText(QString::fromUtf8(preview.example));
@@ -587,7 +600,12 @@ void MainWindow::RebuildOrderedList() {
                                   listing_view_->setVisible(list_was_visible_);
                                   UpdateCaption();
                               }};
-    list_model_->SetList(BuildOrderedList(listing_, order, invert_box_->isChecked(), notices));
+    // The plan from the names and entries the listing read: no second read.
+    plan_model_->SetPlan(MakeAddPlan(
+        BuildOrderedList(listing_, order, invert_box_->isChecked(), notices),
+        Bytes(mask_box_->currentText()), start_number_edit_->Value(), *listing_.Entries()));
+    if (const std::size_t failures = plan_model_->CurrentPlan().failures; failures > 0)
+        ShowPreview(failures);
     if (order < 0 || order > 2) {
         ShowMessage(this, QStringLiteral("This shouldn't happen. This, that the value of "
                                          "OrderPop.ItemIndex is not equal to 0 or 1. Report to "

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/listing.h"
+#include "engine/plan.h"
 #include "platform/file_system.h"
 #include "platform/journal_store.h"
 #include "settings/settings_store.h"
@@ -17,7 +18,7 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class QListView;
+class QTreeView;
 class QMenu;
 class QPushButton;
 class QSplitter;
@@ -27,7 +28,7 @@ namespace quillomate::ui {
 
 class ErrorListWindow;
 class FolderTree;
-class OrderedListModel;
+class PlanModel;
 class RemoveDialog;
 class SpinEdit;
 
@@ -86,6 +87,8 @@ class MainWindow : public QWidget {
     bool BeepWhenReady() const;
     // The ordered list as the last refresh left it, with its folder.
     const OrderedList& OrderedNames() const;
+    // The add batch's plan for that list and the options of the last refresh.
+    const Plan& AddPlan() const;
     // A fresh read of the tree's selected folder.
     void RereadListing();
     Listing& FileListing() { return listing_; }
@@ -127,7 +130,7 @@ class MainWindow : public QWidget {
     void RefreshAfterStartNumber();
 
     // The refresh's steps that touch widgets.
-    void ShowPreview();
+    void ShowPreview(std::size_t failures = 0);
     void RemoveFirstForbiddenMaskCharacter();
     void RebuildOrderedList();
 
@@ -148,8 +151,8 @@ class MainWindow : public QWidget {
     QSplitter* pane_splitter_ = nullptr;
     PathEdit* path_edit_ = nullptr;
     FolderTree* folder_tree_ = nullptr;
-    QListView* listing_view_ = nullptr;
-    OrderedListModel* list_model_ = nullptr;
+    QTreeView* listing_view_ = nullptr;
+    PlanModel* plan_model_ = nullptr;
     QComboBox* extension_box_ = nullptr;
     QComboBox* mask_box_ = nullptr;
     QComboBox* order_box_ = nullptr;

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "engine/batch.h"
+#include "engine/plan.h"
 #include "ui/design.h"
 #include "ui/error_list_window.h"
 #include "ui/main_window.h"
@@ -38,6 +39,10 @@ RemoveDialog::RemoveDialog(MainWindow* main_window, ErrorListWindow* error_list,
     count_edit_ = Named(new SpinEdit(this), "countEdit");
     count_edit_->SetValue(0);
     auto* unit = new QLabel(QStringLiteral("characters"), this);
+    example_label_ = Named(new QLabel(this), "removeExampleLabel");
+    example_label_->setTextFormat(Qt::PlainText);
+    failures_label_ = Named(new QLabel(this), "removeFailuresLabel");
+    failures_label_->setTextFormat(Qt::PlainText);
     auto* note = new QLabel(
         QStringLiteral("NOTE! Giving too big number removes part of your file names at the same "
                        "time."),
@@ -46,6 +51,7 @@ RemoveDialog::RemoveDialog(MainWindow* main_window, ErrorListWindow* error_list,
     QPalette red = note->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     note->setPalette(red);
+    failures_label_->setPalette(red);
     remove_now_button_ =
         Named(new QPushButton(QStringLiteral("Remove Now!"), this), "removeNowButton");
     cancel_button_ = Named(new QPushButton(QStringLiteral("Cancel"), this), "cancelButton");
@@ -59,8 +65,10 @@ RemoveDialog::RemoveDialog(MainWindow* main_window, ErrorListWindow* error_list,
     const int spin_top = std::max(57, 8 + question_height + 10);
     count_edit_->setGeometry(8, spin_top, 121, 22);
     unit->setGeometry(136, spin_top + 4, unit->sizeHint().width(), unit->sizeHint().height());
+    example_label_->setGeometry(8, spin_top + 28, text_width, 16);
+    failures_label_->setGeometry(8, spin_top + 44, text_width, 16);
     const int note_width = 205;
-    const int note_top = spin_top + 39;
+    const int note_top = spin_top + 39 + 36;
     const int note_height = std::max(39, note->heightForWidth(note_width));
     note->setGeometry(11, note_top, note_width, note_height);
     const int button_width = std::max(75, remove_now_button_->sizeHint().width());
@@ -74,6 +82,7 @@ RemoveDialog::RemoveDialog(MainWindow* main_window, ErrorListWindow* error_list,
 
     connect(count_edit_, &SpinEdit::Changed, this,
             GuardedHandler(this, &RemoveDialog::EnableRemoveNowForCount));
+    connect(count_edit_, &SpinEdit::Changed, this, GuardedHandler(this, &RemoveDialog::ShowPlan));
     connect(cancel_button_, &QPushButton::clicked, this, &QDialog::reject);
     connect(remove_now_button_, &QPushButton::clicked, this,
             GuardedHandler(this, &RemoveDialog::RemoveLeadingNumbers));
@@ -88,6 +97,23 @@ void RemoveDialog::showEvent(QShowEvent* event) {
         remove_now_button_->setEnabled(false);
         cancel_button_->setFocus();
     }
+    ShowPlan();
+}
+
+void RemoveDialog::ShowPlan() {
+    const std::int32_t count = count_edit_->Value();
+    const OrderedList& list = main_window_->OrderedNames();
+    if (count <= 0 || list.names.empty()) {
+        example_label_->clear();
+        failures_label_->clear();
+        return;
+    }
+    // The names and entries of the last read: the folder is not read again.
+    const Plan plan = MakeRemovePlan(list, count, *main_window_->FileListing().Entries());
+    example_label_->setText(QStringLiteral("Example: ") +
+                            QString::fromUtf8(plan.items.front().new_name));
+    failures_label_->setText(
+        plan.failures == 0 ? QString() : QStringLiteral("%1 cannot be renamed").arg(plan.failures));
 }
 
 void RemoveDialog::keyPressEvent(QKeyEvent* event) {

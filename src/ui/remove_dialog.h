@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class QLabel;
 class QPushButton;
 
 namespace quillomate::ui {
@@ -13,7 +14,7 @@ class MainWindow;
 class SpinEdit;
 
 // Tests reach its widgets by objectName: countEdit, removeNowButton,
-// cancelButton.
+// cancelButton, removeExampleLabel, removeFailuresLabel.
 class RemoveDialog : public QDialog {
     Q_OBJECT
   public:
@@ -29,10 +30,15 @@ class RemoveDialog : public QDialog {
 
   private:
     void EnableRemoveNowForCount();
+    // The first file's name after the removal and how many renames would
+    // fail, from the remove batch's plan for the count.
+    void ShowPlan();
 
     MainWindow* main_window_;
     ErrorListWindow* error_list_;
     SpinEdit* count_edit_ = nullptr;
+    QLabel* example_label_ = nullptr;
+    QLabel* failures_label_ = nullptr;
     QPushButton* remove_now_button_ = nullptr;
     QPushButton* cancel_button_ = nullptr;
 };

@@ -172,9 +172,10 @@ class DyingDirectory final : public Directory {
     DyingDirectory(std::shared_ptr<Directory> real, std::size_t die_at, bool leave_reservation)
         : real_(std::move(real)), die_at_(die_at), leave_reservation_(leave_reservation) {}
     const std::string& Path() const override { return real_->Path(); }
-    bool ForEachPlainFile(const std::function<void(std::string_view)>& add) override {
-        return real_->ForEachPlainFile(add);
+    bool ForEachEntry(const std::function<void(std::string_view, EntryInfo)>& add) override {
+        return real_->ForEachEntry(add);
     }
+    std::size_t MaxNameBytes() const override { return real_->MaxNameBytes(); }
     std::int32_t DateKey(const std::string& name) override { return real_->DateKey(name); }
     std::vector<std::optional<CaptureTime>> CaptureTimes(
         const std::vector<std::string>& names) override {

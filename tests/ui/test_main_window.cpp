@@ -1,11 +1,11 @@
 // The main window driven as a user drives it: the tree, the path box, the
 // splitter, the small handlers and the Add command with both of its paths.
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QListView>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -79,7 +79,7 @@ class MainWindowTest : public WindowFixture {
         QVERIFY(Find<QPushButton>(mainWindow(), "addButton")->isEnabled());
         QVERIFY(Find<QCheckBox>(mainWindow(), "beepBox")->isChecked());
         QVERIFY(!Find<QCheckBox>(mainWindow(), "showListingBox")->isChecked());
-        QVERIFY(Find<QListView>(mainWindow(), "listingView")->isHidden());
+        QVERIFY(Find<QAbstractItemView>(mainWindow(), "listingView")->isHidden());
         // The desktop also reaches the home folder and the file-system root.
         QAbstractItemModel* model = Find<ui::FolderTree>(mainWindow(), "folderTree")->model();
         const QModelIndex top = model->index(0, 0);
@@ -294,11 +294,11 @@ class MainWindowTest : public WindowFixture {
         const QColor face =
             Find<QWidget>(mainWindow(), "rightPane")->palette().color(QPalette::Window);
         Find<QCheckBox>(mainWindow(), "showListingBox")->click();
-        QVERIFY(Find<QListView>(mainWindow(), "listingView")->isVisible());
+        QVERIFY(Find<QAbstractItemView>(mainWindow(), "listingView")->isVisible());
         QCOMPARE(Find<QWidget>(mainWindow(), "rightPane")->palette().color(QPalette::Window),
                  mainWindow().palette().color(QPalette::Base));
         Find<QCheckBox>(mainWindow(), "showListingBox")->click();
-        QVERIFY(!Find<QListView>(mainWindow(), "listingView")->isVisible());
+        QVERIFY(!Find<QAbstractItemView>(mainWindow(), "listingView")->isVisible());
         QCOMPARE(Find<QWidget>(mainWindow(), "rightPane")->palette().color(QPalette::Window), face);
     }
 
@@ -317,7 +317,7 @@ class MainWindowTest : public WindowFixture {
         Find<QCheckBox>(mainWindow(), "showListingBox")->click();
         const QList<QWidget*> expected = {Find<QPushButton>(mainWindow(), "addButton"),
                                           Find<QPushButton>(mainWindow(), "removeButton"),
-                                          Find<QListView>(mainWindow(), "listingView"),
+                                          Find<QAbstractItemView>(mainWindow(), "listingView"),
                                           Find<QComboBox>(mainWindow(), "extensionBox"),
                                           Find<QComboBox>(mainWindow(), "maskBox"),
                                           Find<QComboBox>(mainWindow(), "orderBox"),

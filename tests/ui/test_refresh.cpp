@@ -1,12 +1,12 @@
 // The preview: status line, example, mask check, start number and its
 // timer, the order, and what a refresh must not do on a big folder.
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -28,9 +28,9 @@ class CountingFileSystem final : public FileSystem {
         CountingDirectory(std::shared_ptr<Directory> real, CountingFileSystem& fs)
             : real_(std::move(real)), fs_(fs) {}
         const std::string& Path() const override { return real_->Path(); }
-        bool ForEachPlainFile(const std::function<void(std::string_view)>& add) override {
+        bool ForEachEntry(const std::function<void(std::string_view, EntryInfo)>& add) override {
             ++fs_.reads;
-            const bool read = real_->ForEachPlainFile(add);
+            const bool read = real_->ForEachEntry(add);
             const QCursor* cursor = QGuiApplication::overrideCursor();
             fs_.busy_during_read.push_back(cursor != nullptr && cursor->shape() == Qt::WaitCursor);
             return read;
@@ -47,6 +47,7 @@ class CountingFileSystem final : public FileSystem {
             return real_->Rename(from, to);
         }
         bool CanHoldName(std::string_view name) const override { return real_->CanHoldName(name); }
+        std::size_t MaxNameBytes() const override { return real_->MaxNameBytes(); }
         bool FileExists(const std::string& name) override { return real_->FileExists(name); }
         std::optional<FileIdentity> Identity(const std::string& name) override {
             return real_->Identity(name);
@@ -226,17 +227,88 @@ class RefreshTest : public WindowFixture {
         Touch(folder + "/a.jpg", 20);
         Touch(folder + "/b.jpg", 20);
         Touch(folder + "/c.jpg", 10);
-        OpenOn(folder);
+        CountingFileSystem fs;
+        OpenOn(folder, &fs);
         QCOMPARE(windows->ListNames(), (QStringList{"c.jpg", "b.jpg", "a.jpg"}));
-        Find<QCheckBox>(mainWindow(), "invertBox")->click();  // starts no refresh
-        QCOMPARE(windows->ListNames(), (QStringList{"c.jpg", "b.jpg", "a.jpg"}));
-        // A batch now numbers in the order of the last refresh.
+        // The listing shows the plan, so the order follows the box at once,
+        // from the names already read.
+        const int reads = fs.reads;
+        Find<QCheckBox>(mainWindow(), "invertBox")->click();
+        QCOMPARE(windows->ListNames(), (QStringList{"a.jpg", "b.jpg", "c.jpg"}));
+        QCOMPARE(fs.reads, reads);
         Find<QPushButton>(mainWindow(), "addButton")->click();
-        QCOMPARE(FilesIn(folder), (QStringList{"0001_c.jpg", "0002_b.jpg", "0003_a.jpg"}));
-        QCOMPARE(windows->ListNames(), (QStringList{"0002_b.jpg", "0003_a.jpg", "0001_c.jpg"}));
+        QCOMPARE(FilesIn(folder), (QStringList{"0001_a.jpg", "0002_b.jpg", "0003_c.jpg"}));
+        Find<QCheckBox>(mainWindow(), "invertBox")->click();
+        QCOMPARE(windows->ListNames(), (QStringList{"0003_c.jpg", "0002_b.jpg", "0001_a.jpg"}));
         Find<QComboBox>(mainWindow(), "orderBox")->setCurrentIndex(1);
         emit Find<QComboBox>(mainWindow(), "orderBox")->activated(1);
-        QCOMPARE(windows->ListNames(), (QStringList{"0001_c.jpg", "0002_b.jpg", "0003_a.jpg"}));
+        QCOMPARE(windows->ListNames(), (QStringList{"0001_a.jpg", "0002_b.jpg", "0003_c.jpg"}));
+    }
+
+    void theListingShowsThePlan() {
+        // With the mask "x0_", a.jpg meets a folder and b.jpg meets the
+        // listed x2_b.jpg, not yet renamed when b.jpg's turn comes.
+        Touch(folder + "/a.jpg");
+        Touch(folder + "/b.jpg");
+        Touch(folder + "/x2_b.jpg");
+        sandbox->MakeFolder(QStringLiteral("work/x1_a.jpg"));
+        CountingFileSystem fs;
+        OpenOn(folder, &fs);
+        Find<QComboBox>(mainWindow(), "orderBox")->setCurrentIndex(1);
+        emit Find<QComboBox>(mainWindow(), "orderBox")->activated(1);
+        const int reads = fs.reads;
+        Find<QComboBox>(mainWindow(), "maskBox")->setEditText(QStringLiteral("x0_"));
+        QCOMPARE(fs.reads, reads);
+        QLabel* count = Find<QLabel>(mainWindow(), "countLabel");
+        QCOMPARE(count->text(), QStringLiteral("3 files( with type *.jpg), 2 cannot be renamed"));
+
+        const QAbstractItemModel* model =
+            Find<QAbstractItemView>(mainWindow(), "listingView")->model();
+        QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Name"));
+        QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("New name"));
+        const QStringList new_names = {"x1_a.jpg", "x2_b.jpg", "x3_x2_b.jpg"};
+        const QList<bool> fails = {true, true, false};
+        for (int row = 0; row < 3; ++row) {
+            QCOMPARE(model->index(row, 1).data().toString(), new_names[row]);
+            QCOMPARE(model->index(row, 0).data(Qt::ForegroundRole).isValid(), fails[row]);
+            QCOMPARE(model->index(row, 1).data(Qt::ForegroundRole).isValid(), fails[row]);
+            QCOMPARE(model->index(row, 0).data(Qt::DecorationRole).isValid(), fails[row]);
+            QCOMPARE(model->index(row, 0).data(Qt::ToolTipRole).isValid(), fails[row]);
+        }
+        QVERIFY(model->index(0, 0)
+                    .data(Qt::ToolTipRole)
+                    .toString()
+                    .startsWith(QStringLiteral("A folder with the new name already exists.")));
+        QVERIFY(model->index(1, 1)
+                    .data(Qt::ToolTipRole)
+                    .toString()
+                    .startsWith(QStringLiteral("A file with the new name already exists.")));
+
+        // The batch writes exactly the lines the plan predicted.
+        Find<QPushButton>(mainWindow(), "addButton")->click();
+        QCOMPARE(windows->errors().Text(),
+                 QStringLiteral("000:  \"a.jpg\" => \"x1_a.jpg\"\r\n"
+                                "001: File with the same name already exists: \"b.jpg\" => "
+                                "\"x2_b.jpg\"\r\n"));
+
+        // Without failures the count line is today's, word for word.
+        Find<QComboBox>(mainWindow(), "maskBox")->setEditText(QStringLiteral("y0_"));
+        QCOMPARE(count->text(), QStringLiteral("3 files( with type *.jpg)"));
+        QVERIFY(!model->index(0, 0).data(Qt::ForegroundRole).isValid());
+    }
+
+    void thePlanFollowsTheStartNumber() {
+        // Numbered by date, a.jpg first: from the start number 2 on it would
+        // take the name of 2_a.jpg, which is not renamed yet.
+        Touch(folder + "/a.jpg", 10);
+        Touch(folder + "/2_a.jpg", 20);
+        OpenOn(folder);
+        Find<QComboBox>(mainWindow(), "maskBox")->setEditText(QStringLiteral("0_"));
+        QCOMPARE(Find<QLabel>(mainWindow(), "countLabel")->text(),
+                 QStringLiteral("2 files( with type *.jpg)"));
+        Find<ui::SpinEdit>(mainWindow(), "startNumberEdit")->SetValue(2);
+        QTRY_COMPARE(Find<QLabel>(mainWindow(), "countLabel")->text(),
+                     QStringLiteral("2 files( with type *.jpg), 1 cannot be renamed"));
     }
 
     void sortingShowsItsCaptionAndHidesTheList() {
@@ -248,7 +320,7 @@ class RefreshTest : public WindowFixture {
         QObject::connect(&mainWindow(), &QWidget::windowTitleChanged, [&](const QString& title) {
             captions << title;
             list_visible
-                << Find<QListView>(mainWindow(), "listingView")->isVisibleTo(&mainWindow());
+                << Find<QAbstractItemView>(mainWindow(), "listingView")->isVisibleTo(&mainWindow());
         });
         mainWindow().RefreshListing();
         QCOMPARE(captions, (QStringList{"Sorting by date...",
@@ -292,7 +364,8 @@ class RefreshTest : public WindowFixture {
         QCOMPARE(Find<QLabel>(mainWindow(), "exampleLabel")->text(),
                  QStringLiteral("0001_abIMG_0.JPG"));
         // The list view's model converts only rows it paints.
-        QCOMPARE(Find<QListView>(mainWindow(), "listingView")->model()->rowCount(), 3000);
+        QCOMPARE(Find<QAbstractItemView>(mainWindow(), "listingView")->model()->rowCount(), 3000);
+        QVERIFY(Find<QAbstractItemView>(mainWindow(), "listingView")->model()->columnCount() == 2);
     }
 
     void dateTakenReadsCaptureTimesOncePerFolderRead() {

@@ -1,8 +1,9 @@
 // The remove dialog: when "Remove Now!" may be pressed, and the remove
 // sequence with and without failures.
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QPushButton>
 #include <QTest>
 
@@ -62,6 +63,29 @@ class RemoveDialogTest : public WindowFixture {
         QTest::keyClick(Find<ui::SpinEdit>(dialog(), "countEdit"), Qt::Key_Down);
         QCOMPARE(Find<ui::SpinEdit>(dialog(), "countEdit")->Text(), QStringLiteral("12"));
         QVERIFY(Find<QPushButton>(dialog(), "removeNowButton")->isEnabled());
+    }
+
+    void showsTheFirstNewNameAndTheFailuresForTheCount() {
+        Touch(folder + "/0001_a.jpg");
+        Touch(folder + "/0002_a.jpg");
+        Touch(folder + "/0003_b.jpg");
+        Open();
+        QLabel* example = Find<QLabel>(dialog(), "removeExampleLabel");
+        QLabel* failures = Find<QLabel>(dialog(), "removeFailuresLabel");
+        QCOMPARE(example->text(), QString());
+        const std::tuple<const char*, const char*, const char*> cases[] = {
+            {"5", "Example: a.jpg", "1 cannot be renamed"},
+            {"4", "Example: _a.jpg", "1 cannot be renamed"},
+            {"3", "Example: 1_a.jpg", ""},
+            {"10", "Example: ", "3 cannot be renamed"},
+            {"0", "", ""},
+        };
+        for (const auto& [typed, first, failing] : cases) {
+            Type(QString::fromLatin1(typed));
+            QCOMPARE(example->text(), QString::fromLatin1(first));
+            QCOMPARE(failures->text(), QString::fromLatin1(failing));
+        }
+        QCOMPARE(FilesIn(folder), (QStringList{"0001_a.jpg", "0002_a.jpg", "0003_b.jpg"}));
     }
 
     void enterInTheCountCancelsAndEscapeDoesNothing() {

@@ -1,9 +1,9 @@
 #include "ui_test_support.h"
 
 #include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QDateTime>
 #include <QFile>
-#include <QListView>
 #include <QSettings>
 #include <QTest>
 #include <QTimeZone>
@@ -71,7 +71,8 @@ Windows::~Windows() {
 
 QStringList Windows::ListNames() const {
     QStringList names;
-    const QAbstractItemModel* model = Find<QListView>(*main_window_, "listingView")->model();
+    const QAbstractItemModel* model =
+        Find<QAbstractItemView>(*main_window_, "listingView")->model();
     for (int row = 0; row < model->rowCount(); ++row)
         names << model->index(row, 0).data().toString();
     return names;

@@ -1,0 +1,78 @@
+// A hash table from names to a small value, open addressing in one array:
+// no allocation per name, which on 100,000 names per keystroke is what a
+// node-based map spends most of its time on. The names are not copied: they
+// must outlive the table.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+namespace quillomate {
+
+template <typename Value>
+class NameTable {
+  public:
+    explicit NameTable(std::size_t expected = 0) { Rehash(expected); }
+
+    const Value* Find(std::string_view name) const {
+        const std::size_t hash = Hash(name);
+        for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
+            const Slot& slot = slots_[i];
+            if (!slot.used) return nullptr;
+            if (slot.hash == hash && slot.name == name) return &slot.value;
+        }
+    }
+
+    // Inserts the name or replaces its value.
+    void Put(std::string_view name, Value value) {
+        if (2 * (size_ + 1) > slots_.size()) Rehash(slots_.size());
+        const std::size_t hash = Hash(name);
+        for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
+            Slot& slot = slots_[i];
+            if (!slot.used) {
+                slot = Slot{hash, name, value, true};
+                ++size_;
+                return;
+            }
+            if (slot.hash == hash && slot.name == name) {
+                slot.value = value;
+                return;
+            }
+        }
+    }
+
+    std::size_t Size() const { return size_; }
+
+  private:
+    struct Slot {
+        std::size_t hash = 0;
+        std::string_view name;
+        Value value{};
+        bool used = false;
+    };
+
+    static std::size_t Hash(std::string_view name) { return std::hash<std::string_view>{}(name); }
+
+    // Room for `expected` names at a load of at most 1/2: most lookups miss,
+    // and a miss probes until a free slot.
+    void Rehash(std::size_t expected) {
+        std::size_t capacity = 16;
+        while (capacity < 2 * expected + 2) capacity *= 2;
+        if (capacity <= slots_.size()) return;
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(capacity, Slot{});
+        mask_ = capacity - 1;
+        size_ = 0;
+        for (const Slot& slot : old)
+            if (slot.used) Put(slot.name, slot.value);
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t mask_ = 0;
+    std::size_t size_ = 0;
+};
+
+}  // namespace quillomate

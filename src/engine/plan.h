@@ -1,0 +1,67 @@
+// A batch worked out before anything is renamed: per file the old name, the
+// new name and whether the rename will succeed, and if not the very reason
+// and error line the batch would write. Both batches carry out such a plan.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/batch.h"
+#include "engine/journal.h"
+#include "engine/listing.h"
+#include "platform/file_system.h"
+
+namespace quillomate {
+
+// Why a planned rename will fail, for the user; the batch's own reason text
+// is coarser (a folder in the way gives an empty reason).
+enum class PlanOutcome : std::uint8_t {
+    kRenamed,
+    kNoFolder,      // the folder could not be entered
+    kInvalidName,   // the system cannot take the new name (or it would hide the file)
+    kNameTooLong,   // longer than the folder's file system allows
+    kFileExists,    // a file (or link, socket...) of the new name is in the way
+    kFolderExists,  // a folder of the new name is in the way
+    kSourceGone,    // the file is no longer there: listed twice and renamed by an earlier row
+};
+
+struct PlanItem {
+    std::string new_name;
+    PlanOutcome outcome = PlanOutcome::kRenamed;
+    std::string reason;  // the failure reason the batch would write; empty on success
+};
+
+struct Plan {
+    OrderedList list;             // the folder and the old names, in batch order
+    std::vector<PlanItem> items;  // one per name of `list`
+    std::size_t failures = 0;
+
+    bool WillRename(std::size_t i) const { return items[i].outcome == PlanOutcome::kRenamed; }
+    // The error line the batch would write for row i (which must fail).
+    std::string PredictedErrorLine(std::size_t i) const;
+};
+
+// The plan of the add batch: row i gets the leading-number text of the mask
+// and start + i in front of its name. `entries` is what the folder holds.
+Plan MakeAddPlan(OrderedList list, std::string_view mask, std::int32_t start,
+                 const FolderEntries& entries);
+
+// The plan of the remove batch: every name loses its first `count`
+// characters, at most kRemovedNameLimit characters kept.
+Plan MakeRemovePlan(OrderedList list, std::int32_t count, const FolderEntries& entries);
+
+// Renames row by row in the plan's folder. A name the system cannot take is
+// never passed to it; every other rename is tried, and a failure is written
+// as it really came out (another program may have changed the folder since
+// the plan was made). Returns the renames done. With a journal `store`, the
+// plan goes to disk first (engine/journal.h): BatchNotStarted, before any
+// rename, when it cannot.
+std::size_t CarryOutPlan(const Plan& plan, const LineSink& errors, BatchKind kind = BatchKind::kAdd,
+                         JournalStore* store = nullptr);
+
+}  // namespace quillomate

@@ -1,0 +1,101 @@
+#include "ui/plan_model.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QStyle>
+
+namespace quillomate::ui {
+
+namespace {
+
+enum Column { kName, kNewName, kColumns };
+
+}  // namespace
+
+PlanModel::PlanModel(QObject* parent)
+    : QAbstractTableModel(parent),
+      failure_icon_(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning)) {}
+
+void PlanModel::SetPlan(Plan plan) {
+    beginResetModel();
+    plan_ = std::move(plan);
+    endResetModel();
+}
+
+int PlanModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(plan_.items.size());
+}
+
+int PlanModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kColumns;
+}
+
+QVariant PlanModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount()) return {};
+    const auto row = static_cast<std::size_t>(index.row());
+    const bool fails = !plan_.WillRename(row);
+    switch (role) {
+        case Qt::DisplayRole:
+            return QString::fromUtf8(index.column() == kName ? plan_.list.names[row]
+                                                             : plan_.items[row].new_name);
+        case Qt::ForegroundRole:
+            // The red the window's own warnings use.
+            if (fails) return QColor(Qt::red);
+            return {};
+        case Qt::DecorationRole:
+            if (fails && index.column() == kName) return failure_icon_;
+            return {};
+        case Qt::ToolTipRole:
+            if (fails) return Explanation(plan_, row);
+            return {};
+        default:
+            return {};
+    }
+}
+
+QVariant PlanModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    switch (section) {
+        case kName:
+            return QStringLiteral("Name");
+        case kNewName:
+            return QStringLiteral("New name");
+        default:
+            return {};
+    }
+}
+
+QString PlanModel::Explanation(const Plan& plan, std::size_t row) {
+    QString why;
+    switch (plan.items[row].outcome) {
+        case PlanOutcome::kRenamed:
+            return {};
+        case PlanOutcome::kNoFolder:
+            why = QStringLiteral("The folder cannot be opened.");
+            break;
+        case PlanOutcome::kInvalidName:
+            why = plan.items[row].new_name.empty()
+                      ? QStringLiteral("Nothing of the name would be left.")
+                      : QStringLiteral(
+                            "The new name cannot be used here (it would hide the "
+                            "file, or leave the folder).");
+            break;
+        case PlanOutcome::kNameTooLong:
+            why = QStringLiteral("The new name is longer than this folder allows (%1 bytes).")
+                      .arg(plan.list.folder ? plan.list.folder->MaxNameBytes() : 0);
+            break;
+        case PlanOutcome::kFileExists:
+            why = QStringLiteral("A file with the new name already exists.");
+            break;
+        case PlanOutcome::kFolderExists:
+            why = QStringLiteral("A folder with the new name already exists.");
+            break;
+        case PlanOutcome::kSourceGone:
+            why = QStringLiteral("The file is listed twice; an earlier row renames it first.");
+            break;
+    }
+    // Then the line the error list will show, word for word.
+    return why + QLatin1Char('\n') + QString::fromUtf8(plan.PredictedErrorLine(row));
+}
+
+}  // namespace quillomate::ui

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QIcon>
+
+#include "engine/plan.h"
+
+namespace quillomate::ui {
+
+// A view's window onto the engine's plan, one row per file in the order of
+// numbering: "Name" and "New name", failing rows marked with the error colour
+// and an icon, the reason as a tooltip. Names are turned into display text
+// only for the rows painted, so a folder of 100,000 files costs nothing per
+// name on a refresh.
+class PlanModel : public QAbstractTableModel {
+    Q_OBJECT
+  public:
+    explicit PlanModel(QObject* parent = nullptr);
+
+    void SetPlan(Plan plan);
+    const Plan& CurrentPlan() const { return plan_; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+    // What the user is told about a row that will fail, in a sentence.
+    static QString Explanation(const Plan& plan, std::size_t row);
+
+  private:
+    Plan plan_;
+    QIcon failure_icon_;
+};
+
+}  // namespace quillomate::ui
