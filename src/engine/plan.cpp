@@ -104,7 +104,8 @@ Plan MakeRemovePlan(OrderedList list, std::int32_t count, const FolderEntries& e
 }
 
 std::size_t CarryOutPlan(const Plan& plan, const LineSink& errors, BatchKind kind,
-                         JournalStore* store) {
+                         JournalStore* store,
+                         const std::function<void(std::size_t tried)>& on_rename) {
     Directory* folder = plan.list.folder.get();
     std::optional<BatchJournal> journal;
     if (store != nullptr && folder != nullptr && !plan.items.empty()) {
@@ -122,11 +123,11 @@ std::size_t CarryOutPlan(const Plan& plan, const LineSink& errors, BatchKind kin
         const bool done = folder != nullptr && folder->CanHoldName(new_name) &&
                           folder->Rename(old_name, new_name);
         if (journal) journal->Outcome(i, done);
-        if (done) {
+        if (done)
             ++renamed;
-            continue;
-        }
-        errors(ErrorLine(i, FailureReason(folder, new_name), old_name, new_name));
+        else
+            errors(ErrorLine(i, FailureReason(folder, new_name), old_name, new_name));
+        if (on_rename) on_rename(i + 1);
     }
     if (journal) journal->Close();
     return renamed;

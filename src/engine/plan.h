@@ -61,7 +61,9 @@ Plan MakeRemovePlan(OrderedList list, std::int32_t count, const FolderEntries& e
 // the plan was made). Returns the renames done. With a journal `store`, the
 // plan goes to disk first (engine/journal.h): BatchNotStarted, before any
 // rename, when it cannot.
+// `on_rename` hears how many rows have been tried, after each.
 std::size_t CarryOutPlan(const Plan& plan, const LineSink& errors, BatchKind kind = BatchKind::kAdd,
-                         JournalStore* store = nullptr);
+                         JournalStore* store = nullptr,
+                         const std::function<void(std::size_t tried)>& on_rename = {});
 
 }  // namespace quillomate

@@ -1,0 +1,222 @@
+// quillomate-cli: the numbering engine from a shell, a script or over ssh.
+// Exit status: 0 every file renamed (or would be), 1 some failed, 2 bad usage.
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "engine/batch.h"
+#include "engine/integer_text.h"
+#include "engine/journal.h"
+#include "engine/listing.h"
+#include "engine/plan.h"
+#include "engine/refresh.h"
+#include "engine/utf8.h"
+#include "platform/file_system.h"
+#include "platform/journal_store.h"
+
+namespace quillomate {
+namespace {
+
+constexpr const char* kProgram = "quillomate-cli";
+constexpr const char* kVersion = "quillomate-cli 1.0";
+
+// Bad usage: one line, then exit status 2.
+struct UsageError {
+    std::string message;
+};
+
+std::int32_t IntegerOption(const std::string& option, const std::string& text) {
+    const auto value = ParseIntegerText(text);
+    if (!value) throw UsageError{option + ": not an integer: \"" + text + "\""};
+    return *value;
+}
+
+// A line at the foot of the terminal that counts the renames, shown only
+// when a batch takes longer than a second and only on a terminal.
+class Progress {
+  public:
+    explicit Progress(std::size_t total)
+        : total_(total), terminal_(isatty(STDERR_FILENO) == 1), start_(Clock::now()) {}
+    ~Progress() { Clear(); }
+
+    void Update(std::size_t tried) {
+        if (!terminal_) return;
+        const auto now = Clock::now();
+        if (now - start_ < std::chrono::seconds(1) || now - shown_ < std::chrono::milliseconds(100))
+            return;
+        shown_ = now;
+        std::fprintf(stderr, "\r%zu of %zu files...", tried, total_);
+        std::fflush(stderr);
+        visible_ = true;
+    }
+    // Before anything else goes to the terminal.
+    void Clear() {
+        if (!visible_) return;
+        std::fputs("\r\033[K", stderr);
+        visible_ = false;
+    }
+
+  private:
+    using Clock = std::chrono::steady_clock;
+    std::size_t total_;
+    bool terminal_;
+    Clock::time_point start_;
+    Clock::time_point shown_{};
+    bool visible_ = false;
+};
+
+struct Folder {
+    std::unique_ptr<FileSystem> fs = MakeSystemFileSystem();
+    std::unique_ptr<Collation> collation = MakeLocaleCollation();
+    std::unique_ptr<Listing> listing;
+};
+
+Folder Open(const std::string& path, const std::string& pattern) {
+    Folder folder;
+    if (!folder.fs->DirectoryExists(path)) throw UsageError{"no such folder: " + path};
+    folder.listing = std::make_unique<Listing>(*folder.fs, *folder.collation);
+    folder.listing->ApplyFilePath(path);
+    if (!folder.listing->Folder()) throw UsageError{"cannot open the folder: " + path};
+    folder.listing->SetPatternText(pattern);
+    return folder;
+}
+
+// One line per file: old name, new name, and the error line where the
+// rename would fail, separated by tabs (names have theirs escaped).
+int PrintPlan(const Plan& plan) {
+    for (std::size_t i = 0; i < plan.items.size(); ++i) {
+        std::string line = EscapeControlCharacters(plan.list.names[i]);
+        line += '\t';
+        line += EscapeControlCharacters(plan.items[i].new_name);
+        if (!plan.WillRename(i)) {
+            line += '\t';
+            line += plan.PredictedErrorLine(i);
+        }
+        line += '\n';
+        std::fwrite(line.data(), 1, line.size(), stdout);
+    }
+    return plan.failures == 0 ? 0 : 1;
+}
+
+int CarryOut(const Plan& plan, BatchKind kind) {
+    auto journals = MakeUserJournalStore();
+    Progress progress(plan.items.size());
+    std::size_t failures = 0;
+    const auto error = [&](const std::string& line) {
+        progress.Clear();
+        ++failures;
+        std::fprintf(stderr, "%s\n", line.c_str());
+    };
+    CarryOutPlan(plan, error, kind, journals.get(),
+                 [&](std::size_t tried) { progress.Update(tried); });
+    progress.Clear();
+    if (failures == 0) {
+        std::printf("%s\n", SummaryLine(plan.items.size()).c_str());
+        return 0;
+    }
+    std::printf("%zu of %zu renames failed.\n", failures, plan.items.size());
+    return 1;
+}
+
+int Add(const std::string& dir, const std::string& pattern, const std::string& mask,
+        const std::string& order, bool invert, const std::string& start_text, bool dry_run) {
+    const std::int32_t start = IntegerOption("--start", start_text);
+    if (const auto bad = FirstForbiddenInMask(mask))
+        throw UsageError{std::string("--mask: a file name cannot hold \"") + mask[*bad] + "\""};
+    Folder folder = Open(dir, pattern);
+    const int index = order == "date" ? 0 : order == "name" ? 1 : 2;
+    Plan plan = MakeAddPlan(BuildOrderedList(*folder.listing, index, invert, {}), mask, start,
+                            *folder.listing->Entries());
+    return dry_run ? PrintPlan(plan) : CarryOut(plan, BatchKind::kAdd);
+}
+
+int Remove(const std::string& dir, const std::string& pattern, const std::string& count_text,
+           bool dry_run) {
+    const std::int32_t count = IntegerOption("--count", count_text);
+    if (count <= 0) throw UsageError{"--count: must be 1 or more"};
+    Folder folder = Open(dir, pattern);
+    Plan plan = MakeRemovePlan(BuildOrderedList(*folder.listing, 1, false, {}), count,
+                               *folder.listing->Entries());
+    return dry_run ? PrintPlan(plan) : CarryOut(plan, BatchKind::kRemove);
+}
+
+int Undo(const std::string& dir) {
+    Folder folder = Open(dir, "*");
+    auto journals = MakeUserJournalStore();
+    std::size_t failures = 0;
+    const std::size_t moved =
+        UndoLastBatch(*journals, *folder.listing->Folder(), [&](const std::string& line) {
+            ++failures;
+            std::fprintf(stderr, "%s\n", line.c_str());
+        });
+    std::printf("%zu files have their old names again.\n", moved);
+    return failures == 0 ? 0 : 1;
+}
+
+int Main(int argc, char** argv) {
+    CLI::App app{
+        "Puts a running number in front of the name of every matching file of a "
+        "folder, in the order of the files' dates, names or capture times; or takes "
+        "leading characters off again.",
+        kProgram};
+    app.set_version_flag("--version", kVersion);
+    app.require_subcommand(1);
+    app.fallthrough(false);
+
+    std::string dir, pattern = "*.jpg", mask = "0000_", order = "date", start = "1", count;
+    bool invert = false, dry_run = false;
+
+    CLI::App* add = app.add_subcommand("add", "number the matching files");
+    add->add_option("DIR", dir, "the folder")->required();
+    add->add_option("--pattern", pattern, "which files, e.g. \"*.jpg;*.png\"")
+        ->capture_default_str();
+    add->add_option("--mask", mask, "the number's form: every 0 is a digit place")
+        ->capture_default_str();
+    add->add_option("--order", order, "date, name or taken (the time a photo was taken)")
+        ->check(CLI::IsMember({"date", "name", "taken"}))
+        ->capture_default_str();
+    add->add_flag("--invert", invert, "newest first");
+    add->add_option("--start", start, "the first number (\"$10\" and \"0x10\" are hexadecimal)")
+        ->capture_default_str();
+    add->add_flag("--dry-run", dry_run, "print the plan, rename nothing");
+
+    CLI::App* remove = app.add_subcommand("remove", "take leading characters off the names");
+    remove->add_option("DIR", dir, "the folder")->required();
+    remove->add_option("--count", count, "how many characters")->required();
+    remove->add_option("--pattern", pattern, "which files")->capture_default_str();
+    remove->add_flag("--dry-run", dry_run, "print the plan, rename nothing");
+
+    CLI::App* undo = app.add_subcommand("undo", "take back the last batch run on the folder");
+    undo->add_option("DIR", dir, "the folder")->required();
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::Success& done) {
+        return app.exit(done);  // --help, --version
+    } catch (const CLI::ParseError& error) {
+        std::fprintf(stderr, "%s: %s\nRun '%s --help' for usage.\n", kProgram, error.what(),
+                     kProgram);
+        return 2;
+    }
+    try {
+        if (add->parsed()) return Add(dir, pattern, mask, order, invert, start, dry_run);
+        if (remove->parsed()) return Remove(dir, pattern, count, dry_run);
+        return Undo(dir);
+    } catch (const UsageError& error) {
+        std::fprintf(stderr, "%s: %s\n", kProgram, error.message.c_str());
+        return 2;
+    } catch (const BatchNotStarted& error) {
+        std::fprintf(stderr, "%s: %s\n", kProgram, error.what());
+        return 1;
+    }
+}
+
+}  // namespace
+}  // namespace quillomate
+
+int main(int argc, char** argv) { return quillomate::Main(argc, argv); }

@@ -1,0 +1,232 @@
+// The built quillomate-cli run on real folders: per command line the files
+// afterwards, what it printed and its exit status.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/temp_folder.h"
+
+namespace quillomate {
+namespace {
+
+using Names = std::vector<std::string>;
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (const char c : text) {
+        if (c == '\'')
+            quoted += "'\\''";
+        else
+            quoted += c;
+    }
+    return quoted + "'";
+}
+
+std::string ReadFile(const std::string& path) {
+    std::stringstream content;
+    content << std::ifstream(path).rdbuf();
+    return content.str();
+}
+
+class CliTest : public ::testing::Test {
+  protected:
+    CliTest() {
+        // Dates set apart so that the date order is not the name order.
+        MakeFile("b.jpg", 1700000000);
+        MakeFile("a.jpg", 1700000600);
+        MakeFile("c.JPG", 1700001200);
+        MakeFile("notes.txt", 1700000000);
+    }
+
+    void MakeFile(const std::string& name, std::time_t when) {
+        const std::string path = dir / name;
+        std::ofstream(path) << name;
+        const timespec times[2] = {{when, 0}, {when, 0}};
+        utimensat(AT_FDCWD, path.c_str(), times, 0);
+    }
+
+    Outcome Cli(const std::vector<std::string>& args) {
+        std::string command = "XDG_STATE_HOME=" + Quoted(state.path()) + " " + QUILLOMATE_CLI;
+        for (const std::string& arg : args) command += " " + Quoted(arg);
+        command += " >" + Quoted(state / "out") + " 2>" + Quoted(state / "err") + " </dev/null";
+        const int status = std::system(command.c_str());
+        return Outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(state / "out"),
+                       ReadFile(state / "err")};
+    }
+
+    Names OnDisk() const {
+        Names names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    testing::TempFolder dir, state;
+};
+
+TEST_F(CliTest, CommandLinesAndWhatTheyDo) {
+    const std::string d = dir.path();
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        int status;
+        Names after;
+        std::string out;  // exact; errors checked by their first words
+        std::string err;
+    };
+    const Case cases[] = {
+        {"dry run renames nothing",
+         {"add", d, "--dry-run"},
+         0,
+         {"a.jpg", "b.jpg", "c.JPG", "notes.txt"},
+         "b.jpg\t0001_b.jpg\na.jpg\t0002_a.jpg\nc.JPG\t0003_c.JPG\n",
+         ""},
+        {"add in date order with the defaults",
+         {"add", d},
+         0,
+         {"0001_b.jpg", "0002_a.jpg", "0003_c.JPG", "notes.txt"},
+         "No errors. 3 filenames changed.\n",
+         ""},
+        {"undo takes it back",
+         {"undo", d},
+         0,
+         {"a.jpg", "b.jpg", "c.JPG", "notes.txt"},
+         "3 files have their old names again.\n",
+         ""},
+        {"nothing left to undo",
+         {"undo", d},
+         1,
+         {"a.jpg", "b.jpg", "c.JPG", "notes.txt"},
+         "",
+         "quillomate-cli: There is no batch to undo in this folder.\n"},
+        {"name order, hexadecimal start, own mask and pattern",
+         {"add", d, "--order", "name", "--start", "$a", "--mask", "00-", "--pattern", "*.txt;a*"},
+         0,
+         {"10-a.jpg", "11-notes.txt", "b.jpg", "c.JPG"},
+         "No errors. 2 filenames changed.\n",
+         ""},
+        {"remove takes characters off",
+         {"remove", d, "--count", "3", "--pattern", "1*"},
+         0,
+         {"a.jpg", "b.jpg", "c.JPG", "notes.txt"},
+         "No errors. 2 filenames changed.\n",
+         ""},
+        {"dry run of a remove that would hide the files",
+         {"remove", d, "--count", "1", "--pattern", "?.jpg", "--dry-run"},
+         1,
+         {"a.jpg", "b.jpg", "c.JPG", "notes.txt"},
+         "a.jpg\t.jpg\t000: Invalid filename: \"a.jpg\" => \".jpg\"\n"
+         "b.jpg\t.jpg\t001: Invalid filename: \"b.jpg\" => \".jpg\"\n"
+         "c.JPG\t.JPG\t002: Invalid filename: \"c.JPG\" => \".JPG\"\n",
+         ""},
+        {"inverted date order",
+         {"add", d, "--invert", "--pattern", "*.JPG", "--dry-run"},
+         0,
+         {"a.jpg", "b.jpg", "c.JPG", "notes.txt"},
+         "c.JPG\t0001_c.JPG\na.jpg\t0002_a.jpg\nb.jpg\t0003_b.jpg\n",
+         ""},
+        {"missing --count",
+         {"remove", d},
+         2,
+         {"a.jpg", "b.jpg", "c.JPG", "notes.txt"},
+         "",
+         "quillomate-cli: --count is required\n"},
+        {"bad integer",
+         {"add", d, "--start", "1x"},
+         2,
+         {"a.jpg", "b.jpg", "c.JPG", "notes.txt"},
+         "",
+         "quillomate-cli: --start: not an integer: \"1x\"\n"},
+        {"missing folder",
+         {"add", d + "/missing"},
+         2,
+         {"a.jpg", "b.jpg", "c.JPG", "notes.txt"},
+         "",
+         "quillomate-cli: no such folder: " + d + "/missing\n"},
+        {"a mask a name cannot hold",
+         {"add", d, "--mask", "0:"},
+         2,
+         {"a.jpg", "b.jpg", "c.JPG", "notes.txt"},
+         "",
+         "quillomate-cli: --mask: a file name cannot hold \":\"\n"},
+        {"unknown option",
+         {"add", d, "--sideways"},
+         2,
+         {"a.jpg", "b.jpg", "c.JPG", "notes.txt"},
+         "",
+         "quillomate-cli: "},
+        {"unknown order",
+         {"add", d, "--order", "size"},
+         2,
+         {"a.jpg", "b.jpg", "c.JPG", "notes.txt"},
+         "",
+         "quillomate-cli: "},
+        {"version",
+         {"--version"},
+         0,
+         {"a.jpg", "b.jpg", "c.JPG", "notes.txt"},
+         "quillomate-cli 1.0\n",
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome run = Cli(c.args);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_EQ(OnDisk(), c.after);
+        EXPECT_EQ(run.out, c.out);
+        if (c.err.empty() || c.err.back() == '\n')
+            EXPECT_EQ(run.err.substr(0, run.err.find("Run '")), c.err);
+        else
+            EXPECT_EQ(run.err.substr(0, c.err.size()), c.err);
+    }
+}
+
+TEST_F(CliTest, FailuresGoToStandardErrorOneLineEach) {
+    MakeFile("0001_b.jpg", 1700000000);  // b's new name is taken
+    MakeFile("line\nbreak.jpg", 1700009000);
+    MakeFile("0004_line\nbreak.jpg", 1700000000);
+    const Outcome dry = Cli({"add", dir.path(), "--pattern", "?.jpg;line*", "--dry-run"});
+    const Outcome run = Cli({"add", dir.path(), "--pattern", "?.jpg;line*"});
+    EXPECT_EQ(run.status, 1);
+    const std::string lines =
+        "000: File with the same name already exists: \"b.jpg\" => \"0001_b.jpg\"\n"
+        "003: File with the same name already exists: \"line\\nbreak.jpg\" => "
+        "\"0004_line\\nbreak.jpg\"\n";
+    EXPECT_EQ(run.err, lines);
+    EXPECT_EQ(run.out, "2 of 4 renames failed.\n");
+    // The dry run predicted exactly these lines.
+    EXPECT_EQ(dry.status, 1);
+    EXPECT_NE(dry.out.find("b.jpg\t0001_b.jpg\t000: File with the same name already exists: "
+                           "\"b.jpg\" => \"0001_b.jpg\"\n"),
+              std::string::npos);
+    EXPECT_NE(dry.out.find("line\\nbreak.jpg\t0004_line\\nbreak.jpg\t003: "), std::string::npos);
+    EXPECT_EQ(OnDisk(), (Names{"0001_b.jpg", "0002_a.jpg", "0003_c.JPG", "0004_line\nbreak.jpg",
+                               "b.jpg", "line\nbreak.jpg", "notes.txt"}));
+}
+
+TEST_F(CliTest, HelpNamesEverySubcommand) {
+    const Outcome run = Cli({"--help"});
+    EXPECT_EQ(run.status, 0);
+    for (const char* word : {"add", "remove", "undo", "--version"})
+        EXPECT_NE(run.out.find(word), std::string::npos) << word;
+}
+
+}  // namespace
+}  // namespace quillomate
