@@ -456,10 +456,16 @@ void MainWindow::AddLeadingNumbers() {
     setWindowTitle(QStringLiteral("Adding the leading numbers to file names..."));
     const OrderedList& list = OrderedNames();
     QStringList lines;
-    RunAddBatch(
-        list, Bytes(mask_box_->currentText()), start_number_edit_->Value(),
-        [&](const std::string& line) { lines.push_back(QString::fromUtf8(line)); },
-        environment_.journals);
+    try {
+        RunAddBatch(
+            list, Bytes(mask_box_->currentText()), start_number_edit_->Value(),
+            [&](const std::string& line) { lines.push_back(QString::fromUtf8(line)); },
+            environment_.journals);
+    } catch (const BatchNotStarted&) {
+        // Nothing was renamed; the error box says why.
+        UpdateCaption();
+        throw;
+    }
     UpdateUndoAction();
     error_list_->AddLines(lines);
     UpdateCaption();

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "engine/batch.h"
+#include "engine/journal.h"
 #include "engine/plan.h"
 #include "ui/design.h"
 #include "ui/error_list_window.h"
@@ -133,9 +134,15 @@ void RemoveDialog::RemoveLeadingNumbers() {
     setWindowTitle(QStringLiteral("Removing Leading Numbers from Filenames..."));
     const OrderedList& list = main_window_->OrderedNames();
     QStringList lines;
-    RunRemoveBatch(
-        list, count, [&](const std::string& line) { lines.push_back(QString::fromUtf8(line)); },
-        main_window_->Journals());
+    try {
+        RunRemoveBatch(
+            list, count, [&](const std::string& line) { lines.push_back(QString::fromUtf8(line)); },
+            main_window_->Journals());
+    } catch (const BatchNotStarted&) {
+        // Nothing was renamed; the error box says why.
+        setWindowTitle(kCaption);
+        throw;
+    }
     error_list_->AddLines(lines);
     main_window_->UpdateCaption();
     setWindowTitle(kCaption);

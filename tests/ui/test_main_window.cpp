@@ -415,6 +415,21 @@ class MainWindowTest : public WindowFixture {
         QVERIFY(!undo->isEnabled());
     }
 
+    void aBatchThatCannotBeJournalledIsNotStarted() {
+        // A file where the journals' folder belongs: no journal can be written.
+        Touch(sandbox->Path(QStringLiteral("state")));
+        Open();
+        windows->ClickFolder("Photos");
+        prompts->Reset();
+        Find<QPushButton>(mainWindow(), "addButton")->click();
+        QCOMPARE(FilesIn(photos), (QStringList{"a.jpg", "b.jpg", "c.jpg", "notes.txt"}));
+        QCOMPARE(prompts->errors.size(), 1);
+        QVERIFY(prompts->errors.front().startsWith(
+            QStringLiteral("Nothing was renamed: the batch's journal could not be written")));
+        QVERIFY(prompts->messages.isEmpty());
+        QCOMPARE(mainWindow().windowTitle(), Caption(photos));
+    }
+
     void anInterruptedBatchIsOfferedForTakingBack() {
         Open();
         windows->ClickFolder("Photos");
