@@ -26,7 +26,7 @@ StartRequest ParseCommandLine(const QStringList& arguments, const QString& curre
     if (!parser.parse(arguments)) {
         request.action = StartRequest::Action::kFail;
         request.text = parser.errorText() + QLatin1Char('\n');
-    } else if (parser.isSet(help)) {
+    } else if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
         request.action = StartRequest::Action::kShowHelp;
         // The usage line names the program as called, without its folder, and
         // also before the application object (which Qt takes it from) exists.

@@ -68,6 +68,9 @@ class CommandLineTest : public WindowFixture {
         for (const char* part : {"Usage: quillomate [options] [folder]", "--help", "--version",
                                  "The folder to open instead of the desktop."})
             QVERIFY2(request.text.contains(QLatin1String(part)), part);
+        // Qt's own parser answers --help-all; this one must not open the window.
+        QCOMPARE(ui::ParseCommandLine({"/usr/bin/quillomate", "--help-all"}, "/start").text,
+                 request.text);
     }
 
     // The argument goes the whole way: parsed against the start directory,
