@@ -1,7 +1,8 @@
 # Sourced by scripts/test and scripts/run: installs the Debian packages the
 # build needs, once, when any is missing.
 QUILLOMATE_PACKAGES=(g++ cmake make pkg-config libgtest-dev libicu-dev libexiv2-dev qt6-base-dev libgl-dev fonts-dejavu-core
-    libcli11-dev tzdata bindfs fusefat dosfstools fuse3)
+    libcli11-dev tzdata bindfs fusefat dosfstools fuse3
+    dpkg-dev file desktop-file-utils appstream lintian)
 
 quillomate_install_deps() {
     local missing=()

@@ -1,21 +1,63 @@
-// The program's entry: the title, the three windows in their order, the
-// event loop. Closing the main window ends the program.
+// The program's entry: the command line, the title, the three windows in
+// their order, the event loop. Closing the main window ends the program.
 #include <QApplication>
+#include <QDir>
 #include <QStandardPaths>
 #include <QTimer>
 
 #include "platform/file_system.h"
 #include "platform/journal_store.h"
+#include "ui/command_line.h"
 #include "ui/error_list_window.h"
 #include "ui/main_window.h"
 #include "ui/process_setup.h"
 #include "ui/prompts.h"
 #include "ui/remove_dialog.h"
 
+#include <cstdio>
+
+namespace {
+
+using quillomate::ui::StartRequest;
+
+// Prints what --help, --version or a bad command line asks for; false when
+// the window is to open.
+bool Answered(const StartRequest& request, int& status) {
+    switch (request.action) {
+        case StartRequest::Action::kRun:
+            return false;
+        case StartRequest::Action::kShowHelp:
+        case StartRequest::Action::kShowVersion:
+            std::fputs(qPrintable(request.text), stdout);
+            status = 0;
+            return true;
+        case StartRequest::Action::kFail:
+            std::fputs(qPrintable(request.text), stderr);
+            status = 1;
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     quillomate::ui::SetUpProcess();
+    quillomate::ui::SetApplicationIdentity();
+    // --help and --version are answered before the window system is asked
+    // for, so that they work over ssh and without a display. Anything else is
+    // parsed once Qt has taken out its own options (-platform, -style).
+    const QString start_directory = QDir::currentPath();
+    QStringList raw_arguments;
+    for (int i = 0; i < argc; ++i) raw_arguments << QString::fromLocal8Bit(argv[i]);
+    int status = 0;
+    const StartRequest early = quillomate::ui::ParseCommandLine(raw_arguments, start_directory);
+    if (early.action != StartRequest::Action::kFail && Answered(early, status)) return status;
+
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quillomate"));
+    const StartRequest request =
+        quillomate::ui::ParseCommandLine(QApplication::arguments(), start_directory);
+    if (Answered(request, status)) return status;
     QApplication::setQuitOnLastWindowClosed(false);
 
     auto fs = quillomate::MakeSystemFileSystem();
@@ -33,6 +75,8 @@ int main(int argc, char** argv) {
     main_window.SetWindows(&error_list, &remove_dialog);
     QObject::connect(&main_window, &quillomate::ui::MainWindow::Closed, &application,
                      &QApplication::quit);
+    if (!request.folder.isEmpty())
+        quillomate::ui::Guarded(&main_window, [&] { main_window.OpenFolder(request.folder); });
     main_window.ShowInLoadedState();
     QTimer::singleShot(0, &main_window, [&main_window] {
         quillomate::ui::Guarded(&main_window, [&] { main_window.RecoverInterruptedBatches(); });

@@ -396,8 +396,21 @@ void MainWindow::CopySelectedFolderToPath() {
 void MainWindow::ReRootOnTypedPath() {
     const QString text = path_edit_->text();
     if (!environment_.fs.DirectoryExists(Bytes(text)) || text.size() <= 1 || path_syncing_) return;
+    ReRootOn(text);
+}
+
+void MainWindow::ReRootOn(const QString& text) {
     if (!folder_tree_->SetRoot(text))
         throw Error(QStringLiteral("Error setting path: \"%1\"").arg(text));
+}
+
+void MainWindow::OpenFolder(const QString& path) {
+    if (!environment_.fs.DirectoryExists(Bytes(path)))
+        throw Error(QStringLiteral("The folder \"%1\" does not exist").arg(path));
+    // Straight to the tree: the typed-path rule that waits for a second
+    // character would leave "/" alone, and a given path is meant whole.
+    ReRootOn(path);
+    CopySelectedFolderToPath();
 }
 
 void MainWindow::SelectPathOnMouseUp() {

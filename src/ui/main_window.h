@@ -97,6 +97,10 @@ class MainWindow : public QWidget {
     void UpdateUndoAction();
     // Offers to take back the batches the program was killed in.
     void RecoverInterruptedBatches();
+    // Selects `path` (absolute) as the command line asks: the tree is re-rooted
+    // on it and the path box shows it. Raises Error when it names no folder;
+    // the window then stays where it is.
+    void OpenFolder(const QString& path);
 
   signals:
     void Closed();
@@ -115,6 +119,7 @@ class MainWindow : public QWidget {
     // Folder navigation.
     void FitPathToLeftPane();
     void ReRootOnTypedPath();
+    void ReRootOn(const QString& text);
     void FollowSelectedFolder();
     void CopySelectedFolderToPath();
     void SelectPathOnMouseUp();

@@ -1,0 +1,143 @@
+// The program's command line: what it asks for, and the window opening on
+// the folder it names as it does from a file manager's "Open with".
+#include <QLabel>
+#include <QTest>
+
+#include "ui/command_line.h"
+#include "ui/folder_tree.h"
+#include "ui_test_support.h"
+
+using namespace quillomate;
+using namespace quillomate::testing;
+using Action = ui::StartRequest::Action;
+
+Q_DECLARE_METATYPE(ui::StartRequest::Action)
+
+class CommandLineTest : public WindowFixture {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { ui::SetApplicationIdentity(); }
+    void init() { SetUpFixture(); }
+    void cleanup() { TearDownFixture(); }
+
+    void parsesTheArguments_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<Action>("action");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("text");
+
+        const QString none;
+        QTest::newRow("no folder") << QStringList{} << Action::kRun << none << none;
+        QTest::newRow("relative folder")
+            << QStringList{"Photos"} << Action::kRun << QString("/start/Photos") << none;
+        QTest::newRow("absolute folder")
+            << QStringList{"/data/Photos/"} << Action::kRun << QString("/data/Photos/") << none;
+        // The tree resolves ".." as the kernel does; cutting the text here
+        // would go elsewhere after a link.
+        QTest::newRow("dot-dot left to the tree")
+            << QStringList{"../Photos"} << Action::kRun << QString("/start/../Photos") << none;
+        QTest::newRow("empty folder is none") << QStringList{""} << Action::kRun << none << none;
+        QTest::newRow("folder named like an option after --")
+            << QStringList{"--", "--Photos"} << Action::kRun << QString("/start/--Photos") << none;
+        QTest::newRow("two folders") << QStringList{"a", "b"} << Action::kFail << none
+                                     << QString("Only one folder can be opened; 2 were given.\n");
+        QTest::newRow("unknown option") << QStringList{"--recursive"} << Action::kFail << none
+                                        << QString("Unknown option 'recursive'.\n");
+        QTest::newRow("version") << QStringList{"--version"} << Action::kShowVersion << none
+                                 << QString("Quillomate 1.0\n");
+        QTest::newRow("version wins over a folder")
+            << QStringList{"Photos", "-v"} << Action::kShowVersion << none
+            << QString("Quillomate 1.0\n");
+    }
+    void parsesTheArguments() {
+        QFETCH(QStringList, arguments);
+        QFETCH(Action, action);
+        QFETCH(QString, folder);
+        QFETCH(QString, text);
+        const ui::StartRequest request =
+            ui::ParseCommandLine(QStringList{"quillomate"} + arguments, "/start");
+        QCOMPARE(request.action, action);
+        QCOMPARE(request.folder, folder);
+        QCOMPARE(request.text, text);
+    }
+
+    void helpNamesTheFolderAndTheOptions() {
+        const ui::StartRequest request = ui::ParseCommandLine({"quillomate", "--help"}, "/start");
+        QCOMPARE(request.action, Action::kShowHelp);
+        for (const char* part : {"Usage: quillomate [options] [folder]", "--help", "--version",
+                                 "The folder to open instead of the desktop."})
+            QVERIFY2(request.text.contains(QLatin1String(part)), part);
+        // Qt's own parser answers --help-all; this one must not open the window.
+        QCOMPARE(ui::ParseCommandLine({"/usr/bin/quillomate", "--help-all"}, "/start").text,
+                 request.text);
+    }
+
+    // The argument goes the whole way: parsed against the start directory,
+    // then opened in the window as the program does at start.
+    void opensTheFolderGiven_data() {
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QString>("opened");  // relative to the sandbox; empty: stays on desktop
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<QString>("error");
+
+        QTest::newRow("relative folder") << "Photos"
+                                         << "home/Desktop/Photos"
+                                         << "2 files( with type *.jpg)" << QString();
+        QTest::newRow("trailing separator") << "Photos/"
+                                            << "home/Desktop/Photos"
+                                            << "2 files( with type *.jpg)" << QString();
+        QTest::newRow("dot-dot") << "Photos/Trip/.."
+                                 << "home/Desktop/Photos"
+                                 << "2 files( with type *.jpg)" << QString();
+        QTest::newRow("nested folder") << "Photos/Trip"
+                                       << "home/Desktop/Photos/Trip"
+                                       << "1 files( with type *.jpg)" << QString();
+        QTest::newRow("missing folder") << "Nowhere" << QString() << "1 files( with type *.jpg)"
+                                        << "The folder \"%1/Nowhere\" does not exist.";
+        QTest::newRow("a file, not a folder")
+            << "Photos/a.jpg" << QString() << "1 files( with type *.jpg)"
+            << "The folder \"%1/Photos/a.jpg\" does not exist.";
+    }
+    void opensTheFolderGiven() {
+        QFETCH(QString, argument);
+        QFETCH(QString, opened);
+        QFETCH(QString, count);
+        QFETCH(QString, error);
+        const QString desktop = sandbox->MakeFolder("home/Desktop");
+        sandbox->MakeFolder("home/Desktop/Photos/Trip");
+        Touch(desktop + "/d.jpg");
+        Touch(desktop + "/Photos/a.jpg");
+        Touch(desktop + "/Photos/b.jpg");
+        Touch(desktop + "/Photos/Trip/t.jpg");
+        windows = std::make_unique<Windows>(*sandbox);
+
+        const ui::StartRequest request = ui::ParseCommandLine({"quillomate", argument}, desktop);
+        QCOMPARE(request.action, Action::kRun);
+        ui::Guarded(&mainWindow(), [&] { mainWindow().OpenFolder(request.folder); });
+
+        const QString shown = opened.isEmpty() ? desktop : sandbox->Path(opened);
+        QCOMPARE(mainWindow().windowTitle(), QString("Quillomate v.1.0 (%1)").arg(shown));
+        QCOMPARE(Find<QLabel>(mainWindow(), "countLabel")->text(), count);
+        auto* tree = Find<ui::FolderTree>(mainWindow(), "folderTree");
+        QCOMPARE(QString::fromStdString(tree->SelectedPath()), shown);
+        QCOMPARE(tree->Root(), opened.isEmpty() ? QString() : request.folder);
+        QCOMPARE(Find<ui::PathEdit>(mainWindow(), "pathEdit")->text(),
+                 opened.isEmpty() ? QString() : shown);
+        QCOMPARE(prompts->errors,
+                 error.isEmpty() ? QStringList() : QStringList{error.arg(desktop)});
+    }
+
+    // The path box waits for a second typed character before it re-roots;
+    // a "/" given whole is meant.
+    void opensTheFileSystemRoot() {
+        windows = std::make_unique<Windows>(*sandbox);
+        mainWindow().OpenFolder("/");
+        QCOMPARE(mainWindow().windowTitle(), QString("Quillomate v.1.0 (/)"));
+        QCOMPARE(Find<ui::PathEdit>(mainWindow(), "pathEdit")->text(), QString("/"));
+        QVERIFY(prompts->errors.isEmpty());
+    }
+};
+
+QTEST_MAIN(CommandLineTest)
+#include "test_command_line.moc"
