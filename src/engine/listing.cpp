@@ -1,9 +1,7 @@
 #include "engine/listing.h"
 
-#include <algorithm>
-#include <numeric>
-
 #include "engine/date_order.h"
+#include "engine/key_sort.h"
 #include "engine/taken_order.h"
 #include "engine/wildcard.h"
 
@@ -148,15 +146,9 @@ void Listing::Read() {
     });
     entries_ = std::move(entries);
 
-    const std::vector<std::string> keys = collation_.SortKeys(names_);
-    std::vector<std::size_t> index(names_.size());
-    std::iota(index.begin(), index.end(), std::size_t{0});
     // Names equal to the collation (case variants, bytes that are not UTF-8)
     // fall back to their bytes, so the order never depends on the folder's.
-    std::sort(index.begin(), index.end(), [&](std::size_t a, std::size_t b) {
-        if (const int c = keys[a].compare(keys[b]); c != 0) return c < 0;
-        return names_[a] < names_[b];
-    });
+    const std::vector<std::size_t> index = OrderByKeys(collation_.SortKeys(names_), names_);
     std::vector<std::string> sorted;
     sorted.reserve(names_.size());
     for (std::size_t i : index) sorted.push_back(std::move(names_[i]));
