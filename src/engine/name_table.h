@@ -28,7 +28,9 @@ class NameTable {
 
     // Inserts the name or replaces its value.
     void Put(std::string_view name, Value value) {
-        if (2 * (size_ + 1) > slots_.size()) Rehash(slots_.size());
+        // Doubling: growing by four would leave a million names in up to
+        // eight million slots, and clearing them costs more than the probes.
+        if (2 * (size_ + 1) > slots_.size()) Rehash(size_ + 1);
         const std::size_t hash = Hash(name);
         for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
             Slot& slot = slots_[i];
