@@ -176,8 +176,8 @@ int main(int argc, char** argv) {
     auto journals = quillomate::MakeJournalStoreIn(journal_folder);
     constexpr int kRounds = 7;
 
-    std::vector<double> listing, limit_name_order, refresh, limit_time_order, limit_stat_sort, add,
-        limit_add, journalled;
+    std::vector<double> listing, limit_name_order, limit_name_phases, refresh, limit_time_order,
+        limit_stat_sort, add, limit_add, journalled;
     std::size_t count = 0;
     for (int round = 0; round < kRounds + 1; ++round) {
         quillomate::Listing fresh(*fs, *collation);
@@ -186,7 +186,15 @@ int main(int argc, char** argv) {
         // One read, as the program reads after a batch: enter, list, order
         // by name.
         const double list_time = Seconds([&] { fresh.Reread(dir); });
-        const double limit_n = RunCommand({limits + "/limit_list", "-n", dir});
+        std::string name_phases;
+        const double limit_n =
+            RunCommand({limits + "/limit_list", "-n", "-v", dir}, &name_phases, true);
+        // The limit's own phases leave out its start-up, which a small folder
+        // would otherwise hide in.
+        double readdir_ms = 0, unused_ms = 0, name_sort_ms = 0;
+        if (const std::size_t at = name_phases.find("readdir "); at != std::string::npos)
+            std::sscanf(name_phases.c_str() + at, "readdir %lf ms, stat %lf ms, sort %lf ms",
+                        &readdir_ms, &unused_ms, &name_sort_ms);
         count = fresh.Count();
         // The date order after a read: every date key taken, then the order.
         quillomate::OrderedList list;
@@ -202,6 +210,7 @@ int main(int argc, char** argv) {
             if (round == 0) continue;  // warm-up
             listing.push_back(list_time);
             limit_name_order.push_back(limit_n);
+            limit_name_phases.push_back((readdir_ms + name_sort_ms) / 1e3);
             refresh.push_back(refresh_time);
             limit_time_order.push_back(limit_t);
             limit_stat_sort.push_back((stat_ms + sort_ms) / 1e3);
@@ -237,6 +246,7 @@ int main(int argc, char** argv) {
         if (round == 0) continue;  // warm-up
         listing.push_back(list_time);
         limit_name_order.push_back(limit_n);
+        limit_name_phases.push_back((readdir_ms + name_sort_ms) / 1e3);
         refresh.push_back(refresh_time);
         limit_time_order.push_back(limit_t);
         limit_stat_sort.push_back((stat_ms + sort_ms) / 1e3);
@@ -246,6 +256,7 @@ int main(int argc, char** argv) {
     }
     std::printf("%zu matching files in %s, medians of %d rounds\n", count, dir.c_str(), kRounds);
     Report("reading the listing", listing, limit_name_order, "limit_list -n", 1.3);
+    Report("reading the listing", listing, limit_name_phases, "limit_list -n readdir+sort", 0);
     Report("date order after a read", refresh, limit_time_order, "limit_list", 1.0);
     Report("date order after a read", refresh, limit_stat_sort, "limit_list stat+sort", 0);
     if (!listing_only) {
