@@ -16,10 +16,9 @@ FolderEntries FolderEntries::Read(Directory& folder) {
 
 void FolderEntries::Add(std::string_view name, EntryKind kind) {
     // A name seen before keeps the copy the table already points at.
-    if (table_.Find(name) != nullptr)
-        table_.Put(name, kind);
-    else
-        table_.Put(names_.emplace_back(name), kind);
+    table_.Put(name, kind, [this](std::string_view first) -> std::string_view {
+        return names_.emplace_back(first);
+    });
 }
 
 std::optional<EntryKind> FolderEntries::Find(std::string_view name) const {
