@@ -1,7 +1,7 @@
 // Speed of the engine's steps against the machine's limits, as ratios taken
 // in one run on the same folder (the machines are shared and noisy):
 //
-//   quillomate_bench DIR LIMITS [PHOTOS]
+//   quillomate_bench [-l] DIR LIMITS [PHOTOS]
 //
 // DIR is a folder made by the bench kit's mkfolder, LIMITS the folder holding
 // its built limit_list, limit_rename and limit_head. The folder is left as it
@@ -46,8 +46,10 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-// Runs a command with its output in `out` (or /dev/null); returns its wall time.
-double RunCommand(const std::vector<std::string>& args, std::string* out = nullptr) {
+// Runs a command with its output in `out` (or thrown away), and with its
+// error output too when `with_errors`; returns its wall time.
+double RunCommand(const std::vector<std::string>& args, std::string* out = nullptr,
+                  bool with_errors = false) {
     std::vector<char*> argv;
     for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
@@ -56,6 +58,7 @@ double RunCommand(const std::vector<std::string>& args, std::string* out = nullp
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fd, 1);
+    if (with_errors) posix_spawn_file_actions_adddup2(&actions, fd, 2);
     pid_t pid = 0;
     const auto start = Clock::now();
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
@@ -82,9 +85,11 @@ void Report(const char* what, const std::vector<double>& ours, const std::vector
     std::vector<double> ratios;
     for (std::size_t i = 0; i < ours.size(); ++i) ratios.push_back(ours[i] / limit[i]);
     const double ratio = Median(ratios);
-    std::printf("%-34s %9.4f s  %-22s %9.4f s  ratio %5.2f  (target <= %.1f) %s\n", what,
-                Median(ours), limit_name, Median(limit), ratio, target,
-                ratio <= target ? "ok" : "OVER");
+    std::printf("%-34s %9.4f s  %-22s %9.4f s  ratio %5.2f", what, Median(ours), limit_name,
+                Median(limit), ratio);
+    // A target of 0: a figure to watch, not a bound.
+    if (target > 0) std::printf("  (target <= %.1f) %s", target, ratio <= target ? "ok" : "OVER");
+    std::printf("\n");
 }
 
 void BenchDateOrderAlone() {
@@ -102,11 +107,25 @@ void BenchDateOrderAlone() {
     };
     for (const auto& [name, keys] : inputs) {
         for (bool invert : {false, true}) {
-            std::vector<double> times;
-            for (int r = 0; r < 3; ++r)
+            // Paired with std::stable_sort of the same keys' indices (the
+            // exchange loop's order is not a stable sort, but costs as one).
+            std::vector<double> times, stable, ratios;
+            for (int r = 0; r < 3; ++r) {
                 times.push_back(Seconds([&] { quillomate::DateOrder(*keys, invert); }));
-            std::printf("DateOrder 1,000,000 keys, %-22s invert %d: %.3f s (target < 0.3) %s\n",
-                        name, invert, Median(times), Median(times) < 0.3 ? "ok" : "OVER");
+                stable.push_back(Seconds([&] {
+                    std::vector<std::size_t> index(keys->size());
+                    for (std::size_t i = 0; i < index.size(); ++i) index[i] = i;
+                    std::stable_sort(index.begin(), index.end(), [&](std::size_t a, std::size_t b) {
+                        return invert ? (*keys)[a] > (*keys)[b] : (*keys)[a] < (*keys)[b];
+                    });
+                }));
+                ratios.push_back(times.back() / stable.back());
+            }
+            std::printf(
+                "DateOrder 1,000,000 keys, %-22s invert %d: %.3f s, std::stable_sort "
+                "%.3f s, ratio %.2f (target < 0.3 s) %s\n",
+                name, invert, Median(times), Median(stable), Median(ratios),
+                Median(times) < 0.3 ? "ok" : "OVER");
         }
     }
 }
@@ -136,8 +155,15 @@ void BenchDateTaken(const std::string& photos, const std::string& limits,
 }  // namespace
 
 int main(int argc, char** argv) {
+    // -l: the listing and the date order only, no batches (a million files
+    // would take minutes of renames per round).
+    const bool listing_only = argc > 1 && std::string(argv[1]) == "-l";
+    if (listing_only) {
+        --argc;
+        ++argv;
+    }
     if (argc != 3 && argc != 4) {
-        std::fprintf(stderr, "usage: quillomate_bench DIR LIMITS [PHOTOS]\n");
+        std::fprintf(stderr, "usage: quillomate_bench [-l] DIR LIMITS [PHOTOS]\n");
         return 2;
     }
     const std::string dir = argv[1];
@@ -150,22 +176,46 @@ int main(int argc, char** argv) {
     auto journals = quillomate::MakeJournalStoreIn(journal_folder);
     constexpr int kRounds = 7;
 
-    std::vector<double> listing, limit_name_order, refresh, limit_time_order, add, limit_add,
-        journalled;
+    std::vector<double> listing, limit_name_order, limit_name_phases, refresh, limit_time_order,
+        limit_stat_sort, add, limit_add, journalled;
     std::size_t count = 0;
     for (int round = 0; round < kRounds + 1; ++round) {
         quillomate::Listing fresh(*fs, *collation);
-        const double list_time = Seconds([&] {
-            fresh.ApplyFilePath(dir);
-            fresh.SetPatternText("*.jpg");
-        });
-        const double limit_n = RunCommand({limits + "/limit_list", "-n", dir});
+        fresh.ApplyFilePath(dir);
+        fresh.SetPatternText("*.jpg");
+        // One read, as the program reads after a batch: enter, list, order
+        // by name.
+        const double list_time = Seconds([&] { fresh.Reread(dir); });
+        std::string name_phases;
+        const double limit_n =
+            RunCommand({limits + "/limit_list", "-n", "-v", dir}, &name_phases, true);
+        // The limit's own phases leave out its start-up, which a small folder
+        // would otherwise hide in.
+        double readdir_ms = 0, unused_ms = 0, name_sort_ms = 0;
+        if (const std::size_t at = name_phases.find("readdir "); at != std::string::npos)
+            std::sscanf(name_phases.c_str() + at, "readdir %lf ms, stat %lf ms, sort %lf ms",
+                        &readdir_ms, &unused_ms, &name_sort_ms);
         count = fresh.Count();
+        // The date order after a read: every date key taken, then the order.
         quillomate::OrderedList list;
         const double refresh_time =
             Seconds([&] { list = quillomate::BuildOrderedList(fresh, 0, false, {}); });
-        const double limit_t = RunCommand({limits + "/limit_list", dir});
+        std::string phases;
+        const double limit_t = RunCommand({limits + "/limit_list", "-v", dir}, &phases, true);
+        double stat_ms = 0, sort_ms = 0;
+        if (const std::size_t at = phases.find("stat "); at != std::string::npos)
+            std::sscanf(phases.c_str() + at, "stat %lf ms, sort %lf ms", &stat_ms, &sort_ms);
 
+        if (listing_only) {
+            if (round == 0) continue;  // warm-up
+            listing.push_back(list_time);
+            limit_name_order.push_back(limit_n);
+            limit_name_phases.push_back((readdir_ms + name_sort_ms) / 1e3);
+            refresh.push_back(refresh_time);
+            limit_time_order.push_back(limit_t);
+            limit_stat_sort.push_back((stat_ms + sort_ms) / 1e3);
+            continue;
+        }
         // Add with a mask wide enough that every prefix has the same length,
         // then take the prefixes off again so the folder is as it was.
         std::size_t failures = 0;
@@ -196,17 +246,23 @@ int main(int argc, char** argv) {
         if (round == 0) continue;  // warm-up
         listing.push_back(list_time);
         limit_name_order.push_back(limit_n);
+        limit_name_phases.push_back((readdir_ms + name_sort_ms) / 1e3);
         refresh.push_back(refresh_time);
         limit_time_order.push_back(limit_t);
+        limit_stat_sort.push_back((stat_ms + sort_ms) / 1e3);
         add.push_back(add_time);
         journalled.push_back(journalled_time);
         limit_add.push_back(forward_ns * 1e-9 * static_cast<double>(renames));
     }
     std::printf("%zu matching files in %s, medians of %d rounds\n", count, dir.c_str(), kRounds);
-    Report("reading the listing", listing, limit_name_order, "limit_list -n", 2.0);
-    Report("date-order refresh", refresh, limit_time_order, "limit_list", 1.0);
-    Report("add batch", add, limit_add, "limit_rename renames", 1.1);
-    Report("add batch, journalled", journalled, limit_add, "limit_rename renames", 1.15);
+    Report("reading the listing", listing, limit_name_order, "limit_list -n", 1.3);
+    Report("reading the listing", listing, limit_name_phases, "limit_list -n readdir+sort", 0);
+    Report("date order after a read", refresh, limit_time_order, "limit_list", 1.0);
+    Report("date order after a read", refresh, limit_stat_sort, "limit_list stat+sort", 0);
+    if (!listing_only) {
+        Report("add batch", add, limit_add, "limit_rename renames", 1.1);
+        Report("add batch, journalled", journalled, limit_add, "limit_rename renames", 1.15);
+    }
     if (argc == 4) BenchDateTaken(argv[3], limits, *fs, *collation, kRounds);
     BenchDateOrderAlone();
     for (const std::string& name : journals->Names()) journals->Remove(name);

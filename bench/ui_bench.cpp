@@ -1,9 +1,17 @@
-// What a keystroke in the mask costs on a big folder, against the date order
-// alone on the same listing (the one per-file step a refresh must take). The
-// keystroke includes the plan of the add batch and, with the listing shown,
-// painting the rows in view. The plan alone is timed too.
+// What a keystroke in the mask costs on a big folder, against the machine's
+// limit for listing it and ordering it by date (the bench kit's limit_list,
+// run as a process after each keystroke, the ratio taken pair by pair). The
+// keystroke includes everything it computes: the date order from the kept
+// keys, the plan of the add batch and, with the listing shown, painting the
+// rows in view. The date order and the plan alone are timed too.
 //
-//   QT_QPA_PLATFORM=offscreen quillomate_ui_bench DIR
+//   QT_QPA_PLATFORM=offscreen quillomate_ui_bench DIR LIMITS
+//
+// LIMITS is the folder holding the kit's built limit_list.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,6 +20,8 @@
 #include <QLineEdit>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "engine/listing.h"
@@ -32,6 +42,33 @@ class SilentPrompter final : public quillomate::ui::Prompter {
     bool AskYesNo(QWidget*, const QString&) override { return false; }
 };
 
+extern "C" char** environ;
+
+// The wall time of `limit_list DIR`, its output thrown away.
+double RunLimitList(const std::string& limits, const std::string& dir) {
+    const std::string program = limits + "/limit_list";
+    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(dir.c_str()), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    QElapsedTimer clock;
+    clock.start();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ) != 0) {
+        std::perror(argv[0]);
+        std::exit(1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const double wall = clock.nsecsElapsed() / 1e9;
+    posix_spawn_file_actions_destroy(&actions);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "%s failed\n", argv[0]);
+        std::exit(1);
+    }
+    return wall;
+}
+
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
@@ -41,8 +78,8 @@ double Median(std::vector<double> values) {
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: quillomate_ui_bench DIR\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: quillomate_ui_bench DIR LIMITS\n");
         return 2;
     }
     SilentPrompter silent;
@@ -50,6 +87,8 @@ int main(int argc, char** argv) {
     auto fs = quillomate::MakeSystemFileSystem();
     auto collation = quillomate::MakeLocaleCollation();
     const std::string dir = argv[1];
+    const std::string limits = argv[2];
+    RunLimitList(limits, dir);  // warms the cache the same way for both
     quillomate::ui::MainWindow form({*fs, *collation, dir, dir});
     form.findChild<QLineEdit*>("pathEdit")->setText(QString::fromStdString(dir));
     std::printf("%s\n", qPrintable(form.findChild<QLabel*>("countLabel")->text()));
@@ -59,7 +98,7 @@ int main(int argc, char** argv) {
     form.show();
     QApplication::processEvents();
 
-    std::vector<double> keystrokes, date_order, plans;
+    std::vector<double> keystrokes, limit, date_order, plans;
     const QStringList masks = {"0000_", "00000_", "000000_", "a0000_"};
     for (int round = 0; round < 9; ++round) {
         QElapsedTimer clock;
@@ -67,6 +106,7 @@ int main(int argc, char** argv) {
         form.findChild<QComboBox*>("maskBox")->setEditText(masks[round % masks.size()]);
         QApplication::processEvents();
         keystrokes.push_back(clock.nsecsElapsed() / 1e9);
+        limit.push_back(RunLimitList(limits, dir));
         clock.restart();
         quillomate::OrderedList list =
             quillomate::BuildOrderedList(form.FileListing(), 0, false, {});
@@ -78,11 +118,13 @@ int main(int argc, char** argv) {
         plans.push_back(clock.nsecsElapsed() / 1e9);
     }
     std::vector<double> ratios;
-    for (std::size_t i = 0; i < keystrokes.size(); ++i)
-        ratios.push_back(keystrokes[i] / date_order[i]);
+    for (std::size_t i = 0; i < keystrokes.size(); ++i) ratios.push_back(keystrokes[i] / limit[i]);
     std::printf("%s\n", qPrintable(form.findChild<QLabel*>("countLabel")->text()));
-    std::printf("mask keystroke refresh %.4f s, date order alone %.4f s, ratio %.2f\n",
-                Median(keystrokes), Median(date_order), Median(ratios));
-    std::printf("the add plan alone %.4f s\n", Median(plans));
+    const double ratio = Median(ratios);
+    std::printf(
+        "mask keystroke refresh %.4f s, limit_list %.4f s, ratio %.3f (target <= 0.25) %s\n",
+        Median(keystrokes), Median(limit), ratio, ratio <= 0.25 ? "ok" : "OVER");
+    std::printf("the date order alone (kept keys) %.4f s, the add plan alone %.4f s\n",
+                Median(date_order), Median(plans));
     return 0;
 }

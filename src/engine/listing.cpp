@@ -1,9 +1,7 @@
 #include "engine/listing.h"
 
-#include <algorithm>
-#include <numeric>
-
 #include "engine/date_order.h"
+#include "engine/key_sort.h"
 #include "engine/taken_order.h"
 #include "engine/wildcard.h"
 
@@ -18,10 +16,9 @@ FolderEntries FolderEntries::Read(Directory& folder) {
 
 void FolderEntries::Add(std::string_view name, EntryKind kind) {
     // A name seen before keeps the copy the table already points at.
-    if (table_.Find(name) != nullptr)
-        table_.Put(name, kind);
-    else
-        table_.Put(names_.emplace_back(name), kind);
+    table_.Put(name, kind, [this](std::string_view first) -> std::string_view {
+        return names_.emplace_back(first);
+    });
 }
 
 std::optional<EntryKind> FolderEntries::Find(std::string_view name) const {
@@ -94,6 +91,8 @@ const std::vector<CaptureTime>& Listing::TakenTimes() {
     for (std::size_t i = 0; i < names_.size(); ++i) {
         if (i < read.size() && read[i]) {
             times.push_back(*read[i]);
+        } else if (date_keys_) {
+            times.push_back(TimeOfDateKey((*date_keys_)[i]));
         } else {
             times.push_back(TimeOfDateKey(folder_ ? folder_->DateKey(names_[i]) : kNoDate));
         }
@@ -103,10 +102,25 @@ const std::vector<CaptureTime>& Listing::TakenTimes() {
     return *taken_times_;
 }
 
+const std::vector<std::int32_t>& Listing::DateKeys() {
+    EnsureRead();
+    if (date_keys_) return *date_keys_;
+    const bool long_read = names_.size() > 100;
+    if (long_read && on_long_read_start) on_long_read_start();
+    std::vector<std::int32_t> keys;
+    keys.reserve(names_.size());
+    for (const std::string& name : names_)
+        keys.push_back(folder_ ? folder_->DateKey(name) : kNoDate);
+    date_keys_ = std::move(keys);
+    if (long_read && on_long_read_end) on_long_read_end();
+    return *date_keys_;
+}
+
 void Listing::Read() {
     read_once_ = true;
     names_.clear();
     taken_times_.reset();
+    date_keys_.reset();
     entries_ = std::make_shared<const FolderEntries>();
     if (!folder_) return;
     std::vector<WildcardPattern> patterns;
@@ -131,15 +145,9 @@ void Listing::Read() {
     });
     entries_ = std::move(entries);
 
-    const std::vector<std::string> keys = collation_.SortKeys(names_);
-    std::vector<std::size_t> index(names_.size());
-    std::iota(index.begin(), index.end(), std::size_t{0});
     // Names equal to the collation (case variants, bytes that are not UTF-8)
     // fall back to their bytes, so the order never depends on the folder's.
-    std::sort(index.begin(), index.end(), [&](std::size_t a, std::size_t b) {
-        if (const int c = keys[a].compare(keys[b]); c != 0) return c < 0;
-        return names_[a] < names_[b];
-    });
+    const std::vector<std::size_t> index = OrderByKeys(collation_.SortKeys(names_), names_);
     std::vector<std::string> sorted;
     sorted.reserve(names_.size());
     for (std::size_t i : index) sorted.push_back(std::move(names_[i]));
@@ -147,12 +155,9 @@ void Listing::Read() {
     if (long_read && on_long_read_end) on_long_read_end();
 }
 
-void SortByDate(OrderedList& list, bool invert, const SortNotices& notices) {
+void SortByDate(OrderedList& list, std::span<const std::int32_t> keys, bool invert,
+                const SortNotices& notices) {
     if (list.names.empty()) return;
-    std::vector<std::int32_t> keys;
-    keys.reserve(list.names.size());
-    for (const std::string& name : list.names)
-        keys.push_back(list.folder ? list.folder->DateKey(name) : kNoDate);
     if (notices.start) notices.start();
     const std::vector<std::size_t> order = DateOrder(keys, invert);
     std::vector<std::string> sorted;
@@ -168,7 +173,7 @@ OrderedList BuildOrderedList(Listing& listing, int order_index, bool invert,
     list.folder = listing.Folder();
     if (order_index < 0 || order_index > 2) return list;
     list.names = listing.Names();
-    if (order_index == 0) SortByDate(list, invert, notices);
+    if (order_index == 0) SortByDate(list, listing.DateKeys(), invert, notices);
     if (order_index == 2) {
         const std::vector<std::size_t> order = TakenOrder(listing.TakenTimes(), invert);
         std::vector<std::string> sorted;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,9 +75,15 @@ class Listing {
     // read, so that a change of order, mask or start number reads nothing.
     const std::vector<CaptureTime>& TakenTimes();
 
+    // The date key of each name, element i for Names()[i]. Taken from the
+    // files on the first call after a read of the folder and kept until the
+    // next read, as the taken times are: a keystroke in the mask or the start
+    // number asks nothing of the files.
+    const std::vector<std::int32_t>& DateKeys();
+
     // Called once a read has found more than 100 names (the UI shows the busy
     // cursor) and when that read ends; also around reading the capture times
-    // of more than 100 names.
+    // or the date keys of more than 100 names.
     std::function<void()> on_long_read_start;
     std::function<void()> on_long_read_end;
 
@@ -93,6 +100,7 @@ class Listing {
     std::shared_ptr<Directory> folder_;
     std::vector<std::string> names_;
     std::optional<std::vector<CaptureTime>> taken_times_;
+    std::optional<std::vector<std::int32_t>> date_keys_;
     std::shared_ptr<const FolderEntries> entries_ = std::make_shared<const FolderEntries>();
     bool read_once_ = false;
 };
@@ -109,12 +117,14 @@ struct SortNotices {
     std::function<void()> end;
 };
 
-// The date order: keys taken once per name, then the names ordered as the
+// The date order: the names ordered by `keys` (element i for names[i]) as the
 // exchange loop of DateOrder orders them. No notice for an empty list.
-void SortByDate(OrderedList& list, bool invert, const SortNotices& notices);
+void SortByDate(OrderedList& list, std::span<const std::int32_t> keys, bool invert,
+                const SortNotices& notices);
 
-// 0 "Date", 1 "Alphabetical", 2 "Date taken" (the listing's capture times
-// in TakenOrder); any other index leaves the list empty.
+// 0 "Date" (the listing's kept date keys), 1 "Alphabetical", 2 "Date taken"
+// (the listing's capture times in TakenOrder); any other index leaves the
+// list empty.
 OrderedList BuildOrderedList(Listing& listing, int order_index, bool invert,
                              const SortNotices& notices);
 

@@ -28,12 +28,22 @@ class NameTable {
 
     // Inserts the name or replaces its value.
     void Put(std::string_view name, Value value) {
-        if (2 * (size_ + 1) > slots_.size()) Rehash(slots_.size());
+        Put(name, value, [](std::string_view same) { return same; });
+    }
+
+    // As Put, but a name not in the table yet is held as `keep(name)`
+    // returns it (a copy that outlives the table): one probe, not a Find
+    // before the copy and a Put after it.
+    template <typename Keep>
+    void Put(std::string_view name, Value value, Keep keep) {
+        // Doubling: growing by four would leave a million names in up to
+        // eight million slots, and clearing them costs more than the probes.
+        if (2 * (size_ + 1) > slots_.size()) Rehash(size_ + 1);
         const std::size_t hash = Hash(name);
         for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
             Slot& slot = slots_[i];
             if (!slot.used) {
-                slot = Slot{hash, name, value, true};
+                slot = Slot{hash, keep(name), value, true};
                 ++size_;
                 return;
             }

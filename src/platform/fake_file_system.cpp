@@ -22,6 +22,7 @@ class FakeDirectory final : public Directory {
     }
 
     std::int32_t DateKey(const std::string& name) override {
+        ++fs_.date_keys;
         const FakeEntry* entry = Entry(name);
         if (entry == nullptr || entry->kind == FakeKind::kFolder) return kNoDate;
         return entry->date;

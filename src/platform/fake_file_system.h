@@ -52,6 +52,8 @@ class FakeFileSystem final : public FileSystem {
     std::vector<std::tuple<std::string, std::string, std::string>> renames;
     // How many times a folder was read.
     int reads = 0;
+    // How many date keys were asked for.
+    int date_keys = 0;
     // How many times capture times were read, and for how many names.
     int capture_reads = 0;
     std::size_t capture_names = 0;

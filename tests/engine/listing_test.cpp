@@ -172,10 +172,36 @@ TEST_F(ListingTest, DateOrderGivesMissingNamesTheKeyMinusOne) {
     EXPECT_EQ(BuildOrderedList(listing, 0, true, {}).names, (Names{"a.jpg", "gone.jpg", "b.jpg"}));
 }
 
+TEST_F(ListingTest, DateKeysAreTakenOncePerReadOfTheFolder) {
+    fs.AddFile("/d", "a.jpg", 3);
+    fs.AddFile("/d", "b.jpg", 2);
+    fs.AddFile("/d", "c.jpg", 1);
+    listing.ApplyFilePath("/d");
+    listing.SetPatternText("*.jpg");
+    EXPECT_EQ(BuildOrderedList(listing, 0, false, {}).names, (Names{"c.jpg", "b.jpg", "a.jpg"}));
+    EXPECT_EQ(fs.date_keys, 3);
+
+    // Orders built again (the refresh of a keystroke) use the kept keys, also
+    // where "Date taken" falls back to them; the files' dates as read stand.
+    fs.Find("/d", "c.jpg")->date = 9;
+    EXPECT_EQ(BuildOrderedList(listing, 0, true, {}).names, (Names{"a.jpg", "b.jpg", "c.jpg"}));
+    EXPECT_EQ(BuildOrderedList(listing, 2, false, {}).names, (Names{"c.jpg", "b.jpg", "a.jpg"}));
+    EXPECT_EQ(BuildOrderedList(listing, 0, false, {}).names, (Names{"c.jpg", "b.jpg", "a.jpg"}));
+    EXPECT_EQ(fs.date_keys, 3);
+
+    // A read of the folder takes them again, only when an order needs them.
+    listing.Reread("");
+    EXPECT_EQ(BuildOrderedList(listing, 1, false, {}).names, (Names{"a.jpg", "b.jpg", "c.jpg"}));
+    EXPECT_EQ(fs.date_keys, 3);
+    EXPECT_EQ(BuildOrderedList(listing, 0, false, {}).names, (Names{"b.jpg", "a.jpg", "c.jpg"}));
+    EXPECT_EQ(listing.DateKeys(), (std::vector<std::int32_t>{3, 2, 9}));
+    EXPECT_EQ(fs.date_keys, 6);
+}
+
 TEST_F(ListingTest, EmptyListIsNotSortedAndGivesNoNotice) {
     int notices = 0;
     OrderedList empty;
-    SortByDate(empty, false, {[&] { ++notices; }, [&] { ++notices; }});
+    SortByDate(empty, {}, false, {[&] { ++notices; }, [&] { ++notices; }});
     EXPECT_EQ(notices, 0);
 }
 

@@ -474,9 +474,9 @@ class MainWindowTest : public WindowFixture {
         QVERIFY(prompts->messages.isEmpty());
         QCOMPARE(prompts->beeps, 0);
         QVERIFY(!Find<QPushButton>(mainWindow(), "addButton")->isEnabled());
-        // Rebuilt from the names read before the batch; the two renamed
-        // files have no date any more and come first.
-        QCOMPARE(windows->ListNames(), (QStringList{"a.jpg", "c.jpg", "b.jpg"}));
+        // Rebuilt from the names and date keys read before the batch: the
+        // order the batch used, though two of them are renamed now.
+        QCOMPARE(windows->ListNames(), (QStringList{"c.jpg", "b.jpg", "a.jpg"}));
         QCOMPARE(FilesIn(photos),
                  (QStringList{"0001_c.jpg", "0002_b.jpg", "0003_a.jpg", "b.jpg", "notes.txt"}));
         // The next refresh enables it again.

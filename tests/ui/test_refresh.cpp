@@ -35,7 +35,10 @@ class CountingFileSystem final : public FileSystem {
             fs_.busy_during_read.push_back(cursor != nullptr && cursor->shape() == Qt::WaitCursor);
             return read;
         }
-        std::int32_t DateKey(const std::string& name) override { return real_->DateKey(name); }
+        std::int32_t DateKey(const std::string& name) override {
+            ++fs_.date_keys;
+            return real_->DateKey(name);
+        }
         std::vector<std::optional<CaptureTime>> CaptureTimes(
             const std::vector<std::string>& names) override {
             ++fs_.capture_reads;
@@ -75,6 +78,7 @@ class CountingFileSystem final : public FileSystem {
     }
     std::unique_ptr<FileSystem> real = MakeSystemFileSystem();
     int reads = 0;
+    int date_keys = 0;
     int capture_reads = 0;
     bool busy_during_capture_read = false;
     // Whether the busy cursor was up when each read had found its names.
@@ -353,6 +357,8 @@ class RefreshTest : public WindowFixture {
         QCOMPARE(Find<QLabel>(mainWindow(), "countLabel")->text(),
                  QStringLiteral("3000 files( with type *.jpg)"));
         const int reads = fs.reads;
+        // The date order took each file's key once, with the read.
+        QCOMPARE(fs.date_keys, 3000);
         QElapsedTimer clock;
         clock.start();
         Find<QComboBox>(mainWindow(), "maskBox")->setFocus();
@@ -361,8 +367,18 @@ class RefreshTest : public WindowFixture {
         qInfo("two mask keystrokes on 3000 files: %lld ms",
               static_cast<long long>(clock.elapsed()));
         QCOMPARE(fs.reads, reads);
+        QCOMPARE(fs.date_keys, 3000);
         QCOMPARE(Find<QLabel>(mainWindow(), "exampleLabel")->text(),
                  QStringLiteral("0001_abIMG_0.JPG"));
+        // Nor does the start number ask the files anything.
+        auto* start = Find<ui::SpinEdit>(mainWindow(), "startNumberEdit");
+        start->setFocus();
+        start->SetText(QString());
+        QTest::keyClicks(start, QStringLiteral("7"));
+        QTRY_COMPARE(Find<QLabel>(mainWindow(), "exampleLabel")->text(),
+                     QStringLiteral("0007_abIMG_0.JPG"));
+        QCOMPARE(fs.reads, reads);
+        QCOMPARE(fs.date_keys, 3000);
         // The list view's model converts only rows it paints.
         QCOMPARE(Find<QAbstractItemView>(mainWindow(), "listingView")->model()->rowCount(), 3000);
         QVERIFY(Find<QAbstractItemView>(mainWindow(), "listingView")->model()->columnCount() == 2);
