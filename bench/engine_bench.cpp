@@ -88,7 +88,7 @@ void Report(const char* what, const std::vector<double>& ours, const std::vector
     std::printf("%-34s %9.4f s  %-22s %9.4f s  ratio %5.2f", what, Median(ours), limit_name,
                 Median(limit), ratio);
     // A target of 0: a figure to watch, not a bound.
-    if (target > 0) std::printf("  (target <= %.1f) %s", target, ratio <= target ? "ok" : "OVER");
+    if (target > 0) std::printf("  (target <= %.2f) %s", target, ratio <= target ? "ok" : "OVER");
     std::printf("\n");
 }
 
