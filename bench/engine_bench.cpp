@@ -206,16 +206,16 @@ int main(int argc, char** argv) {
         if (const std::size_t at = phases.find("stat "); at != std::string::npos)
             std::sscanf(phases.c_str() + at, "stat %lf ms, sort %lf ms", &stat_ms, &sort_ms);
 
-        if (listing_only) {
-            if (round == 0) continue;  // warm-up
+        const bool warm_up = round == 0;
+        if (!warm_up) {
             listing.push_back(list_time);
             limit_name_order.push_back(limit_n);
             limit_name_phases.push_back((readdir_ms + name_sort_ms) / 1e3);
             refresh.push_back(refresh_time);
             limit_time_order.push_back(limit_t);
             limit_stat_sort.push_back((stat_ms + sort_ms) / 1e3);
-            continue;
         }
+        if (listing_only) continue;
         // Add with a mask wide enough that every prefix has the same length,
         // then take the prefixes off again so the folder is as it was.
         std::size_t failures = 0;
@@ -243,13 +243,7 @@ int main(int argc, char** argv) {
         std::size_t renames = 0;
         double forward_ns = 0, back_ns = 0;
         std::sscanf(out.c_str(), "%zu forward %lf back %lf", &renames, &forward_ns, &back_ns);
-        if (round == 0) continue;  // warm-up
-        listing.push_back(list_time);
-        limit_name_order.push_back(limit_n);
-        limit_name_phases.push_back((readdir_ms + name_sort_ms) / 1e3);
-        refresh.push_back(refresh_time);
-        limit_time_order.push_back(limit_t);
-        limit_stat_sort.push_back((stat_ms + sort_ms) / 1e3);
+        if (warm_up) continue;
         add.push_back(add_time);
         journalled.push_back(journalled_time);
         limit_add.push_back(forward_ns * 1e-9 * static_cast<double>(renames));

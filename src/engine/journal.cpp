@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <set>
 #include <thread>
@@ -252,19 +253,13 @@ std::size_t TakeBack(JournalStore& store, Directory& folder, const std::vector<J
     undo.reserve(back.size());
     for (const std::size_t i : back)
         undo.push_back(JournalItem{items[i].new_name, items[i].old_name, items[i].identity});
-    BatchJournal journal(store, BatchKind::kUndo, folder, undo);
-    std::size_t moved = 0;
-    for (std::size_t k = 0; k < undo.size(); ++k) {
-        const bool renamed = folder.Rename(undo[k].old_name, undo[k].new_name);
-        journal.Outcome(k, renamed);
-        if (renamed) {
-            ++moved;
-            continue;
-        }
-        lines.emplace_back(back[k], ErrorLine(back[k], FailureReason(&folder, undo[k].new_name),
-                                              undo[k].old_name, undo[k].new_name));
-    }
-    journal.Close();
+    const std::size_t moved =
+        RenameInOrder(folder, undo, BatchKind::kUndo, &store, [&](std::size_t k, bool renamed) {
+            if (!renamed)
+                lines.emplace_back(back[k],
+                                   ErrorLine(back[k], FailureReason(&folder, undo[k].new_name),
+                                             undo[k].old_name, undo[k].new_name));
+        });
     flush_lines();
     return moved;
 }
@@ -331,13 +326,10 @@ void BatchJournal::Flush() {
     pending_.clear();
 }
 
-std::vector<JournalItem> PlanItems(Directory& folder, const std::vector<std::string>& old_names,
-                                   const std::vector<std::string>& new_names) {
-    std::vector<JournalItem> items(old_names.size());
+void ReadIdentities(Directory& folder, std::vector<JournalItem>& items) {
     const auto fill = [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i)
-            items[i] = JournalItem{old_names[i], new_names[i],
-                                   folder.Identity(old_names[i]).value_or(FileIdentity{})};
+            items[i].identity = folder.Identity(items[i].old_name).value_or(FileIdentity{});
     };
     // A stat per file is most of the journal's cost on a big folder; the
     // cores share it. Small batches are not worth a thread.
@@ -351,7 +343,25 @@ std::vector<JournalItem> PlanItems(Directory& folder, const std::vector<std::str
                              std::min(items.size(), (t + 1) * share));
     fill(0, std::min(items.size(), share));
     for (std::thread& helper : helpers) helper.join();
-    return items;
+}
+
+std::size_t RenameInOrder(Directory& folder, const std::vector<JournalItem>& items, BatchKind kind,
+                          JournalStore* store,
+                          const std::function<void(std::size_t k, bool renamed)>& done) {
+    std::optional<BatchJournal> journal;
+    if (store != nullptr && !items.empty()) journal.emplace(*store, kind, folder, items);
+    std::size_t renamed = 0;
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        // A name the folder cannot hold (or that would hide the file) never
+        // reaches the system.
+        const bool ok = folder.CanHoldName(items[k].new_name) &&
+                        folder.Rename(items[k].old_name, items[k].new_name);
+        if (journal) journal->Outcome(k, ok);
+        if (ok) ++renamed;
+        done(k, ok);
+    }
+    if (journal) journal->Close();
+    return renamed;
 }
 
 std::vector<JournalRecord> ReadJournals(JournalStore& store) {

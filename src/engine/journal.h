@@ -75,10 +75,17 @@ class BatchJournal {
     bool closed_ = false;
 };
 
-// The items for renaming `old_names[i]` to `new_names[i]`, with each file's
-// identity as it is now.
-std::vector<JournalItem> PlanItems(Directory& folder, const std::vector<std::string>& old_names,
-                                   const std::vector<std::string>& new_names);
+// Fills in each item's identity from its old name, as the file is now.
+void ReadIdentities(Directory& folder, std::vector<JournalItem>& items);
+
+// Renames each item's old name to its new name, in order, never passing the
+// system a name the folder cannot hold. With a `store`, the items are
+// journalled first (BatchNotStarted, before any rename, when that fails) and
+// every outcome is noted. `done(k, renamed)` hears of each. Returns the
+// renames done.
+std::size_t RenameInOrder(Directory& folder, const std::vector<JournalItem>& items, BatchKind kind,
+                          JournalStore* store,
+                          const std::function<void(std::size_t k, bool renamed)>& done);
 
 // Every journal, oldest first; damaged ones say why in `damage`.
 std::vector<JournalRecord> ReadJournals(JournalStore& store);

@@ -6,6 +6,17 @@
 #include "engine/wildcard.h"
 
 namespace quillomate {
+namespace {
+
+// `names` in the order `order` gives (a permutation of its positions).
+void Reorder(std::vector<std::string>& names, const std::vector<std::size_t>& order) {
+    std::vector<std::string> sorted;
+    sorted.reserve(order.size());
+    for (std::size_t i : order) sorted.push_back(std::move(names[i]));
+    names = std::move(sorted);
+}
+
+}  // namespace
 
 FolderEntries FolderEntries::Read(Directory& folder) {
     FolderEntries entries;
@@ -79,11 +90,19 @@ void Listing::Enter(const std::string& path) {
     folder_path_ = folder_ ? folder_->Path() : path;
 }
 
+Listing::LongWork::LongWork(const Listing& listing)
+    : listing_(listing), long_(listing.names_.size() > kLongReadNames) {
+    if (long_ && listing_.on_long_read_start) listing_.on_long_read_start();
+}
+
+Listing::LongWork::~LongWork() {
+    if (long_ && listing_.on_long_read_end) listing_.on_long_read_end();
+}
+
 const std::vector<CaptureTime>& Listing::TakenTimes() {
     EnsureRead();
     if (taken_times_) return *taken_times_;
-    const bool long_read = names_.size() > 100;
-    if (long_read && on_long_read_start) on_long_read_start();
+    const LongWork notice(*this);
     std::vector<std::optional<CaptureTime>> read;
     if (folder_) read = folder_->CaptureTimes(names_);
     std::vector<CaptureTime> times;
@@ -98,21 +117,18 @@ const std::vector<CaptureTime>& Listing::TakenTimes() {
         }
     }
     taken_times_ = std::move(times);
-    if (long_read && on_long_read_end) on_long_read_end();
     return *taken_times_;
 }
 
 const std::vector<std::int32_t>& Listing::DateKeys() {
     EnsureRead();
     if (date_keys_) return *date_keys_;
-    const bool long_read = names_.size() > 100;
-    if (long_read && on_long_read_start) on_long_read_start();
+    const LongWork notice(*this);
     std::vector<std::int32_t> keys;
     keys.reserve(names_.size());
     for (const std::string& name : names_)
         keys.push_back(folder_ ? folder_->DateKey(name) : kNoDate);
     date_keys_ = std::move(keys);
-    if (long_read && on_long_read_end) on_long_read_end();
     return *date_keys_;
 }
 
@@ -137,7 +153,7 @@ void Listing::Read() {
         for (WildcardPattern& pattern : patterns) {
             if (!pattern.Matches(name)) continue;
             names_.emplace_back(name);
-            if (!long_read && names_.size() > 100) {
+            if (!long_read && names_.size() > kLongReadNames) {
                 long_read = true;
                 if (on_long_read_start) on_long_read_start();
             }
@@ -148,10 +164,7 @@ void Listing::Read() {
     // Names equal to the collation (case variants, bytes that are not UTF-8)
     // fall back to their bytes, so the order never depends on the folder's.
     const std::vector<std::size_t> index = OrderByKeys(collation_.SortKeys(names_), names_);
-    std::vector<std::string> sorted;
-    sorted.reserve(names_.size());
-    for (std::size_t i : index) sorted.push_back(std::move(names_[i]));
-    names_ = std::move(sorted);
+    Reorder(names_, index);
     if (long_read && on_long_read_end) on_long_read_end();
 }
 
@@ -160,10 +173,7 @@ void SortByDate(OrderedList& list, std::span<const std::int32_t> keys, bool inve
     if (list.names.empty()) return;
     if (notices.start) notices.start();
     const std::vector<std::size_t> order = DateOrder(keys, invert);
-    std::vector<std::string> sorted;
-    sorted.reserve(order.size());
-    for (std::size_t i : order) sorted.push_back(std::move(list.names[i]));
-    list.names = std::move(sorted);
+    Reorder(list.names, order);
     if (notices.end) notices.end();
 }
 
@@ -174,13 +184,7 @@ OrderedList BuildOrderedList(Listing& listing, int order_index, bool invert,
     if (order_index < 0 || order_index > 2) return list;
     list.names = listing.Names();
     if (order_index == 0) SortByDate(list, listing.DateKeys(), invert, notices);
-    if (order_index == 2) {
-        const std::vector<std::size_t> order = TakenOrder(listing.TakenTimes(), invert);
-        std::vector<std::string> sorted;
-        sorted.reserve(order.size());
-        for (std::size_t i : order) sorted.push_back(std::move(list.names[i]));
-        list.names = std::move(sorted);
-    }
+    if (order_index == 2) Reorder(list.names, TakenOrder(listing.TakenTimes(), invert));
     return list;
 }
 

@@ -88,6 +88,22 @@ class Listing {
     std::function<void()> on_long_read_end;
 
   private:
+    static constexpr std::size_t kLongReadNames = 100;
+
+    // Gives the long-read notices around work on every listed file, when
+    // there are more than kLongReadNames of them.
+    class LongWork {
+      public:
+        explicit LongWork(const Listing& listing);
+        ~LongWork();
+        LongWork(const LongWork&) = delete;
+        LongWork& operator=(const LongWork&) = delete;
+
+      private:
+        const Listing& listing_;
+        bool long_;
+    };
+
     void Enter(const std::string& path);
     void Read();
     void EnsureRead();

@@ -1,7 +1,5 @@
 #include "engine/plan.h"
 
-#include <optional>
-
 #include "engine/leading_number.h"
 #include "engine/name_table.h"
 #include "engine/utf8.h"
@@ -107,30 +105,24 @@ std::size_t CarryOutPlan(const Plan& plan, const LineSink& errors, BatchKind kin
                          JournalStore* store,
                          const std::function<void(std::size_t tried)>& on_rename) {
     Directory* folder = plan.list.folder.get();
-    std::optional<BatchJournal> journal;
-    if (store != nullptr && folder != nullptr && !plan.items.empty()) {
-        std::vector<std::string> new_names;
-        new_names.reserve(plan.items.size());
-        for (const PlanItem& item : plan.items) new_names.push_back(item.new_name);
-        journal.emplace(*store, kind, *folder, PlanItems(*folder, plan.list.names, new_names));
-    }
-    std::size_t renamed = 0;
-    for (std::size_t i = 0; i < plan.items.size(); ++i) {
-        const std::string& old_name = plan.list.names[i];
-        const std::string& new_name = plan.items[i].new_name;
-        // A name the folder cannot hold (or that would hide the file) never
-        // reaches the system.
-        const bool done = folder != nullptr && folder->CanHoldName(new_name) &&
-                          folder->Rename(old_name, new_name);
-        if (journal) journal->Outcome(i, done);
-        if (done)
-            ++renamed;
-        else
-            errors(ErrorLine(i, FailureReason(folder, new_name), old_name, new_name));
+    const auto report = [&](std::size_t i, bool renamed) {
+        if (!renamed)
+            errors(ErrorLine(i, FailureReason(folder, plan.items[i].new_name), plan.list.names[i],
+                             plan.items[i].new_name));
         if (on_rename) on_rename(i + 1);
+    };
+    if (folder == nullptr) {
+        for (std::size_t i = 0; i < plan.items.size(); ++i) report(i, false);
+        return 0;
     }
-    if (journal) journal->Close();
-    return renamed;
+    std::vector<JournalItem> items(plan.items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        items[i].old_name = plan.list.names[i];
+        items[i].new_name = plan.items[i].new_name;
+    }
+    // Only a journal needs to know which file each name is.
+    if (store != nullptr) ReadIdentities(*folder, items);
+    return RenameInOrder(*folder, items, kind, store, report);
 }
 
 }  // namespace quillomate
