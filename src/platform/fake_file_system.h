@@ -77,6 +77,37 @@ class FakeCollation final : public Collation {
     char32_t FoldCase(char32_t c) override;
 };
 
+// Hands every call on to a real folder; a test derives from it and
+// overrides only the calls it counts or spoils.
+class ForwardingDirectory : public Directory {
+  public:
+    explicit ForwardingDirectory(std::shared_ptr<Directory> real) : real_(std::move(real)) {}
+
+    const std::string& Path() const override { return real_->Path(); }
+    bool ForEachEntry(const std::function<void(std::string_view, EntryInfo)>& add) override {
+        return real_->ForEachEntry(add);
+    }
+    std::int32_t DateKey(const std::string& name) override { return real_->DateKey(name); }
+    std::vector<std::optional<CaptureTime>> CaptureTimes(
+        const std::vector<std::string>& names) override {
+        return real_->CaptureTimes(names);
+    }
+    bool Rename(const std::string& from, const std::string& to) override {
+        return real_->Rename(from, to);
+    }
+    bool CanHoldName(std::string_view name) const override { return real_->CanHoldName(name); }
+    std::size_t MaxNameBytes() const override { return real_->MaxNameBytes(); }
+    bool FileExists(const std::string& name) override { return real_->FileExists(name); }
+    std::optional<FileIdentity> Identity(const std::string& name) override {
+        return real_->Identity(name);
+    }
+    bool RemoveEmptyFile(const std::string& name) override { return real_->RemoveEmptyFile(name); }
+    FileIdentity FolderIdentity() const override { return real_->FolderIdentity(); }
+
+  private:
+    std::shared_ptr<Directory> real_;
+};
+
 // Journals in memory; creating one fails on demand.
 class FakeJournalStore final : public JournalStore {
   public:

@@ -167,20 +167,12 @@ TEST_F(FakeJournalTest, OnlyTheLastBatchesAreKept) {
 
 // Renames through the real folder, and dies at a chosen rename as a killed
 // program would.
-class DyingDirectory final : public Directory {
+class DyingDirectory final : public ForwardingDirectory {
   public:
     DyingDirectory(std::shared_ptr<Directory> real, std::size_t die_at, bool leave_reservation)
-        : real_(std::move(real)), die_at_(die_at), leave_reservation_(leave_reservation) {}
-    const std::string& Path() const override { return real_->Path(); }
-    bool ForEachEntry(const std::function<void(std::string_view, EntryInfo)>& add) override {
-        return real_->ForEachEntry(add);
-    }
-    std::size_t MaxNameBytes() const override { return real_->MaxNameBytes(); }
-    std::int32_t DateKey(const std::string& name) override { return real_->DateKey(name); }
-    std::vector<std::optional<CaptureTime>> CaptureTimes(
-        const std::vector<std::string>& names) override {
-        return real_->CaptureTimes(names);
-    }
+        : ForwardingDirectory(std::move(real)),
+          die_at_(die_at),
+          leave_reservation_(leave_reservation) {}
     bool Rename(const std::string& from, const std::string& to) override {
         if (renames_++ == die_at_) {
             // The fallback rename's reservation, made just before the crash.
@@ -188,18 +180,10 @@ class DyingDirectory final : public Directory {
                 close(open((Path() + "/" + to).c_str(), O_CREAT | O_EXCL, 0600));
             raise(SIGKILL);
         }
-        return real_->Rename(from, to);
+        return ForwardingDirectory::Rename(from, to);
     }
-    bool CanHoldName(std::string_view name) const override { return real_->CanHoldName(name); }
-    bool FileExists(const std::string& name) override { return real_->FileExists(name); }
-    std::optional<FileIdentity> Identity(const std::string& name) override {
-        return real_->Identity(name);
-    }
-    bool RemoveEmptyFile(const std::string& name) override { return real_->RemoveEmptyFile(name); }
-    FileIdentity FolderIdentity() const override { return real_->FolderIdentity(); }
 
   private:
-    std::shared_ptr<Directory> real_;
     std::size_t die_at_;
     bool leave_reservation_;
     std::size_t renames_ = 0;

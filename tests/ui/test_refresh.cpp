@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "platform/fake_file_system.h"
 #include "ui/folder_tree.h"
 #include "ui/spin_edit.h"
 #include "ui_test_support.h"
@@ -23,45 +24,30 @@ namespace {
 
 // The real file system, counting how often a folder is read.
 class CountingFileSystem final : public FileSystem {
-    class CountingDirectory final : public Directory {
+    class CountingDirectory final : public ForwardingDirectory {
       public:
         CountingDirectory(std::shared_ptr<Directory> real, CountingFileSystem& fs)
-            : real_(std::move(real)), fs_(fs) {}
-        const std::string& Path() const override { return real_->Path(); }
+            : ForwardingDirectory(std::move(real)), fs_(fs) {}
         bool ForEachEntry(const std::function<void(std::string_view, EntryInfo)>& add) override {
             ++fs_.reads;
-            const bool read = real_->ForEachEntry(add);
+            const bool read = ForwardingDirectory::ForEachEntry(add);
             const QCursor* cursor = QGuiApplication::overrideCursor();
             fs_.busy_during_read.push_back(cursor != nullptr && cursor->shape() == Qt::WaitCursor);
             return read;
         }
         std::int32_t DateKey(const std::string& name) override {
             ++fs_.date_keys;
-            return real_->DateKey(name);
+            return ForwardingDirectory::DateKey(name);
         }
         std::vector<std::optional<CaptureTime>> CaptureTimes(
             const std::vector<std::string>& names) override {
             ++fs_.capture_reads;
             const QCursor* cursor = QGuiApplication::overrideCursor();
             fs_.busy_during_capture_read = cursor != nullptr && cursor->shape() == Qt::WaitCursor;
-            return real_->CaptureTimes(names);
-        }
-        bool Rename(const std::string& from, const std::string& to) override {
-            return real_->Rename(from, to);
-        }
-        bool CanHoldName(std::string_view name) const override { return real_->CanHoldName(name); }
-        std::size_t MaxNameBytes() const override { return real_->MaxNameBytes(); }
-        bool FileExists(const std::string& name) override { return real_->FileExists(name); }
-        std::optional<FileIdentity> Identity(const std::string& name) override {
-            return real_->Identity(name);
-        }
-        FileIdentity FolderIdentity() const override { return real_->FolderIdentity(); }
-        bool RemoveEmptyFile(const std::string& name) override {
-            return real_->RemoveEmptyFile(name);
+            return ForwardingDirectory::CaptureTimes(names);
         }
 
       private:
-        std::shared_ptr<Directory> real_;
         CountingFileSystem& fs_;
     };
 
