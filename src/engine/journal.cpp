@@ -194,9 +194,16 @@ void Prune(JournalStore& store) {
 // Where the file of `item` is now.
 enum class Place { kNewName, kOldName, kChanged, kMissing };
 
-Place Locate(Directory& folder, const JournalItem& item) {
+// A batch's sizes and times can come from the listing's look at the files,
+// which may be older than the batch: a file written in between carries a
+// last-write time from before the batch began, and has not changed since.
+bool UnchangedSince(const FileIdentity& now, const FileIdentity& then, std::int64_t started_ns) {
+    return now == then || (now.SameFile(then) && now.modified_ns < started_ns);
+}
+
+Place Locate(Directory& folder, const JournalItem& item, std::int64_t started_ns) {
     if (const auto now = folder.Identity(item.new_name)) {
-        if (*now == item.identity) return Place::kNewName;
+        if (UnchangedSince(*now, item.identity, started_ns)) return Place::kNewName;
         if (now->SameFile(item.identity)) return Place::kChanged;
     }
     if (const auto old = folder.Identity(item.old_name); old && old->SameFile(item.identity))
@@ -208,13 +215,13 @@ Place Locate(Directory& folder, const JournalItem& item) {
 // old one, in reverse order so that chains of renames unwind. Journalled as
 // an undo; returns the files moved back.
 std::size_t TakeBack(JournalStore& store, Directory& folder, const std::vector<JournalItem>& items,
-                     const LineSink& errors) {
+                     std::int64_t started_ns, const LineSink& errors) {
     std::vector<std::size_t> back;  // indices into items, reverse order
     std::set<std::pair<std::uint64_t, std::uint64_t>> accounted;
     std::vector<std::pair<std::size_t, Place>> trouble;
     for (std::size_t i = items.size(); i-- > 0;) {
         const JournalItem& item = items[i];
-        const Place place = Locate(folder, item);
+        const Place place = Locate(folder, item, started_ns);
         if (place == Place::kNewName) {
             back.push_back(i);
             accounted.emplace(item.identity.device, item.identity.inode);
@@ -394,7 +401,7 @@ std::optional<JournalRecord> LastUndoableBatch(JournalStore& store, const Direct
 std::size_t UndoLastBatch(JournalStore& store, Directory& folder, const LineSink& errors) {
     const auto last = LastUndoableBatch(store, folder);
     if (!last) throw BatchNotStarted("There is no batch to undo in this folder.");
-    const std::size_t moved = TakeBack(store, folder, last->items, errors);
+    const std::size_t moved = TakeBack(store, folder, last->items, last->started_ns, errors);
     store.Append(last->name, "\nundone\n");
     return moved;
 }
@@ -408,7 +415,8 @@ std::vector<UnfinishedBatch> FindUnfinishedBatches(JournalStore& store, FileSyst
             if (const auto folder = fs.Enter(record.folder_path);
                 folder && folder->FolderIdentity().SameFile(record.folder)) {
                 for (const JournalItem& item : record.items)
-                    if (Locate(*folder, item) == Place::kNewName) ++batch.renamed;
+                    if (Locate(*folder, item, record.started_ns) == Place::kNewName)
+                        ++batch.renamed;
             }
         }
         batch.record = std::move(record);
@@ -426,13 +434,13 @@ std::size_t SettleUnfinishedBatch(JournalStore& store, FileSystem& fs, const Jou
         // The fallback rename reserves a new name with an empty file first; a
         // crash can leave one behind where the file itself never moved.
         for (const JournalItem& item : record.items) {
-            if (Locate(*folder, item) != Place::kOldName) continue;
+            if (Locate(*folder, item, record.started_ns) != Place::kOldName) continue;
             const auto there = folder->Identity(item.new_name);
             if (there && there->size == 0 && !there->SameFile(item.identity) &&
                 there->modified_ns >= record.started_ns)
                 folder->RemoveEmptyFile(item.new_name);
         }
-        if (take_back) moved = TakeBack(store, *folder, record.items, errors);
+        if (take_back) moved = TakeBack(store, *folder, record.items, record.started_ns, errors);
     } else if (take_back) {
         errors("The folder " + EscapeControlCharacters(record.folder_path) +
                " is gone or is another folder now: nothing was taken back.");

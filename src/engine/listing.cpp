@@ -16,6 +16,15 @@ void Reorder(std::vector<std::string>& names, const std::vector<std::size_t>& or
     names = std::move(sorted);
 }
 
+// Copies of `from` in the order `order` gives.
+template <typename T>
+std::vector<T> Gather(const std::vector<T>& from, const std::vector<std::size_t>& order) {
+    std::vector<T> gathered;
+    gathered.reserve(order.size());
+    for (std::size_t i : order) gathered.push_back(from[i]);
+    return gathered;
+}
+
 }  // namespace
 
 FolderEntries FolderEntries::Read(Directory& folder) {
@@ -126,9 +135,20 @@ const std::vector<std::int32_t>& Listing::DateKeys() {
     const LongWork notice(*this);
     std::vector<std::int32_t> keys;
     keys.reserve(names_.size());
-    for (const std::string& name : names_)
-        keys.push_back(folder_ ? folder_->DateKey(name) : kNoDate);
+    if (!folder_) {
+        keys.assign(names_.size(), kNoDate);
+        date_keys_ = std::move(keys);
+        return *date_keys_;
+    }
+    auto identities = std::make_shared<std::vector<FileIdentity>>();
+    identities->reserve(names_.size());
+    std::optional<FileIdentity> identity;
+    for (const std::string& name : names_) {
+        keys.push_back(folder_->DateKeyAndIdentity(name, identity));
+        identities->push_back(identity.value_or(FileIdentity{}));
+    }
     date_keys_ = std::move(keys);
+    identities_ = std::move(identities);
     return *date_keys_;
 }
 
@@ -137,6 +157,7 @@ void Listing::Read() {
     names_.clear();
     taken_times_.reset();
     date_keys_.reset();
+    identities_.reset();
     entries_ = std::make_shared<const FolderEntries>();
     if (!folder_) return;
     std::vector<WildcardPattern> patterns;
@@ -168,23 +189,26 @@ void Listing::Read() {
     if (long_read && on_long_read_end) on_long_read_end();
 }
 
-void SortByDate(OrderedList& list, std::span<const std::int32_t> keys, bool invert,
-                const SortNotices& notices) {
-    if (list.names.empty()) return;
-    if (notices.start) notices.start();
-    const std::vector<std::size_t> order = DateOrder(keys, invert);
-    Reorder(list.names, order);
-    if (notices.end) notices.end();
-}
-
 OrderedList BuildOrderedList(Listing& listing, int order_index, bool invert,
                              const SortNotices& notices) {
     OrderedList list;
     list.folder = listing.Folder();
     if (order_index < 0 || order_index > 2) return list;
-    list.names = listing.Names();
-    if (order_index == 0) SortByDate(list, listing.DateKeys(), invert, notices);
-    if (order_index == 2) Reorder(list.names, TakenOrder(listing.TakenTimes(), invert));
+    const std::vector<std::string>& names = listing.Names();
+    std::vector<std::size_t> order;
+    if (order_index == 0 && !names.empty()) {
+        const std::vector<std::int32_t>& keys = listing.DateKeys();
+        if (notices.start) notices.start();
+        order = DateOrder(keys, invert);
+        if (notices.end) notices.end();
+    } else if (order_index == 2) {
+        order = TakenOrder(listing.TakenTimes(), invert);
+    } else {
+        order.resize(names.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    }
+    list.names = Gather(names, order);
+    if (const auto& identities = listing.Identities()) list.identities = Gather(*identities, order);
     return list;
 }
 

@@ -81,6 +81,12 @@ class Listing {
     // number asks nothing of the files.
     const std::vector<std::int32_t>& DateKeys();
 
+    // The identity of each name, taken in the same look as its date key:
+    // null until DateKeys() has been asked for after a read.
+    const std::shared_ptr<const std::vector<FileIdentity>>& Identities() const {
+        return identities_;
+    }
+
     // Called once a read has found more than 100 names (the UI shows the busy
     // cursor) and when that read ends; also around reading the capture times
     // or the date keys of more than 100 names.
@@ -117,6 +123,7 @@ class Listing {
     std::vector<std::string> names_;
     std::optional<std::vector<CaptureTime>> taken_times_;
     std::optional<std::vector<std::int32_t>> date_keys_;
+    std::shared_ptr<const std::vector<FileIdentity>> identities_;
     std::shared_ptr<const FolderEntries> entries_ = std::make_shared<const FolderEntries>();
     bool read_once_ = false;
 };
@@ -126,17 +133,16 @@ class Listing {
 struct OrderedList {
     std::shared_ptr<Directory> folder;
     std::vector<std::string> names;
+    // The identities the listing took of these names with their date keys,
+    // element i for names[i]; empty when it took none, and a journalled batch
+    // then looks at the files itself.
+    std::vector<FileIdentity> identities = {};
 };
 
 struct SortNotices {
     std::function<void()> start;
     std::function<void()> end;
 };
-
-// The date order: the names ordered by `keys` (element i for names[i]) as the
-// exchange loop of DateOrder orders them. No notice for an empty list.
-void SortByDate(OrderedList& list, std::span<const std::int32_t> keys, bool invert,
-                const SortNotices& notices);
 
 // 0 "Date" (the listing's kept date keys), 1 "Alphabetical", 2 "Date taken"
 // (the listing's capture times in TakenOrder); any other index leaves the

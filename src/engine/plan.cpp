@@ -84,45 +84,53 @@ Plan MakeAddPlan(OrderedList list, std::string_view mask, std::int32_t start,
     return MakePlan(
         std::move(list),
         [&](const std::string& old_name, std::size_t i) {
-            return FormatLeadingNumberWide(mask,
-                                           std::int64_t{start} + static_cast<std::int64_t>(i)) +
-                   old_name;
+            return NumberedName(mask, std::int64_t{start} + static_cast<std::int64_t>(i), old_name);
         },
         entries);
 }
 
 Plan MakeRemovePlan(OrderedList list, std::int32_t count, const FolderEntries& entries) {
-    const std::size_t skip = count > 0 ? static_cast<std::size_t>(count) : 0;
     return MakePlan(
         std::move(list),
-        [&](const std::string& old_name, std::size_t) {
-            return std::string(SliceCharacters(old_name, skip, kRemovedNameLimit));
-        },
+        [&](const std::string& old_name, std::size_t) { return ShortenedName(old_name, count); },
         entries);
+}
+
+std::size_t CarryOutRenames(const OrderedList& list, std::vector<JournalItem> items,
+                            const LineSink& errors, BatchKind kind, JournalStore* store,
+                            const std::function<void(std::size_t tried)>& on_rename) {
+    Directory* folder = list.folder.get();
+    const auto report = [&](std::size_t i, bool renamed) {
+        if (!renamed)
+            errors(ErrorLine(i, FailureReason(folder, items[i].new_name), items[i].old_name,
+                             items[i].new_name));
+        if (on_rename) on_rename(i + 1);
+    };
+    if (folder == nullptr) {
+        for (std::size_t i = 0; i < items.size(); ++i) report(i, false);
+        return 0;
+    }
+    // Only a journal needs to know which file each name is; the listing's
+    // look at the files for the date order spares a second one.
+    if (store != nullptr) {
+        if (list.identities.size() == items.size()) {
+            for (std::size_t i = 0; i < items.size(); ++i) items[i].identity = list.identities[i];
+        } else {
+            ReadIdentities(*folder, items);
+        }
+    }
+    return RenameInOrder(*folder, items, kind, store, report);
 }
 
 std::size_t CarryOutPlan(const Plan& plan, const LineSink& errors, BatchKind kind,
                          JournalStore* store,
                          const std::function<void(std::size_t tried)>& on_rename) {
-    Directory* folder = plan.list.folder.get();
-    const auto report = [&](std::size_t i, bool renamed) {
-        if (!renamed)
-            errors(ErrorLine(i, FailureReason(folder, plan.items[i].new_name), plan.list.names[i],
-                             plan.items[i].new_name));
-        if (on_rename) on_rename(i + 1);
-    };
-    if (folder == nullptr) {
-        for (std::size_t i = 0; i < plan.items.size(); ++i) report(i, false);
-        return 0;
-    }
     std::vector<JournalItem> items(plan.items.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
         items[i].old_name = plan.list.names[i];
         items[i].new_name = plan.items[i].new_name;
     }
-    // Only a journal needs to know which file each name is.
-    if (store != nullptr) ReadIdentities(*folder, items);
-    return RenameInOrder(*folder, items, kind, store, report);
+    return CarryOutRenames(plan.list, std::move(items), errors, kind, store, on_rename);
 }
 
 }  // namespace quillomate

@@ -66,4 +66,10 @@ std::size_t CarryOutPlan(const Plan& plan, const LineSink& errors, BatchKind kin
                          JournalStore* store = nullptr,
                          const std::function<void(std::size_t tried)>& on_rename = {});
 
+// As CarryOutPlan, for renames given as items (old and new name) of `list`'s
+// names, without a plan's predictions.
+std::size_t CarryOutRenames(const OrderedList& list, std::vector<JournalItem> items,
+                            const LineSink& errors, BatchKind kind, JournalStore* store,
+                            const std::function<void(std::size_t tried)>& on_rename = {});
+
 }  // namespace quillomate

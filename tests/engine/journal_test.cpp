@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -17,6 +18,7 @@
 #include <sstream>
 
 #include "engine/batch.h"
+#include "engine/listing.h"
 #include "engine/temp_folder.h"
 #include "platform/fake_file_system.h"
 
@@ -24,6 +26,13 @@ namespace quillomate {
 namespace {
 
 using Names = std::vector<std::string>;
+
+// A last-write time of now, as a program writing to a file gives it.
+std::int64_t NowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
 
 class FakeJournalTest : public ::testing::Test {
   protected:
@@ -76,8 +85,9 @@ TEST_F(FakeJournalTest, UndoTakesBackWhatTheBatchDidAndNothingElse) {
 
 TEST_F(FakeJournalTest, UndoLeavesAloneWhatChangedSinceAndSaysWhy) {
     Add({"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"});
-    fs.Find("/f", "2_b.jpg")->size = 99;               // edited
-    fs.Find("/f", "3_c.jpg")->date += 1;               // saved again
+    fs.Find("/f", "2_b.jpg")->size = 99;  // edited
+    fs.Find("/f", "2_b.jpg")->modified_ns = NowNs();
+    fs.Find("/f", "3_c.jpg")->modified_ns = NowNs();   // saved again
     fs.Enter("/f")->Rename("4_d.jpg", "renamed.jpg");  // by someone else
     fs.AddFile("/f", "e.jpg");                         // its old name is taken
     EXPECT_EQ(Undo(), (Names{
@@ -89,6 +99,29 @@ TEST_F(FakeJournalTest, UndoLeavesAloneWhatChangedSinceAndSaysWhy) {
                       }));
     EXPECT_EQ(fs.Names("/f"),
               (Names{"2_b.jpg", "3_c.jpg", "5_e.jpg", "a.jpg", "e.jpg", "renamed.jpg"}));
+}
+
+TEST_F(FakeJournalTest, TheListingsLookAtTheFilesServesTheJournal) {
+    fs.AddFile("/f", "a.jpg", 2);
+    fs.AddFile("/f", "b.jpg", 1);
+    FakeCollation collation;
+    Listing listing(fs, collation);
+    listing.ApplyFilePath("/f");
+    listing.SetPatternText("*.jpg");
+    const OrderedList list = BuildOrderedList(listing, 0, false, {});
+    ASSERT_EQ(list.names, (Names{"b.jpg", "a.jpg"}));
+    // Written after the listing looked, before the batch: not a change since
+    // the batch, so the undo still takes it back.
+    fs.Find("/f", "a.jpg")->size = 7;
+    fs.Find("/f", "a.jpg")->modified_ns = NowNs() - 1000;
+    const int looks = fs.identities;
+    RunAddBatch(
+        list, "0_", 1, [](const std::string&) {}, &store);
+    EXPECT_EQ(fs.identities, looks) << "the batch looked at the files again";
+    EXPECT_EQ(fs.Names("/f"), (Names{"1_b.jpg", "2_a.jpg"}));
+
+    EXPECT_EQ(Undo(), Names{});
+    EXPECT_EQ(fs.Names("/f"), (Names{"a.jpg", "b.jpg"}));
 }
 
 TEST_F(FakeJournalTest, UndoUnwindsChainsAndFindsOnlyThisFoldersBatch) {
@@ -214,7 +247,16 @@ TEST_P(CrashTest, AKilledBatchIsTakenBackCompletely) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         auto dying = std::make_shared<DyingDirectory>(fs->Enter(dir.path()), die_at, percent == 50);
-        const OrderedList list{dying, names};
+        OrderedList list{dying, names};
+        // The add batch takes the identities as the listing's date order
+        // gives them; the remove batch looks at the files itself.
+        if (!remove) {
+            std::optional<FileIdentity> identity;
+            for (const std::string& name : names) {
+                dying->DateKeyAndIdentity(name, identity);
+                list.identities.push_back(identity.value_or(FileIdentity{}));
+            }
+        }
         if (remove)
             RunRemoveBatch(
                 list, 6, [](const std::string&) {}, store.get());
