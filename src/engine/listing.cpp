@@ -42,7 +42,11 @@ void FolderEntries::Add(std::string_view name, EntryKind kind) {
 }
 
 std::optional<EntryKind> FolderEntries::Find(std::string_view name) const {
-    if (const EntryKind* kind = table_.Find(name)) return *kind;
+    return Find(name, NameTable<EntryKind>::Hash(name));
+}
+
+std::optional<EntryKind> FolderEntries::Find(std::string_view name, std::size_t hash) const {
+    if (const EntryKind* kind = table_.Find(name, hash)) return *kind;
     return std::nullopt;
 }
 

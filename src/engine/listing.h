@@ -30,6 +30,10 @@ class FolderEntries {
 
     void Add(std::string_view name, EntryKind kind);
     std::optional<EntryKind> Find(std::string_view name) const;
+    // As Find, with `hash` = NameTable's Hash(name) already taken.
+    std::optional<EntryKind> Find(std::string_view name, std::size_t hash) const;
+    // The table underneath, for a caller that keeps a mark per entry.
+    const NameTable<EntryKind>& Table() const { return table_; }
     std::size_t Size() const { return table_.Size(); }
 
   private:

@@ -17,14 +17,26 @@ class NameTable {
   public:
     explicit NameTable(std::size_t expected = 0) { Rehash(expected); }
 
-    const Value* Find(std::string_view name) const {
-        const std::size_t hash = Hash(name);
+    const Value* Find(std::string_view name) const { return Find(name, Hash(name)); }
+
+    // As Find, with `hash` = Hash(name) already taken.
+    const Value* Find(std::string_view name, std::size_t hash) const {
+        const std::size_t slot = FindSlot(name, hash);
+        return slot == kNoSlot ? nullptr : &slots_[slot].value;
+    }
+
+    // Where the name is held: a number below SlotCount() that stays the
+    // name's until the table grows, or kNoSlot.
+    static constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
+    std::size_t FindSlot(std::string_view name, std::size_t hash) const {
         for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
             const Slot& slot = slots_[i];
-            if (!slot.used) return nullptr;
-            if (slot.hash == hash && slot.name == name) return &slot.value;
+            if (!slot.used) return kNoSlot;
+            if (slot.hash == hash && slot.name == name) return i;
         }
     }
+    const Value& ValueAt(std::size_t slot) const { return slots_[slot].value; }
+    std::size_t SlotCount() const { return slots_.size(); }
 
     // Inserts the name or replaces its value.
     void Put(std::string_view name, Value value) {
@@ -56,6 +68,8 @@ class NameTable {
 
     std::size_t Size() const { return size_; }
 
+    static std::size_t Hash(std::string_view name) { return std::hash<std::string_view>{}(name); }
+
   private:
     struct Slot {
         std::size_t hash = 0;
@@ -63,8 +77,6 @@ class NameTable {
         Value value{};
         bool used = false;
     };
-
-    static std::size_t Hash(std::string_view name) { return std::hash<std::string_view>{}(name); }
 
     // Room for `expected` names at a load of at most 1/2: most lookups miss,
     // and a miss probes until a free slot.

@@ -7,27 +7,83 @@
 namespace quillomate {
 namespace {
 
-// The folder as the batch leaves it after each rename: the entries read, with
-// the renames done so far laid over them.
+std::size_t HashOf(std::string_view name) { return NameTable<EntryKind>::Hash(name); }
+
+// The folder as the batch leaves it after each rename: the entries read,
+// with a mark on each one an earlier row renamed away, and the names earlier
+// rows created. A name is alive in at most one of the two, so a listed name
+// still there costs one look. The created names are held as rows, 8 bytes a
+// slot, so that a million renames stay in a small table.
 class FolderState {
   public:
-    FolderState(const FolderEntries& read, std::size_t renames)
-        : read_(read), changes_(2 * renames) {}
+    // What a look found: the kind of the entry alive under the name, and
+    // where the name is, for the rename that may follow.
+    struct Look {
+        std::optional<EntryKind> kind;
+        std::size_t read_slot = NameTable<EntryKind>::kNoSlot;
+        std::size_t created_slot = 0;
+    };
 
-    std::optional<EntryKind> Find(std::string_view name) const {
-        if (const std::optional<EntryKind>* changed = changes_.Find(name)) return *changed;
-        return read_.Find(name);
+    FolderState(const FolderEntries& read, const std::vector<PlanItem>& items, std::size_t rows)
+        : read_(read.Table()), gone_(read_.SlotCount(), false), items_(items) {
+        std::size_t capacity = 16;
+        while (capacity < 2 * rows + 2) capacity *= 2;
+        created_.assign(capacity, Slot{});
+        mask_ = capacity - 1;
     }
 
-    // Both names must outlive the state; `kind` is what Find(from) gave.
-    void Rename(std::string_view from, std::string_view to, EntryKind kind) {
-        changes_.Put(from, std::nullopt);
-        changes_.Put(to, kind);
+    Look Find(std::string_view name, std::size_t hash) const {
+        const std::size_t read_slot = read_.FindSlot(name, hash);
+        if (read_slot != NameTable<EntryKind>::kNoSlot && !gone_[read_slot])
+            return Look{read_.ValueAt(read_slot), read_slot, 0};
+        const std::size_t at = Probe(name, hash);
+        const std::uint32_t word = created_[at].word;
+        std::optional<EntryKind> kind;
+        if (word != 0 && (word & 3) != kGone) kind = static_cast<EntryKind>((word & 3) - 1);
+        return Look{kind, NameTable<EntryKind>::kNoSlot, at};
+    }
+
+    // Row `row` (its items_ entry made) renames the name `source` found alive
+    // to the name `target` found free.
+    void Rename(std::size_t row, const Look& source, const Look& target, std::size_t target_hash) {
+        const auto kind = static_cast<std::uint32_t>(*source.kind) + 1;
+        if (source.read_slot != NameTable<EntryKind>::kNoSlot) {
+            gone_[source.read_slot] = true;
+        } else {
+            created_[source.created_slot].word &= ~std::uint32_t{3};  // kGone
+        }
+        // Marking the source moved no slot: the target's is still where the
+        // look found it (a source is never inserted).
+        Slot& slot = created_[target.created_slot];
+        const std::uint32_t held =
+            slot.word != 0 ? slot.word >> 2 : static_cast<std::uint32_t>(row + 1);
+        slot.tag = static_cast<std::uint32_t>(target_hash >> 32);
+        slot.word = held << 2 | kind;
     }
 
   private:
-    const FolderEntries& read_;
-    NameTable<std::optional<EntryKind>> changes_;
+    static constexpr std::uint32_t kGone = 0;
+
+    struct Slot {
+        std::uint32_t tag = 0;   // the hash's high half
+        std::uint32_t word = 0;  // 0: free; else (row + 1) << 2 | (kind + 1, or kGone)
+    };
+
+    // The slot of created name `name`, or the free one where it would go.
+    std::size_t Probe(std::string_view name, std::size_t hash) const {
+        const auto tag = static_cast<std::uint32_t>(hash >> 32);
+        for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
+            const Slot& slot = created_[i];
+            if (slot.word == 0) return i;
+            if (slot.tag == tag && items_[(slot.word >> 2) - 1].new_name == name) return i;
+        }
+    }
+
+    const NameTable<EntryKind>& read_;
+    std::vector<bool> gone_;
+    const std::vector<PlanItem>& items_;
+    std::vector<Slot> created_;
+    std::size_t mask_ = 0;
 };
 
 template <typename NewName>
@@ -37,9 +93,9 @@ Plan MakePlan(OrderedList list, NewName&& new_name_for, const FolderEntries& ent
     const std::vector<std::string>& names = plan.list.names;
     Directory* folder = plan.list.folder.get();
     const std::size_t max_bytes = folder != nullptr ? folder->MaxNameBytes() : 0;
-    // Reserved so that the new names never move: the state holds views of them.
+    // Reserved so that the new names never move: the state refers to them.
     plan.items.reserve(names.size());
-    FolderState state(entries, names.size());
+    FolderState state(entries, plan.items, names.size());
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::string& old_name = names[i];
         PlanItem& item = plan.items.emplace_back();
@@ -49,26 +105,28 @@ Plan MakePlan(OrderedList list, NewName&& new_name_for, const FolderEntries& ent
         // reason, asked of the folder as the renames before this one left it.
         const bool refused = folder == nullptr || !folder->CanHoldName(new_name);
         const bool too_long = new_name.size() > max_bytes;
-        const std::optional<EntryKind> target =
-            refused || too_long ? std::nullopt : state.Find(new_name);
+        const std::size_t new_hash = refused || too_long ? 0 : HashOf(new_name);
+        const FolderState::Look target =
+            refused || too_long ? FolderState::Look{} : state.Find(new_name, new_hash);
         if (folder == nullptr) {
             item.outcome = PlanOutcome::kNoFolder;
         } else if (refused) {
             item.outcome = PlanOutcome::kInvalidName;
         } else if (too_long) {
             item.outcome = PlanOutcome::kNameTooLong;
-        } else if (target) {
-            item.outcome = *target == EntryKind::kFolder ? PlanOutcome::kFolderExists
-                                                         : PlanOutcome::kFileExists;
-        } else if (const std::optional<EntryKind> source = state.Find(old_name); !source) {
-            item.outcome = PlanOutcome::kSourceGone;
-        } else {
-            state.Rename(old_name, new_name, *source);
+        } else if (target.kind) {
+            item.outcome = *target.kind == EntryKind::kFolder ? PlanOutcome::kFolderExists
+                                                              : PlanOutcome::kFileExists;
+        } else if (const FolderState::Look source = state.Find(old_name, HashOf(old_name));
+                   source.kind) {
+            state.Rename(i, source, target, new_hash);
             continue;
+        } else {
+            item.outcome = PlanOutcome::kSourceGone;
         }
         ++plan.failures;
         item.reason = ComposeFailureReason(new_name, folder != nullptr && refused,
-                                           target && *target != EntryKind::kFolder);
+                                           target.kind && *target.kind != EntryKind::kFolder);
     }
     return plan;
 }
