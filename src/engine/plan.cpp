@@ -1,10 +1,27 @@
 #include "engine/plan.h"
 
+#include <algorithm>
+
 #include "engine/leading_number.h"
 #include "engine/name_table.h"
 #include "engine/utf8.h"
 
 namespace quillomate {
+
+std::string_view NameArena::Keep(std::string_view first, std::string_view second) {
+    const std::size_t size = first.size() + second.size();
+    if (capacity_ - used_ < size) {
+        capacity_ = std::max(kBlockBytes, size);
+        blocks_.push_back(std::make_unique_for_overwrite<char[]>(capacity_));
+        used_ = 0;
+    }
+    char* at = blocks_.back().get() + used_;
+    std::copy(first.begin(), first.end(), at);
+    std::copy(second.begin(), second.end(), at + first.size());
+    used_ += size;
+    return std::string_view(at, size);
+}
+
 namespace {
 
 std::size_t HashOf(std::string_view name) { return NameTable<EntryKind>::Hash(name); }
@@ -99,8 +116,8 @@ Plan MakePlan(OrderedList list, NewName&& new_name_for, const FolderEntries& ent
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::string& old_name = names[i];
         PlanItem& item = plan.items.emplace_back();
-        item.new_name = new_name_for(old_name, i);
-        const std::string& new_name = item.new_name;
+        item.new_name = new_name_for(old_name, i, plan.new_names);
+        const std::string_view new_name = item.new_name;
         // The same tests in the same order as the batch and its failure
         // reason, asked of the folder as the renames before this one left it.
         const bool refused = folder == nullptr || !folder->CanHoldName(new_name);
@@ -125,8 +142,6 @@ Plan MakePlan(OrderedList list, NewName&& new_name_for, const FolderEntries& ent
             item.outcome = PlanOutcome::kSourceGone;
         }
         ++plan.failures;
-        item.reason = ComposeFailureReason(new_name, folder != nullptr && refused,
-                                           target.kind && *target.kind != EntryKind::kFolder);
     }
     return plan;
 }
@@ -134,15 +149,24 @@ Plan MakePlan(OrderedList list, NewName&& new_name_for, const FolderEntries& ent
 }  // namespace
 
 std::string Plan::PredictedErrorLine(std::size_t i) const {
-    return ErrorLine(i, items[i].reason, list.names[i], items[i].new_name);
+    return ErrorLine(i, Reason(i), list.names[i], items[i].new_name);
+}
+
+std::string Plan::Reason(std::size_t i) const {
+    if (WillRename(i)) return {};
+    return ComposeFailureReason(items[i].new_name, items[i].outcome == PlanOutcome::kInvalidName,
+                                items[i].outcome == PlanOutcome::kFileExists);
 }
 
 Plan MakeAddPlan(OrderedList list, std::string_view mask, std::int32_t start,
                  const FolderEntries& entries) {
     return MakePlan(
         std::move(list),
-        [&](const std::string& old_name, std::size_t i) {
-            return NumberedName(mask, std::int64_t{start} + static_cast<std::int64_t>(i), old_name);
+        [&](const std::string& old_name, std::size_t i, NameArena& arena) {
+            // The number's text is short enough to need no allocation.
+            return arena.Keep(
+                FormatLeadingNumberWide(mask, std::int64_t{start} + static_cast<std::int64_t>(i)),
+                old_name);
         },
         entries);
 }
@@ -150,7 +174,11 @@ Plan MakeAddPlan(OrderedList list, std::string_view mask, std::int32_t start,
 Plan MakeRemovePlan(OrderedList list, std::int32_t count, const FolderEntries& entries) {
     return MakePlan(
         std::move(list),
-        [&](const std::string& old_name, std::size_t) { return ShortenedName(old_name, count); },
+        [&](const std::string& old_name, std::size_t, NameArena&) {
+            // A part of the old name, which the plan holds.
+            return SliceCharacters(old_name, count > 0 ? static_cast<std::size_t>(count) : 0,
+                                   kRemovedNameLimit);
+        },
         entries);
 }
 
@@ -186,7 +214,7 @@ std::size_t CarryOutPlan(const Plan& plan, const LineSink& errors, BatchKind kin
     std::vector<JournalItem> items(plan.items.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
         items[i].old_name = plan.list.names[i];
-        items[i].new_name = plan.items[i].new_name;
+        items[i].new_name = std::string(plan.items[i].new_name);
     }
     return CarryOutRenames(plan.list, std::move(items), errors, kind, store, on_rename);
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,19 +32,43 @@ enum class PlanOutcome : std::uint8_t {
 };
 
 struct PlanItem {
-    std::string new_name;
+    std::string_view new_name;  // held by the plan
     PlanOutcome outcome = PlanOutcome::kRenamed;
-    std::string reason;  // the failure reason the batch would write; empty on success
 };
 
+// Holds new names end to end in large blocks that never move: one plan is
+// remade on every keystroke, and a million small strings cost more than the
+// plan's own work.
+class NameArena {
+  public:
+    // A copy of `first` followed by `second`, valid as long as the arena.
+    std::string_view Keep(std::string_view first, std::string_view second);
+
+  private:
+    static constexpr std::size_t kBlockBytes = 1 << 20;
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    std::size_t used_ = 0;
+    std::size_t capacity_ = 0;
+};
+
+// Not copyable: its new names point into its own arena and old names.
 struct Plan {
+    Plan() = default;
+    Plan(Plan&&) = default;
+    Plan& operator=(Plan&&) = default;
+    Plan(const Plan&) = delete;
+    Plan& operator=(const Plan&) = delete;
+
     OrderedList list;             // the folder and the old names, in batch order
     std::vector<PlanItem> items;  // one per name of `list`
     std::size_t failures = 0;
+    NameArena new_names;
 
     bool WillRename(std::size_t i) const { return items[i].outcome == PlanOutcome::kRenamed; }
     // The error line the batch would write for row i (which must fail).
     std::string PredictedErrorLine(std::size_t i) const;
+    // The failure reason in that line; empty for a row that will be renamed.
+    std::string Reason(std::size_t i) const;
 };
 
 // The plan of the add batch: row i gets the leading-number text of the mask
