@@ -37,7 +37,7 @@ FolderEntries FolderEntries::Read(Directory& folder) {
 void FolderEntries::Add(std::string_view name, EntryKind kind) {
     // A name seen before keeps the copy the table already points at.
     table_.Put(name, kind, [this](std::string_view first) -> std::string_view {
-        return names_.emplace_back(first);
+        return names_.Keep(first, {});
     });
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -37,7 +36,7 @@ class FolderEntries {
     std::size_t Size() const { return table_.Size(); }
 
   private:
-    std::deque<std::string> names_;  // never moves a name: the table holds views
+    NameArena names_;  // never moves a name: the table holds views
     NameTable<EntryKind> table_;
 };
 

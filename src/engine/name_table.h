@@ -4,13 +4,29 @@
 // must outlive the table.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 namespace quillomate {
+
+// Holds names end to end in large blocks that never move: a million small
+// strings cost a million allocations and twice the memory.
+class NameArena {
+  public:
+    // A copy of `first` followed by `second`, valid as long as the arena.
+    std::string_view Keep(std::string_view first, std::string_view second);
+
+  private:
+    static constexpr std::size_t kBlockBytes = 1 << 20;
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    std::size_t used_ = 0;
+    std::size_t capacity_ = 0;
+};
 
 template <typename Value>
 class NameTable {
@@ -96,5 +112,19 @@ class NameTable {
     std::size_t mask_ = 0;
     std::size_t size_ = 0;
 };
+
+inline std::string_view NameArena::Keep(std::string_view first, std::string_view second) {
+    const std::size_t size = first.size() + second.size();
+    if (blocks_.empty() || capacity_ - used_ < size) {
+        capacity_ = std::max(kBlockBytes, size);
+        blocks_.push_back(std::make_unique_for_overwrite<char[]>(capacity_));
+        used_ = 0;
+    }
+    char* at = blocks_.back().get() + used_;
+    std::copy(first.begin(), first.end(), at);
+    std::copy(second.begin(), second.end(), at + first.size());
+    used_ += size;
+    return std::string_view(at, size);
+}
 
 }  // namespace quillomate

@@ -8,20 +8,6 @@
 
 namespace quillomate {
 
-std::string_view NameArena::Keep(std::string_view first, std::string_view second) {
-    const std::size_t size = first.size() + second.size();
-    if (capacity_ - used_ < size) {
-        capacity_ = std::max(kBlockBytes, size);
-        blocks_.push_back(std::make_unique_for_overwrite<char[]>(capacity_));
-        used_ = 0;
-    }
-    char* at = blocks_.back().get() + used_;
-    std::copy(first.begin(), first.end(), at);
-    std::copy(second.begin(), second.end(), at + first.size());
-    used_ += size;
-    return std::string_view(at, size);
-}
-
 namespace {
 
 std::size_t HashOf(std::string_view name) { return NameTable<EntryKind>::Hash(name); }

@@ -36,21 +36,6 @@ struct PlanItem {
     PlanOutcome outcome = PlanOutcome::kRenamed;
 };
 
-// Holds new names end to end in large blocks that never move: one plan is
-// remade on every keystroke, and a million small strings cost more than the
-// plan's own work.
-class NameArena {
-  public:
-    // A copy of `first` followed by `second`, valid as long as the arena.
-    std::string_view Keep(std::string_view first, std::string_view second);
-
-  private:
-    static constexpr std::size_t kBlockBytes = 1 << 20;
-    std::vector<std::unique_ptr<char[]>> blocks_;
-    std::size_t used_ = 0;
-    std::size_t capacity_ = 0;
-};
-
 // Not copyable: its new names point into its own arena and old names.
 struct Plan {
     Plan() = default;
