@@ -74,6 +74,21 @@ void Listing::Reread(const std::string& selected_path) {
     Read();
 }
 
+std::optional<std::vector<std::string>> Listing::ReadWithSubfolders(const std::string& path) {
+    auto folder = fs_.Enter(path);
+    if (!folder) return std::nullopt;
+    const std::string before = requested_path_;
+    folder_ = std::move(folder);
+    requested_path_ = path;
+    folder_path_ = folder_->Path();
+    std::vector<std::string> subfolders;
+    if (Read(&subfolders)) return subfolders;
+    // Entered but not readable to the end: the listing goes back to the
+    // folder it held, as a folder that cannot be taken changes nothing.
+    Reread(before);
+    return std::nullopt;
+}
+
 std::size_t Listing::Count() {
     EnsureRead();
     return names_.size();
@@ -156,22 +171,24 @@ const std::vector<std::int32_t>& Listing::DateKeys() {
     return *date_keys_;
 }
 
-void Listing::Read() {
+bool Listing::Read(std::vector<std::string>* subfolders) {
     read_once_ = true;
     names_.clear();
     taken_times_.reset();
     date_keys_.reset();
     identities_.reset();
     entries_ = std::make_shared<const FolderEntries>();
-    if (!folder_) return;
+    if (!folder_) return false;
     std::vector<WildcardPattern> patterns;
     for (const std::string& piece : SplitPatternText(pattern_text_))
         patterns.emplace_back(piece, collation_);
 
     bool long_read = false;
     auto entries = std::make_shared<FolderEntries>();
-    folder_->ForEachEntry([&](std::string_view name, EntryInfo info) {
+    const bool read = folder_->ForEachEntry([&](std::string_view name, EntryInfo info) {
         entries->Add(name, info.kind);
+        if (subfolders != nullptr && info.kind == EntryKind::kFolder && !info.hidden)
+            subfolders->emplace_back(name);
         if (info.kind != EntryKind::kPlainFile || info.hidden) return;
         // A name that two patterns match is listed twice, as the search for
         // each pattern finds it once.
@@ -191,6 +208,7 @@ void Listing::Read() {
     const std::vector<std::size_t> index = OrderByKeys(collation_.SortKeys(names_), names_);
     Reorder(names_, index);
     if (long_read && on_long_read_end) on_long_read_end();
+    return read;
 }
 
 OrderedList BuildOrderedList(Listing& listing, int order_index, bool invert,

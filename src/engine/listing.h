@@ -59,6 +59,13 @@ class Listing {
     // A fresh read of `selected_path`, or of the folder held when it is empty.
     void Reread(const std::string& selected_path);
 
+    // Points the listing at `path` and reads it, and gives the folder's
+    // subfolders (not hidden; links to folders included) from the same read,
+    // so that a folder tree need not read the folder a second time. nullopt
+    // when the folder cannot be entered (the listing stays as it was) or its
+    // read failed.
+    std::optional<std::vector<std::string>> ReadWithSubfolders(const std::string& path);
+
     std::size_t Count();
     const std::vector<std::string>& Names();
 
@@ -114,7 +121,9 @@ class Listing {
     };
 
     void Enter(const std::string& path);
-    void Read();
+    // False when the folder could not be read. Collects the subfolders'
+    // names in `subfolders` when given.
+    bool Read(std::vector<std::string>* subfolders = nullptr);
     void EnsureRead();
 
     FileSystem& fs_;
