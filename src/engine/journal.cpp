@@ -7,10 +7,10 @@
 #include <optional>
 #include <random>
 #include <set>
-#include <thread>
 #include <utility>
 
 #include "engine/batch.h"
+#include "engine/shared_work.h"
 #include "engine/utf8.h"
 
 namespace quillomate {
@@ -334,22 +334,10 @@ void BatchJournal::Flush() {
 }
 
 void ReadIdentities(Directory& folder, std::vector<JournalItem>& items) {
-    const auto fill = [&](std::size_t begin, std::size_t end) {
+    ShareAmongCores(items.size(), [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i)
             items[i].identity = folder.Identity(items[i].old_name).value_or(FileIdentity{});
-    };
-    // A stat per file is most of the journal's cost on a big folder; the
-    // cores share it. Small batches are not worth a thread.
-    const std::size_t threads =
-        items.size() < 4096 ? 1
-                            : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
-    std::vector<std::thread> helpers;
-    const std::size_t share = (items.size() + threads - 1) / threads;
-    for (std::size_t t = 1; t < threads; ++t)
-        helpers.emplace_back(fill, std::min(items.size(), t * share),
-                             std::min(items.size(), (t + 1) * share));
-    fill(0, std::min(items.size(), share));
-    for (std::thread& helper : helpers) helper.join();
+    });
 }
 
 std::size_t RenameInOrder(Directory& folder, const std::vector<JournalItem>& items, BatchKind kind,

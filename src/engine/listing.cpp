@@ -2,6 +2,7 @@
 
 #include "engine/date_order.h"
 #include "engine/key_sort.h"
+#include "engine/shared_work.h"
 #include "engine/taken_order.h"
 #include "engine/wildcard.h"
 
@@ -152,20 +153,20 @@ const std::vector<std::int32_t>& Listing::DateKeys() {
     EnsureRead();
     if (date_keys_) return *date_keys_;
     const LongWork notice(*this);
-    std::vector<std::int32_t> keys;
-    keys.reserve(names_.size());
+    std::vector<std::int32_t> keys(names_.size(), kNoDate);
     if (!folder_) {
-        keys.assign(names_.size(), kNoDate);
         date_keys_ = std::move(keys);
         return *date_keys_;
     }
-    auto identities = std::make_shared<std::vector<FileIdentity>>();
-    identities->reserve(names_.size());
-    std::optional<FileIdentity> identity;
-    for (const std::string& name : names_) {
-        keys.push_back(folder_->DateKeyAndIdentity(name, identity));
-        identities->push_back(identity.value_or(FileIdentity{}));
-    }
+    // The folder answers for different files at the same time.
+    auto identities = std::make_shared<std::vector<FileIdentity>>(names_.size());
+    ShareAmongCores(names_.size(), [&](std::size_t begin, std::size_t end) {
+        std::optional<FileIdentity> identity;
+        for (std::size_t i = begin; i < end; ++i) {
+            keys[i] = folder_->DateKeyAndIdentity(names_[i], identity);
+            (*identities)[i] = identity.value_or(FileIdentity{});
+        }
+    });
     date_keys_ = std::move(keys);
     identities_ = std::move(identities);
     return *date_keys_;

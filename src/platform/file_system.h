@@ -94,7 +94,8 @@ class Directory {
 
     // DateKey and Identity of one name, in one look at the file where the
     // system allows it: a listing keeps both, so that a batch's journal need
-    // not look at every file again.
+    // not look at every file again. Like Identity, called for different names
+    // from several threads at once on a big folder.
     virtual std::int32_t DateKeyAndIdentity(const std::string& name,
                                             std::optional<FileIdentity>& identity) {
         identity = Identity(name);
