@@ -102,27 +102,37 @@ class Reader {
     std::size_t pos_ = 0;
 };
 
-JournalRecord Parse(const std::string& name, const std::string& text) {
-    JournalRecord record;
-    record.name = name;
-    Reader in(text);
+// Reads the header into `record` and gives the number of files listed after
+// it; nullopt when `in` does not begin with a whole header.
+std::optional<std::uint64_t> ParseHeader(Reader& in, JournalRecord& record) {
     std::string kind;
-    std::uint64_t device = 0, inode = 0, count = 0, checksum = 0;
+    std::uint64_t device = 0, inode = 0, count = 0;
     std::int64_t started = 0;
     const bool header = in.Literal(kMagic) && in.Literal("kind ") && in.Word(kind) &&
                         in.Literal("\nfolder ") && in.Name(record.folder_path) &&
                         in.Literal("\nfolder-id ") && in.Number(device) && in.Literal(" ") &&
                         in.Number(inode) && in.Literal("\nstarted ") && in.Signed(started) &&
                         in.Literal("\nitems ") && in.Number(count) && in.Literal("\n");
-    if (!header || (kind != "add" && kind != "remove" && kind != "undo") || count > text.size()) {
-        record.damage = "its beginning is damaged";
-        return record;
-    }
+    if (!header || (kind != "add" && kind != "remove" && kind != "undo")) return std::nullopt;
     record.kind = kind == "add"      ? BatchKind::kAdd
                   : kind == "remove" ? BatchKind::kRemove
                                      : BatchKind::kUndo;
     record.folder = FileIdentity{device, inode, 0, 0};
     record.started_ns = started;
+    return count;
+}
+
+JournalRecord Parse(const std::string& name, const std::string& text) {
+    JournalRecord record;
+    record.name = name;
+    Reader in(text);
+    std::uint64_t checksum = 0;
+    const std::optional<std::uint64_t> listed = ParseHeader(in, record);
+    if (!listed || *listed > text.size()) {
+        record.damage = "its beginning is damaged";
+        return record;
+    }
+    const std::uint64_t count = *listed;
     record.items.reserve(count);
     for (std::uint64_t i = 0; i < count; ++i) {
         JournalItem item;
@@ -384,6 +394,32 @@ std::optional<JournalRecord> LastUndoableBatch(JournalStore& store, const Direct
         if (it->folder.SameFile(id)) return std::move(*it);
     }
     return std::nullopt;
+}
+
+bool HasUndoableBatch(JournalStore& store, const Directory& folder) {
+    // A header holds one path of at most PATH_MAX bytes and a few numbers.
+    constexpr std::size_t kHeadBytes = 8192;
+    const FileIdentity id = folder.FolderIdentity();
+    const std::vector<std::string> names = store.Names();
+    for (auto name = names.rbegin(); name != names.rend(); ++name) {
+        const auto ends = store.ReadEnds(*name, kHeadBytes, 16);
+        if (!ends) continue;
+        JournalRecord record;
+        Reader in(ends->head);
+        if (!ParseHeader(in, record)) {
+            // A folder path longer than the head: read it all.
+            if (ends->head.size() < kHeadBytes) continue;
+            const auto text = store.Read(*name);
+            if (!text) continue;
+            Reader whole(*text);
+            if (!ParseHeader(whole, record)) continue;
+        }
+        if (record.kind == BatchKind::kUndo) continue;
+        // The last note of a finished batch is "closed", or "undone" after it.
+        if (!ends->tail.ends_with("\nclosed\n")) continue;
+        if (record.folder.SameFile(id)) return true;
+    }
+    return false;
 }
 
 std::size_t UndoLastBatch(JournalStore& store, Directory& folder, const LineSink& errors) {

@@ -510,7 +510,7 @@ void MainWindow::AddLeadingNumbers() {
 void MainWindow::UpdateUndoAction() {
     const auto& folder = listing_.Folder();
     undo_action_->setEnabled(environment_.journals != nullptr && folder &&
-                             LastUndoableBatch(*environment_.journals, *folder).has_value());
+                             HasUndoableBatch(*environment_.journals, *folder));
 }
 
 void MainWindow::UndoLastBatch() {

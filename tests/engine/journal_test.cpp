@@ -124,6 +124,44 @@ TEST_F(FakeJournalTest, TheListingsLookAtTheFilesServesTheJournal) {
     EXPECT_EQ(fs.Names("/f"), (Names{"a.jpg", "b.jpg"}));
 }
 
+// The window's quick look agrees with the undo's full reading, with the
+// journals in memory and on disk (which reads only their two ends).
+TEST(UndoableBatchTest, TheQuickLookAgreesWithTheFullReading) {
+    testing::TempFolder state;
+    FakeJournalStore in_memory;
+    const std::unique_ptr<JournalStore> on_disk = MakeJournalStoreIn(state.path());
+    for (JournalStore* store : {static_cast<JournalStore*>(&in_memory), on_disk.get()}) {
+        FakeFileSystem fs;
+        fs.AddFolder("/f");
+        fs.AddFolder("/g");
+        fs.AddFolder("/h");
+        fs.AddFile("/f", "a");
+        fs.AddFile("/g", "b");
+        const auto f = fs.Enter("/f");
+        const auto g = fs.Enter("/g");
+        const auto agree = [&](bool expected) {
+            EXPECT_EQ(HasUndoableBatch(*store, *f), expected);
+            EXPECT_EQ(LastUndoableBatch(*store, *f).has_value(), expected);
+        };
+        agree(false);
+        RunAddBatch(
+            OrderedList{f, {"a"}}, "0_", 1, [](const std::string&) {}, store);
+        agree(true);
+        RunAddBatch(
+            OrderedList{g, {"b"}}, "0_", 1, [](const std::string&) {}, store);
+        agree(true);  // another folder's batch is newer
+        EXPECT_FALSE(HasUndoableBatch(*store, *fs.Enter("/h")));
+        UndoLastBatch(*store, *f, [](const std::string&) {});
+        agree(false);  // undone, and the undo itself is no batch to undo
+        // A batch that never finished (no last note) is for the recovery.
+        std::string error;
+        const std::string header = store->Read(store->Names().front()).value();
+        ASSERT_TRUE(store->CreateDurable("99999999999999999999-00000000.journal",
+                                         header.substr(0, header.find("closed\n")), error));
+        agree(false);
+    }
+}
+
 TEST_F(FakeJournalTest, UndoUnwindsChainsAndFindsOnlyThisFoldersBatch) {
     // "21a" -> "1a" needs "1a" -> "a" first; undo must go backwards.
     fs.AddFile("/f", "1a");
