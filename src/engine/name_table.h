@@ -45,10 +45,11 @@ class NameTable {
     // name's until the table grows, or kNoSlot.
     static constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
     std::size_t FindSlot(std::string_view name, std::size_t hash) const {
+        const auto tag = static_cast<std::uint32_t>(hash >> 32);
         for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
             const Slot& slot = slots_[i];
-            if (!slot.used) return kNoSlot;
-            if (slot.hash == hash && slot.name == name) return i;
+            if (!slot.Used()) return kNoSlot;
+            if (slot.Holds(tag, name)) return i;
         }
     }
     const Value& ValueAt(std::size_t slot) const { return slots_[slot].value; }
@@ -68,14 +69,18 @@ class NameTable {
         // eight million slots, and clearing them costs more than the probes.
         if (2 * (size_ + 1) > slots_.size()) Rehash(size_ + 1);
         const std::size_t hash = Hash(name);
+        const auto tag = static_cast<std::uint32_t>(hash >> 32);
         for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
             Slot& slot = slots_[i];
-            if (!slot.used) {
-                slot = Slot{hash, keep(name), value, true};
+            if (!slot.Used()) {
+                const std::string_view kept = keep(name);
+                // An empty name still marks its slot used.
+                slot = Slot{tag, static_cast<std::uint32_t>(kept.size()),
+                            kept.data() != nullptr ? kept.data() : "", value};
                 ++size_;
                 return;
             }
-            if (slot.hash == hash && slot.name == name) {
+            if (slot.Holds(tag, name)) {
                 slot.value = value;
                 return;
             }
@@ -87,11 +92,20 @@ class NameTable {
     static std::size_t Hash(std::string_view name) { return std::hash<std::string_view>{}(name); }
 
   private:
+    // 24 bytes: a million names take 2^21 slots. The hash's low bits are
+    // where the slot is; its high half tells most other names apart without
+    // reading them.
     struct Slot {
-        std::size_t hash = 0;
-        std::string_view name;
+        std::uint32_t tag = 0;
+        std::uint32_t length = 0;
+        const char* data = nullptr;  // null: free
         Value value{};
-        bool used = false;
+
+        bool Used() const { return data != nullptr; }
+        bool Holds(std::uint32_t wanted_tag, std::string_view name) const {
+            return tag == wanted_tag && length == name.size() &&
+                   std::string_view(data, length) == name;
+        }
     };
 
     // Room for `expected` names at a load of at most 1/2: most lookups miss,
@@ -105,7 +119,7 @@ class NameTable {
         mask_ = capacity - 1;
         size_ = 0;
         for (const Slot& slot : old)
-            if (slot.used) Put(slot.name, slot.value);
+            if (slot.Used()) Put(std::string_view(slot.data, slot.length), slot.value);
     }
 
     std::vector<Slot> slots_;
