@@ -36,7 +36,6 @@ Plan MakePlan(OrderedList list, NewName&& new_name_for, const FolderEntries& ent
     plan.list = std::move(list);
     const std::vector<std::string>& names = plan.list.names;
     Directory* folder = plan.list.folder.get();
-    const std::size_t max_bytes = folder != nullptr ? folder->MaxNameBytes() : 0;
     // Reserved so that the new names never move: the state holds views of them.
     plan.items.reserve(names.size());
     FolderState state(entries, names.size());
@@ -48,7 +47,7 @@ Plan MakePlan(OrderedList list, NewName&& new_name_for, const FolderEntries& ent
         // The same tests in the same order as the batch and its failure
         // reason, asked of the folder as the renames before this one left it.
         const bool refused = folder == nullptr || !folder->CanHoldName(new_name);
-        const bool too_long = new_name.size() > max_bytes;
+        const bool too_long = folder == nullptr || folder->NameTooLong(new_name);
         const std::optional<EntryKind> target =
             refused || too_long ? std::nullopt : state.Find(new_name);
         if (folder == nullptr) {

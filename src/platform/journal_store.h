@@ -34,8 +34,8 @@ class JournalStore {
     virtual void Remove(const std::string& name) = 0;
 };
 
-// `$XDG_STATE_HOME/Quillomate` (`~/.local/state/Quillomate` when unset),
-// made when first written to.
+// `$XDG_STATE_HOME/Quillomate` (`~/.local/state/Quillomate` when unset) on
+// Linux, `%LOCALAPPDATA%\Quillomate` on Windows; made when first written to.
 std::unique_ptr<JournalStore> MakeUserJournalStore();
 
 // A store in the given folder.

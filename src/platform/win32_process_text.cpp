@@ -1,0 +1,26 @@
+#include <shellapi.h>
+#include <windows.h>
+
+#include "platform/process_text.h"
+#include "platform/win32_text.h"
+
+namespace quillomate {
+
+std::vector<std::string> CommandLineWords(int argc, char** argv) {
+    // Output is UTF-8 like the names in it; a console shows it as such.
+    SetConsoleOutputCP(CP_UTF8);
+    int count = 0;
+    wchar_t** words = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (words == nullptr) return std::vector<std::string>(argv, argv + argc);
+    std::vector<std::string> result;
+    for (int i = 0; i < count; ++i) result.push_back(Utf16ToUtf8(words[i]));
+    LocalFree(words);
+    return result;
+}
+
+bool StandardErrorIsTerminal() {
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+}
+
+}  // namespace quillomate
