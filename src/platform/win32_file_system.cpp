@@ -189,6 +189,12 @@ class Win32Directory final : public Directory {
     bool Rename(const std::string& from, const std::string& to) override {
         const std::wstring old_path = PathOf(from), new_path = PathOf(to);
         if (old_path.empty() || new_path.empty()) return false;
+        // Windows moves a file onto its own name as a success; the name is
+        // taken all the same, as Linux and the plan say.
+        if (from == to) {
+            SetLastError(ERROR_ALREADY_EXISTS);
+            return false;
+        }
         // Without MOVEFILE_REPLACE_EXISTING an existing target fails the
         // move (ERROR_ALREADY_EXISTS), checked by the file system itself.
         return MoveFileExW(old_path.c_str(), new_path.c_str(), 0) != 0;

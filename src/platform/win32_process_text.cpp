@@ -1,5 +1,7 @@
-#include <shellapi.h>
+// windows.h first: the shell headers build on it.
 #include <windows.h>
+
+#include <shellapi.h>
 
 #include "platform/process_text.h"
 #include "platform/win32_text.h"
