@@ -1,10 +1,5 @@
 // A real batch on a real folder killed at a chosen rename, as a killed
 // program would be, then taken back through its journal.
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,6 +8,7 @@
 #include <sstream>
 
 #include "engine/batch.h"
+#include "engine/child_process.h"
 #include "engine/journal.h"
 #include "engine/temp_folder.h"
 #include "platform/fake_file_system.h"
@@ -33,9 +29,8 @@ class DyingDirectory final : public ForwardingDirectory {
     bool Rename(const std::string& from, const std::string& to) override {
         if (renames_++ == die_at_) {
             // The fallback rename's reservation, made just before the crash.
-            if (leave_reservation_)
-                close(open((Path() + "/" + to).c_str(), O_CREAT | O_EXCL, 0600));
-            raise(SIGKILL);
+            if (leave_reservation_) std::ofstream(Path() + "/" + to, std::ios::binary);
+            testing::DieAbruptly();
         }
         return ForwardingDirectory::Rename(from, to);
     }
@@ -51,26 +46,20 @@ class CrashTest : public ::testing::TestWithParam<std::tuple<bool, int>> {};
 TEST_P(CrashTest, AKilledBatchIsTakenBackCompletely) {
     const auto [remove, percent] = GetParam();
     constexpr int kFiles = 20000;
-    testing::TempFolder dir, state;
-    std::map<std::string, std::string> before;
     Names names;
     for (int i = 0; i < kFiles; ++i) {
         char prefix[16];
         std::snprintf(prefix, sizeof prefix, "%05d_", i);
-        const std::string name =
-            (remove ? std::string(prefix) : std::string()) + "IMG_" + std::to_string(i) + ".jpg";
-        std::ofstream(dir / name) << name;
-        before[name] = name;
-        names.push_back(name);
+        names.push_back((remove ? std::string(prefix) : std::string()) + "IMG_" +
+                        std::to_string(i) + ".jpg");
     }
-    auto fs = MakeSystemFileSystem();
-    auto store = MakeJournalStoreIn(state.path());
     const std::size_t die_at = static_cast<std::size_t>(kFiles) * percent / 100;
-
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        auto dying = std::make_shared<DyingDirectory>(fs->Enter(dir.path()), die_at, percent == 50);
+    // The child's work: the batch on the folder job[0], journalled in job[1],
+    // killed at `die_at`.
+    const auto dying_batch = [&](const std::vector<std::string>& job) {
+        auto fs = MakeSystemFileSystem();
+        auto store = MakeJournalStoreIn(job.at(1));
+        auto dying = std::make_shared<DyingDirectory>(fs->Enter(job.at(0)), die_at, percent == 50);
         const OrderedList list{dying, names};
         if (remove)
             RunRemoveBatch(
@@ -78,11 +67,21 @@ TEST_P(CrashTest, AKilledBatchIsTakenBackCompletely) {
         else
             RunAddBatch(
                 list, "0000_", 1, [](const std::string&) {}, store.get());
-        _exit(0);
+    };
+    if (const auto job = testing::ChildJob()) {
+        dying_batch(*job);
+        return;
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+    testing::TempFolder dir, state;
+    std::map<std::string, std::string> before;
+    for (const std::string& name : names) {
+        std::ofstream(dir / name) << name;
+        before[name] = name;
+    }
+    auto fs = MakeSystemFileSystem();
+    auto store = MakeJournalStoreIn(state.path());
+    ASSERT_TRUE(testing::RunKilledChild({dir.path(), state.path()}, dying_batch));
 
     const auto unfinished = FindUnfinishedBatches(*store, *fs);
     ASSERT_EQ(unfinished.size(), 1u);
