@@ -184,17 +184,20 @@ TEST_F(CliTest, CommandLinesAndWhatTheyDo) {
 }
 
 TEST_F(CliTest, FailuresGoToStandardErrorOneLineEach) {
-    if (testing::OnWindows()) GTEST_SKIP() << "a line break is no character of a Windows name";
+    // A line break is no character of a Windows name: there a blank stands in.
+    const bool windows = testing::OnWindows();
+    const std::string odd = windows ? "line break.jpg" : "line\nbreak.jpg";
+    const std::string shown = windows ? "line break.jpg" : "line\\nbreak.jpg";
     MakeFile("0001_b.jpg", 1700000000);  // b's new name is taken
-    MakeFile("line\nbreak.jpg", 1700009000);
-    MakeFile("0004_line\nbreak.jpg", 1700000000);
+    MakeFile(odd, 1700009000);
+    MakeFile("0004_" + odd, 1700000000);
     const Outcome dry = Cli({"add", dir.path(), "--pattern", "?.jpg;line*", "--dry-run"});
     const Outcome run = Cli({"add", dir.path(), "--pattern", "?.jpg;line*"});
     EXPECT_EQ(run.status, 1);
     const std::string lines =
         "000: File with the same name already exists: \"b.jpg\" => \"0001_b.jpg\"\n"
-        "003: File with the same name already exists: \"line\\nbreak.jpg\" => "
-        "\"0004_line\\nbreak.jpg\"\n";
+        "003: File with the same name already exists: \"" +
+        shown + "\" => \"0004_" + shown + "\"\n";
     EXPECT_EQ(run.err, lines);
     EXPECT_EQ(run.out, "2 of 4 renames failed.\n");
     // The dry run predicted exactly these lines.
@@ -202,9 +205,21 @@ TEST_F(CliTest, FailuresGoToStandardErrorOneLineEach) {
     EXPECT_NE(dry.out.find("b.jpg\t0001_b.jpg\t000: File with the same name already exists: "
                            "\"b.jpg\" => \"0001_b.jpg\"\n"),
               std::string::npos);
-    EXPECT_NE(dry.out.find("line\\nbreak.jpg\t0004_line\\nbreak.jpg\t003: "), std::string::npos);
-    EXPECT_EQ(OnDisk(), (Names{"0001_b.jpg", "0002_a.jpg", "0003_c.JPG", "0004_line\nbreak.jpg",
-                               "b.jpg", "line\nbreak.jpg", "notes.txt"}));
+    EXPECT_NE(dry.out.find(shown + "\t0004_" + shown + "\t003: "), std::string::npos);
+    Names after{"0001_b.jpg", "0002_a.jpg", "0003_c.JPG", "0004_" + odd, "b.jpg", odd, "notes.txt"};
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(OnDisk(), after);
+}
+
+TEST_F(CliTest, AFolderNamedInAnyScriptIsFound) {
+    // On Windows the words come from the UTF-16 command line: the ANSI code
+    // page would lose these characters.
+    const std::string name = "Fotos \xc3\xa4 \xe6\x97\xa5\xe6\x9c\xac";
+    dir.MakeFolder(name);
+    dir.Write(name + "/\xc3\xa9t\xc3\xa9.jpg", "x");
+    const Outcome run = Cli({"add", dir / name, "--dry-run"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "\xc3\xa9t\xc3\xa9.jpg\t0001_\xc3\xa9t\xc3\xa9.jpg\n");
 }
 
 TEST_F(CliTest, HelpNamesEverySubcommand) {

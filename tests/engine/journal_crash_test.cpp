@@ -45,7 +45,11 @@ class CrashTest : public ::testing::TestWithParam<std::tuple<bool, int>> {};
 
 TEST_P(CrashTest, AKilledBatchIsTakenBackCompletely) {
     const auto [remove, percent] = GetParam();
-    constexpr int kFiles = 20000;
+    // Wine finds each new name by reading the whole folder (it matches names
+    // without case on a Linux file system): there a folder's operations grow
+    // with its square, and a tenth of the files still fills several flushes
+    // of the journal.
+    const int kFiles = testing::UnderWine() ? 2000 : 20000;
     Names names;
     for (int i = 0; i < kFiles; ++i) {
         char prefix[16];
