@@ -3,9 +3,12 @@
 // run as a process after each keystroke, the ratio taken pair by pair). The
 // keystroke includes everything it computes: the date order from the kept
 // keys, the plan of the add batch and, with the listing shown, painting the
-// rows in view. The date order and the plan alone are timed too.
+// rows in view. The date order and the plan alone are timed too. Then the
+// folder chosen by typing its path, from the text to the count shown, against
+// limit_list too.
 //
 //   QT_QPA_PLATFORM=offscreen quillomate_ui_bench DIR LIMITS
+//   xvfb-run -a quillomate_ui_bench DIR LIMITS     (under a real X server)
 //
 // LIMITS is the folder holding the kit's built limit_list.
 #include <fcntl.h>
@@ -117,6 +120,30 @@ int main(int argc, char** argv) {
                                     *form.FileListing().Entries());
         plans.push_back(clock.nsecsElapsed() / 1e9);
     }
+
+    // Choosing the folder by typing its path: from the text to the count
+    // shown and painted, the folder read once for the tree and the listing,
+    // its date keys taken and its plan made. The parent first, so that each
+    // round re-roots.
+    auto* path = form.findChild<QLineEdit*>("pathEdit");
+    const QString folder = QString::fromStdString(dir);
+    const QString parent = folder.left(folder.lastIndexOf(QLatin1Char('/')));
+    std::vector<double> typed, typed_limit;
+    for (int round = 0; round < 7; ++round) {
+        path->setText(parent);
+        QApplication::processEvents();
+        QElapsedTimer clock;
+        clock.start();
+        path->setText(folder);
+        QApplication::processEvents();
+        typed.push_back(clock.nsecsElapsed() / 1e9);
+        typed_limit.push_back(RunLimitList(limits, dir));
+    }
+    std::vector<double> typed_ratios;
+    for (std::size_t i = 0; i < typed.size(); ++i)
+        typed_ratios.push_back(typed[i] / typed_limit[i]);
+    const double typed_ratio = Median(typed_ratios);
+
     std::vector<double> ratios;
     for (std::size_t i = 0; i < keystrokes.size(); ++i) ratios.push_back(keystrokes[i] / limit[i]);
     std::printf("%s\n", qPrintable(form.findChild<QLabel*>("countLabel")->text()));
@@ -126,5 +153,8 @@ int main(int argc, char** argv) {
         Median(keystrokes), Median(limit), ratio, ratio <= 0.25 ? "ok" : "OVER");
     std::printf("the date order alone (kept keys) %.4f s, the add plan alone %.4f s\n",
                 Median(date_order), Median(plans));
+    std::printf(
+        "typed path to the count shown %.4f s, limit_list %.4f s, ratio %.3f (target <= 1.2) %s\n",
+        Median(typed), Median(typed_limit), typed_ratio, typed_ratio <= 1.2 ? "ok" : "OVER");
     return 0;
 }

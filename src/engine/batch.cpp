@@ -49,24 +49,36 @@ std::string SummaryLine(std::size_t count) {
     return "No errors. " + std::to_string(count) + " filenames changed.";
 }
 
-namespace {
-
-FolderEntries ReadEntries(const OrderedList& list) {
-    return list.folder ? FolderEntries::Read(*list.folder) : FolderEntries{};
+std::string NumberedName(std::string_view mask, std::int64_t number, std::string_view old_name) {
+    std::string name = FormatLeadingNumberWide(mask, number);
+    name += old_name;
+    return name;
 }
 
-}  // namespace
+std::string ShortenedName(std::string_view old_name, std::int32_t count) {
+    const std::size_t skip = count > 0 ? static_cast<std::size_t>(count) : 0;
+    return std::string(SliceCharacters(old_name, skip, kRemovedNameLimit));
+}
 
 std::size_t RunAddBatch(const OrderedList& list, std::string_view mask, std::int32_t start,
                         const LineSink& errors, JournalStore* journal) {
-    return CarryOutPlan(MakeAddPlan(list, mask, start, ReadEntries(list)), errors, BatchKind::kAdd,
-                        journal);
+    std::vector<JournalItem> items(list.names.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        items[i].old_name = list.names[i];
+        items[i].new_name =
+            NumberedName(mask, std::int64_t{start} + static_cast<std::int64_t>(i), list.names[i]);
+    }
+    return CarryOutRenames(list, std::move(items), errors, BatchKind::kAdd, journal);
 }
 
 std::size_t RunRemoveBatch(const OrderedList& list, std::int32_t count, const LineSink& errors,
                            JournalStore* journal) {
-    return CarryOutPlan(MakeRemovePlan(list, count, ReadEntries(list)), errors, BatchKind::kRemove,
-                        journal);
+    std::vector<JournalItem> items(list.names.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        items[i].old_name = list.names[i];
+        items[i].new_name = ShortenedName(list.names[i], count);
+    }
+    return CarryOutRenames(list, std::move(items), errors, BatchKind::kRemove, journal);
 }
 
 }  // namespace quillomate

@@ -33,17 +33,25 @@ std::string ErrorLine(std::size_t position, std::string_view reason, std::string
 // "No errors. 3 filenames changed."
 std::string SummaryLine(std::size_t count);
 
-// Renames the file at position i of `list` to the leading-number text of the
-// mask and start + i followed by its old name. A failed rename is one line for
-// `errors`; the batch goes on and nothing is undone. Returns the renames done.
-// Reads the folder once to make the plan (engine/plan.h), then carries it out.
-// With a `journal` store, the plan is journalled first (engine/journal.h), and
-// BatchNotStarted is thrown, before any rename, when that fails.
+// The add batch's new name: the leading-number text of the mask and `number`,
+// then the old name.
+std::string NumberedName(std::string_view mask, std::int64_t number, std::string_view old_name);
+
+// The remove batch's new name: the old one without its first `count`
+// characters, at most kRemovedNameLimit characters kept.
+std::string ShortenedName(std::string_view old_name, std::int32_t count);
+
+// Renames the file at position i of `list` to NumberedName(mask, start + i).
+// A failed rename is one line for `errors`; the batch goes on and nothing is
+// undone. Returns the renames done. Every rename is tried, as it is: the
+// folder is not read first (a plan, engine/plan.h, says beforehand what will
+// fail). With a `journal` store, the renames are journalled first
+// (engine/journal.h), and BatchNotStarted is thrown, before any rename, when
+// that fails.
 std::size_t RunAddBatch(const OrderedList& list, std::string_view mask, std::int32_t start,
                         const LineSink& errors, JournalStore* journal = nullptr);
 
-// Renames every file of `list` to its name without the first `count`
-// characters, at most 1000 characters kept.
+// Renames every file of `list` to its ShortenedName.
 std::size_t RunRemoveBatch(const OrderedList& list, std::int32_t count, const LineSink& errors,
                            JournalStore* journal = nullptr);
 

@@ -7,10 +7,10 @@
 #include <optional>
 #include <random>
 #include <set>
-#include <thread>
 #include <utility>
 
 #include "engine/batch.h"
+#include "engine/shared_work.h"
 #include "engine/utf8.h"
 
 namespace quillomate {
@@ -102,27 +102,37 @@ class Reader {
     std::size_t pos_ = 0;
 };
 
-JournalRecord Parse(const std::string& name, const std::string& text) {
-    JournalRecord record;
-    record.name = name;
-    Reader in(text);
+// Reads the header into `record` and gives the number of files listed after
+// it; nullopt when `in` does not begin with a whole header.
+std::optional<std::uint64_t> ParseHeader(Reader& in, JournalRecord& record) {
     std::string kind;
-    std::uint64_t device = 0, inode = 0, count = 0, checksum = 0;
+    std::uint64_t device = 0, inode = 0, count = 0;
     std::int64_t started = 0;
     const bool header = in.Literal(kMagic) && in.Literal("kind ") && in.Word(kind) &&
                         in.Literal("\nfolder ") && in.Name(record.folder_path) &&
                         in.Literal("\nfolder-id ") && in.Number(device) && in.Literal(" ") &&
                         in.Number(inode) && in.Literal("\nstarted ") && in.Signed(started) &&
                         in.Literal("\nitems ") && in.Number(count) && in.Literal("\n");
-    if (!header || (kind != "add" && kind != "remove" && kind != "undo") || count > text.size()) {
-        record.damage = "its beginning is damaged";
-        return record;
-    }
+    if (!header || (kind != "add" && kind != "remove" && kind != "undo")) return std::nullopt;
     record.kind = kind == "add"      ? BatchKind::kAdd
                   : kind == "remove" ? BatchKind::kRemove
                                      : BatchKind::kUndo;
     record.folder = FileIdentity{device, inode, 0, 0};
     record.started_ns = started;
+    return count;
+}
+
+JournalRecord Parse(const std::string& name, const std::string& text) {
+    JournalRecord record;
+    record.name = name;
+    Reader in(text);
+    std::uint64_t checksum = 0;
+    const std::optional<std::uint64_t> listed = ParseHeader(in, record);
+    if (!listed || *listed > text.size()) {
+        record.damage = "its beginning is damaged";
+        return record;
+    }
+    const std::uint64_t count = *listed;
     record.items.reserve(count);
     for (std::uint64_t i = 0; i < count; ++i) {
         JournalItem item;
@@ -194,9 +204,16 @@ void Prune(JournalStore& store) {
 // Where the file of `item` is now.
 enum class Place { kNewName, kOldName, kChanged, kMissing };
 
-Place Locate(Directory& folder, const JournalItem& item) {
+// A batch's sizes and times can come from the listing's look at the files,
+// which may be older than the batch: a file written in between carries a
+// last-write time from before the batch began, and has not changed since.
+bool UnchangedSince(const FileIdentity& now, const FileIdentity& then, std::int64_t started_ns) {
+    return now == then || (now.SameFile(then) && now.modified_ns < started_ns);
+}
+
+Place Locate(Directory& folder, const JournalItem& item, std::int64_t started_ns) {
     if (const auto now = folder.Identity(item.new_name)) {
-        if (*now == item.identity) return Place::kNewName;
+        if (UnchangedSince(*now, item.identity, started_ns)) return Place::kNewName;
         if (now->SameFile(item.identity)) return Place::kChanged;
     }
     if (const auto old = folder.Identity(item.old_name); old && old->SameFile(item.identity))
@@ -208,13 +225,13 @@ Place Locate(Directory& folder, const JournalItem& item) {
 // old one, in reverse order so that chains of renames unwind. Journalled as
 // an undo; returns the files moved back.
 std::size_t TakeBack(JournalStore& store, Directory& folder, const std::vector<JournalItem>& items,
-                     const LineSink& errors) {
+                     std::int64_t started_ns, const LineSink& errors) {
     std::vector<std::size_t> back;  // indices into items, reverse order
     std::set<std::pair<std::uint64_t, std::uint64_t>> accounted;
     std::vector<std::pair<std::size_t, Place>> trouble;
     for (std::size_t i = items.size(); i-- > 0;) {
         const JournalItem& item = items[i];
-        const Place place = Locate(folder, item);
+        const Place place = Locate(folder, item, started_ns);
         if (place == Place::kNewName) {
             back.push_back(i);
             accounted.emplace(item.identity.device, item.identity.inode);
@@ -327,22 +344,10 @@ void BatchJournal::Flush() {
 }
 
 void ReadIdentities(Directory& folder, std::vector<JournalItem>& items) {
-    const auto fill = [&](std::size_t begin, std::size_t end) {
+    ShareAmongCores(items.size(), [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i)
             items[i].identity = folder.Identity(items[i].old_name).value_or(FileIdentity{});
-    };
-    // A stat per file is most of the journal's cost on a big folder; the
-    // cores share it. Small batches are not worth a thread.
-    const std::size_t threads =
-        items.size() < 4096 ? 1
-                            : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
-    std::vector<std::thread> helpers;
-    const std::size_t share = (items.size() + threads - 1) / threads;
-    for (std::size_t t = 1; t < threads; ++t)
-        helpers.emplace_back(fill, std::min(items.size(), t * share),
-                             std::min(items.size(), (t + 1) * share));
-    fill(0, std::min(items.size(), share));
-    for (std::thread& helper : helpers) helper.join();
+    });
 }
 
 std::size_t RenameInOrder(Directory& folder, const std::vector<JournalItem>& items, BatchKind kind,
@@ -391,10 +396,36 @@ std::optional<JournalRecord> LastUndoableBatch(JournalStore& store, const Direct
     return std::nullopt;
 }
 
+bool HasUndoableBatch(JournalStore& store, const Directory& folder) {
+    // A header holds one path of at most PATH_MAX bytes and a few numbers.
+    constexpr std::size_t kHeadBytes = 8192;
+    const FileIdentity id = folder.FolderIdentity();
+    const std::vector<std::string> names = store.Names();
+    for (auto name = names.rbegin(); name != names.rend(); ++name) {
+        const auto ends = store.ReadEnds(*name, kHeadBytes, 16);
+        if (!ends) continue;
+        JournalRecord record;
+        Reader in(ends->head);
+        if (!ParseHeader(in, record)) {
+            // A folder path longer than the head: read it all.
+            if (ends->head.size() < kHeadBytes) continue;
+            const auto text = store.Read(*name);
+            if (!text) continue;
+            Reader whole(*text);
+            if (!ParseHeader(whole, record)) continue;
+        }
+        if (record.kind == BatchKind::kUndo) continue;
+        // The last note of a finished batch is "closed", or "undone" after it.
+        if (!ends->tail.ends_with("\nclosed\n")) continue;
+        if (record.folder.SameFile(id)) return true;
+    }
+    return false;
+}
+
 std::size_t UndoLastBatch(JournalStore& store, Directory& folder, const LineSink& errors) {
     const auto last = LastUndoableBatch(store, folder);
     if (!last) throw BatchNotStarted("There is no batch to undo in this folder.");
-    const std::size_t moved = TakeBack(store, folder, last->items, errors);
+    const std::size_t moved = TakeBack(store, folder, last->items, last->started_ns, errors);
     store.Append(last->name, "\nundone\n");
     return moved;
 }
@@ -408,7 +439,8 @@ std::vector<UnfinishedBatch> FindUnfinishedBatches(JournalStore& store, FileSyst
             if (const auto folder = fs.Enter(record.folder_path);
                 folder && folder->FolderIdentity().SameFile(record.folder)) {
                 for (const JournalItem& item : record.items)
-                    if (Locate(*folder, item) == Place::kNewName) ++batch.renamed;
+                    if (Locate(*folder, item, record.started_ns) == Place::kNewName)
+                        ++batch.renamed;
             }
         }
         batch.record = std::move(record);
@@ -426,13 +458,13 @@ std::size_t SettleUnfinishedBatch(JournalStore& store, FileSystem& fs, const Jou
         // The fallback rename reserves a new name with an empty file first; a
         // crash can leave one behind where the file itself never moved.
         for (const JournalItem& item : record.items) {
-            if (Locate(*folder, item) != Place::kOldName) continue;
+            if (Locate(*folder, item, record.started_ns) != Place::kOldName) continue;
             const auto there = folder->Identity(item.new_name);
             if (there && there->size == 0 && !there->SameFile(item.identity) &&
                 there->modified_ns >= record.started_ns)
                 folder->RemoveEmptyFile(item.new_name);
         }
-        if (take_back) moved = TakeBack(store, *folder, record.items, errors);
+        if (take_back) moved = TakeBack(store, *folder, record.items, record.started_ns, errors);
     } else if (take_back) {
         errors("The folder " + EscapeControlCharacters(record.folder_path) +
                " is gone or is another folder now: nothing was taken back.");

@@ -93,6 +93,11 @@ std::vector<JournalRecord> ReadJournals(JournalStore& store);
 // The newest finished add or remove batch on `folder` not yet undone.
 std::optional<JournalRecord> LastUndoableBatch(JournalStore& store, const Directory& folder);
 
+// Whether there is such a batch, told from the journals' headers and last
+// notes only (a window asks on every change of folder). A journal damaged
+// in its list of files counts here; the undo itself passes over it.
+bool HasUndoableBatch(JournalStore& store, const Directory& folder);
+
 // Takes back the last batch on `folder`: every file still under its new name
 // and unchanged gets its old name back; any other is left alone with one
 // error line. The undo is journalled itself. Returns the files moved back;

@@ -2,6 +2,7 @@
 
 #include "engine/date_order.h"
 #include "engine/key_sort.h"
+#include "engine/shared_work.h"
 #include "engine/taken_order.h"
 #include "engine/wildcard.h"
 
@@ -16,6 +17,15 @@ void Reorder(std::vector<std::string>& names, const std::vector<std::size_t>& or
     names = std::move(sorted);
 }
 
+// Copies of `from` in the order `order` gives.
+template <typename T>
+std::vector<T> Gather(const std::vector<T>& from, const std::vector<std::size_t>& order) {
+    std::vector<T> gathered;
+    gathered.reserve(order.size());
+    for (std::size_t i : order) gathered.push_back(from[i]);
+    return gathered;
+}
+
 }  // namespace
 
 FolderEntries FolderEntries::Read(Directory& folder) {
@@ -28,12 +38,16 @@ FolderEntries FolderEntries::Read(Directory& folder) {
 void FolderEntries::Add(std::string_view name, EntryKind kind) {
     // A name seen before keeps the copy the table already points at.
     table_.Put(name, kind, [this](std::string_view first) -> std::string_view {
-        return names_.emplace_back(first);
+        return names_.Keep(first, {});
     });
 }
 
 std::optional<EntryKind> FolderEntries::Find(std::string_view name) const {
-    if (const EntryKind* kind = table_.Find(name)) return *kind;
+    return Find(name, NameTable<EntryKind>::Hash(name));
+}
+
+std::optional<EntryKind> FolderEntries::Find(std::string_view name, std::size_t hash) const {
+    if (const EntryKind* kind = table_.Find(name, hash)) return *kind;
     return std::nullopt;
 }
 
@@ -59,6 +73,21 @@ void Listing::ApplyFilePath(const std::string& path) {
 void Listing::Reread(const std::string& selected_path) {
     Enter(selected_path.empty() ? requested_path_ : selected_path);
     Read();
+}
+
+std::optional<std::vector<std::string>> Listing::ReadWithSubfolders(const std::string& path) {
+    auto folder = fs_.Enter(path);
+    if (!folder) return std::nullopt;
+    const std::string before = requested_path_;
+    folder_ = std::move(folder);
+    requested_path_ = path;
+    folder_path_ = folder_->Path();
+    std::vector<std::string> subfolders;
+    if (Read(&subfolders)) return subfolders;
+    // Entered but not readable to the end: the listing goes back to the
+    // folder it held, as a folder that cannot be taken changes nothing.
+    Reread(before);
+    return std::nullopt;
 }
 
 std::size_t Listing::Count() {
@@ -124,29 +153,43 @@ const std::vector<std::int32_t>& Listing::DateKeys() {
     EnsureRead();
     if (date_keys_) return *date_keys_;
     const LongWork notice(*this);
-    std::vector<std::int32_t> keys;
-    keys.reserve(names_.size());
-    for (const std::string& name : names_)
-        keys.push_back(folder_ ? folder_->DateKey(name) : kNoDate);
+    std::vector<std::int32_t> keys(names_.size(), kNoDate);
+    if (!folder_) {
+        date_keys_ = std::move(keys);
+        return *date_keys_;
+    }
+    // The folder answers for different files at the same time.
+    auto identities = std::make_shared<std::vector<FileIdentity>>(names_.size());
+    ShareAmongCores(names_.size(), [&](std::size_t begin, std::size_t end) {
+        std::optional<FileIdentity> identity;
+        for (std::size_t i = begin; i < end; ++i) {
+            keys[i] = folder_->DateKeyAndIdentity(names_[i], identity);
+            (*identities)[i] = identity.value_or(FileIdentity{});
+        }
+    });
     date_keys_ = std::move(keys);
+    identities_ = std::move(identities);
     return *date_keys_;
 }
 
-void Listing::Read() {
+bool Listing::Read(std::vector<std::string>* subfolders) {
     read_once_ = true;
     names_.clear();
     taken_times_.reset();
     date_keys_.reset();
+    identities_.reset();
     entries_ = std::make_shared<const FolderEntries>();
-    if (!folder_) return;
+    if (!folder_) return false;
     std::vector<WildcardPattern> patterns;
     for (const std::string& piece : SplitPatternText(pattern_text_))
         patterns.emplace_back(piece, collation_);
 
     bool long_read = false;
     auto entries = std::make_shared<FolderEntries>();
-    folder_->ForEachEntry([&](std::string_view name, EntryInfo info) {
+    const bool read = folder_->ForEachEntry([&](std::string_view name, EntryInfo info) {
         entries->Add(name, info.kind);
+        if (subfolders != nullptr && info.kind == EntryKind::kFolder && !info.hidden)
+            subfolders->emplace_back(name);
         if (info.kind != EntryKind::kPlainFile || info.hidden) return;
         // A name that two patterns match is listed twice, as the search for
         // each pattern finds it once.
@@ -166,15 +209,7 @@ void Listing::Read() {
     const std::vector<std::size_t> index = OrderByKeys(collation_.SortKeys(names_), names_);
     Reorder(names_, index);
     if (long_read && on_long_read_end) on_long_read_end();
-}
-
-void SortByDate(OrderedList& list, std::span<const std::int32_t> keys, bool invert,
-                const SortNotices& notices) {
-    if (list.names.empty()) return;
-    if (notices.start) notices.start();
-    const std::vector<std::size_t> order = DateOrder(keys, invert);
-    Reorder(list.names, order);
-    if (notices.end) notices.end();
+    return read;
 }
 
 OrderedList BuildOrderedList(Listing& listing, int order_index, bool invert,
@@ -182,9 +217,21 @@ OrderedList BuildOrderedList(Listing& listing, int order_index, bool invert,
     OrderedList list;
     list.folder = listing.Folder();
     if (order_index < 0 || order_index > 2) return list;
-    list.names = listing.Names();
-    if (order_index == 0) SortByDate(list, listing.DateKeys(), invert, notices);
-    if (order_index == 2) Reorder(list.names, TakenOrder(listing.TakenTimes(), invert));
+    const std::vector<std::string>& names = listing.Names();
+    std::vector<std::size_t> order;
+    if (order_index == 0 && !names.empty()) {
+        const std::vector<std::int32_t>& keys = listing.DateKeys();
+        if (notices.start) notices.start();
+        order = DateOrder(keys, invert);
+        if (notices.end) notices.end();
+    } else if (order_index == 2) {
+        order = TakenOrder(listing.TakenTimes(), invert);
+    } else {
+        order.resize(names.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    }
+    list.names = Gather(names, order);
+    if (const auto& identities = listing.Identities()) list.identities = Gather(*identities, order);
     return list;
 }
 

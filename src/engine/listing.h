@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -30,10 +29,14 @@ class FolderEntries {
 
     void Add(std::string_view name, EntryKind kind);
     std::optional<EntryKind> Find(std::string_view name) const;
+    // As Find, with `hash` = NameTable's Hash(name) already taken.
+    std::optional<EntryKind> Find(std::string_view name, std::size_t hash) const;
+    // The table underneath, for a caller that keeps a mark per entry.
+    const NameTable<EntryKind>& Table() const { return table_; }
     std::size_t Size() const { return table_.Size(); }
 
   private:
-    std::deque<std::string> names_;  // never moves a name: the table holds views
+    NameArena names_;  // never moves a name: the table holds views
     NameTable<EntryKind> table_;
 };
 
@@ -55,6 +58,13 @@ class Listing {
 
     // A fresh read of `selected_path`, or of the folder held when it is empty.
     void Reread(const std::string& selected_path);
+
+    // Points the listing at `path` and reads it, and gives the folder's
+    // subfolders (not hidden; links to folders included) from the same read,
+    // so that a folder tree need not read the folder a second time. nullopt
+    // when the folder cannot be entered (the listing stays as it was) or its
+    // read failed.
+    std::optional<std::vector<std::string>> ReadWithSubfolders(const std::string& path);
 
     std::size_t Count();
     const std::vector<std::string>& Names();
@@ -81,6 +91,12 @@ class Listing {
     // number asks nothing of the files.
     const std::vector<std::int32_t>& DateKeys();
 
+    // The identity of each name, taken in the same look as its date key:
+    // null until DateKeys() has been asked for after a read.
+    const std::shared_ptr<const std::vector<FileIdentity>>& Identities() const {
+        return identities_;
+    }
+
     // Called once a read has found more than 100 names (the UI shows the busy
     // cursor) and when that read ends; also around reading the capture times
     // or the date keys of more than 100 names.
@@ -105,7 +121,9 @@ class Listing {
     };
 
     void Enter(const std::string& path);
-    void Read();
+    // False when the folder could not be read. Collects the subfolders'
+    // names in `subfolders` when given.
+    bool Read(std::vector<std::string>* subfolders = nullptr);
     void EnsureRead();
 
     FileSystem& fs_;
@@ -117,6 +135,7 @@ class Listing {
     std::vector<std::string> names_;
     std::optional<std::vector<CaptureTime>> taken_times_;
     std::optional<std::vector<std::int32_t>> date_keys_;
+    std::shared_ptr<const std::vector<FileIdentity>> identities_;
     std::shared_ptr<const FolderEntries> entries_ = std::make_shared<const FolderEntries>();
     bool read_once_ = false;
 };
@@ -126,17 +145,16 @@ class Listing {
 struct OrderedList {
     std::shared_ptr<Directory> folder;
     std::vector<std::string> names;
+    // The identities the listing took of these names with their date keys,
+    // element i for names[i]; empty when it took none, and a journalled batch
+    // then looks at the files itself.
+    std::vector<FileIdentity> identities = {};
 };
 
 struct SortNotices {
     std::function<void()> start;
     std::function<void()> end;
 };
-
-// The date order: the names ordered by `keys` (element i for names[i]) as the
-// exchange loop of DateOrder orders them. No notice for an empty list.
-void SortByDate(OrderedList& list, std::span<const std::int32_t> keys, bool invert,
-                const SortNotices& notices);
 
 // 0 "Date" (the listing's kept date keys), 1 "Alphabetical", 2 "Date taken"
 // (the listing's capture times in TakenOrder); any other index leaves the

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,19 +32,28 @@ enum class PlanOutcome : std::uint8_t {
 };
 
 struct PlanItem {
-    std::string new_name;
+    std::string_view new_name;  // held by the plan
     PlanOutcome outcome = PlanOutcome::kRenamed;
-    std::string reason;  // the failure reason the batch would write; empty on success
 };
 
+// Not copyable: its new names point into its own arena and old names.
 struct Plan {
+    Plan() = default;
+    Plan(Plan&&) = default;
+    Plan& operator=(Plan&&) = default;
+    Plan(const Plan&) = delete;
+    Plan& operator=(const Plan&) = delete;
+
     OrderedList list;             // the folder and the old names, in batch order
     std::vector<PlanItem> items;  // one per name of `list`
     std::size_t failures = 0;
+    NameArena new_names;
 
     bool WillRename(std::size_t i) const { return items[i].outcome == PlanOutcome::kRenamed; }
     // The error line the batch would write for row i (which must fail).
     std::string PredictedErrorLine(std::size_t i) const;
+    // The failure reason in that line; empty for a row that will be renamed.
+    std::string Reason(std::size_t i) const;
 };
 
 // The plan of the add batch: row i gets the leading-number text of the mask
@@ -65,5 +75,11 @@ Plan MakeRemovePlan(OrderedList list, std::int32_t count, const FolderEntries& e
 std::size_t CarryOutPlan(const Plan& plan, const LineSink& errors, BatchKind kind = BatchKind::kAdd,
                          JournalStore* store = nullptr,
                          const std::function<void(std::size_t tried)>& on_rename = {});
+
+// As CarryOutPlan, for renames given as items (old and new name) of `list`'s
+// names, without a plan's predictions.
+std::size_t CarryOutRenames(const OrderedList& list, std::vector<JournalItem> items,
+                            const LineSink& errors, BatchKind kind, JournalStore* store,
+                            const std::function<void(std::size_t tried)>& on_rename = {});
 
 }  // namespace quillomate

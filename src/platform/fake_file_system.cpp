@@ -70,9 +70,10 @@ class FakeDirectory final : public Directory {
     }
 
     std::optional<FileIdentity> Identity(const std::string& name) override {
+        ++fs_.identities;
         const FakeEntry* entry = Entry(name);
         if (entry == nullptr) return std::nullopt;
-        return FileIdentity{1, entry->inode, entry->size, entry->date};
+        return FileIdentity{1, entry->inode, entry->size, entry->modified_ns};
     }
 
     bool RemoveEmptyFile(const std::string& name) override {
@@ -112,7 +113,8 @@ FakeFileSystem::Folder& FakeFileSystem::AddFolder(const std::string& path) {
 
 void FakeFileSystem::AddFile(const std::string& folder, const std::string& name, std::int32_t date,
                              FakeKind kind, bool hidden) {
-    folders_[folder].entries[name] = FakeEntry{kind, hidden, date, next_inode_++, 0, std::nullopt};
+    folders_[folder].entries[name] =
+        FakeEntry{kind, hidden, date, next_inode_++, 0, 0, std::nullopt};
 }
 
 FakeEntry* FakeFileSystem::Find(const std::string& folder, const std::string& name) {

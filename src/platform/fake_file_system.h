@@ -23,7 +23,8 @@ struct FakeEntry {
     bool hidden = false;
     std::int32_t date = 0;
     std::uint64_t inode = 0;           // given by AddFile; kept through renames
-    std::int64_t size = 0;             // change it to stand for an edit
+    std::int64_t size = 0;             // change it and the time to stand for an edit
+    std::int64_t modified_ns = 0;      // last-write time; the date key is `date`
     std::optional<CaptureTime> taken;  // what the file's EXIF would say
 };
 
@@ -52,8 +53,9 @@ class FakeFileSystem final : public FileSystem {
     std::vector<std::tuple<std::string, std::string, std::string>> renames;
     // How many times a folder was read.
     int reads = 0;
-    // How many date keys were asked for.
+    // How many date keys and identities were asked for.
     int date_keys = 0;
+    int identities = 0;
     // How many times capture times were read, and for how many names.
     int capture_reads = 0;
     std::size_t capture_names = 0;

@@ -97,6 +97,16 @@ class Directory {
     // nullopt when there is none.
     virtual std::optional<FileIdentity> Identity(const std::string& name) = 0;
 
+    // DateKey and Identity of one name, in one look at the file where the
+    // system allows it: a listing keeps both, so that a batch's journal need
+    // not look at every file again. Like Identity, called for different names
+    // from several threads at once on a big folder.
+    virtual std::int32_t DateKeyAndIdentity(const std::string& name,
+                                            std::optional<FileIdentity>& identity) {
+        identity = Identity(name);
+        return DateKey(name);
+    }
+
     // Deletes the entry when it is an empty plain file; true when it did.
     virtual bool RemoveEmptyFile(const std::string& name) = 0;
 

@@ -2,6 +2,7 @@
 // folder. One real implementation per OS, and an in-memory one for tests.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +28,20 @@ class JournalStore {
     virtual bool Append(const std::string& name, std::string_view bytes) = 0;
 
     virtual std::optional<std::string> Read(const std::string& name) = 0;
+
+    // The first `head` and the last `tail` bytes (less of a shorter
+    // journal): what a journal's header and last notes need, without its
+    // list of files, which a big batch makes tens of megabytes long.
+    struct Ends {
+        std::string head;
+        std::string tail;
+    };
+    virtual std::optional<Ends> ReadEnds(const std::string& name, std::size_t head,
+                                         std::size_t tail) {
+        auto all = Read(name);
+        if (!all) return std::nullopt;
+        return Ends{all->substr(0, head), all->substr(all->size() - std::min(tail, all->size()))};
+    }
 
     // The journals' names in ascending order.
     virtual std::vector<std::string> Names() = 0;

@@ -158,6 +158,19 @@ class PosixDirectory final : public Directory {
         return PackDosDate(st.st_mtim.tv_sec, utc_offset_);
     }
 
+    std::int32_t DateKeyAndIdentity(const std::string& name,
+                                    std::optional<FileIdentity>& identity) override {
+        identity.reset();
+        if (!IsBareName(name)) return kNoDate;
+        struct stat st {};
+        if (fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return kNoDate;
+        identity = IdentityOf(st);
+        // The key is the linked file's; only a link needs a second look.
+        if (S_ISLNK(st.st_mode)) return DateKey(name);
+        if (S_ISDIR(st.st_mode)) return kNoDate;
+        return PackDosDate(st.st_mtim.tv_sec, utc_offset_);
+    }
+
     std::vector<std::optional<CaptureTime>> CaptureTimes(
         const std::vector<std::string>& names) override {
         // A name that could reach outside the folder is never opened.

@@ -25,6 +25,20 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
+// `length` bytes from `offset`; false on an error or a file cut short since.
+bool ReadAt(int fd, std::size_t offset, std::size_t length, std::string& bytes) {
+    bytes.resize(length);
+    std::size_t done = 0;
+    while (done < length) {
+        const ssize_t got =
+            pread(fd, bytes.data() + done, length - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        done += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
 // Makes every missing folder of `path`, private to the user.
 bool MakeFolders(const std::string& path) {
     for (std::size_t cut = 1; cut != std::string::npos;) {
@@ -81,6 +95,24 @@ class PosixJournalStore final : public JournalStore {
         const bool written = WriteAll(fd, bytes);
         close(fd);
         return written;
+    }
+
+    std::optional<Ends> ReadEnds(const std::string& name, std::size_t head,
+                                 std::size_t tail) override {
+        const std::string path = folder_ + "/" + name;
+        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return std::nullopt;
+        struct stat st {};
+        std::optional<Ends> ends;
+        if (fstat(fd, &st) == 0) {
+            const auto size = static_cast<std::size_t>(st.st_size);
+            Ends read;
+            if (ReadAt(fd, 0, std::min(head, size), read.head) &&
+                ReadAt(fd, size - std::min(tail, size), std::min(tail, size), read.tail))
+                ends = std::move(read);
+        }
+        close(fd);
+        return ends;
     }
 
     std::optional<std::string> Read(const std::string& name) override {

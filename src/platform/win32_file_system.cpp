@@ -177,6 +177,22 @@ class Win32Directory final : public Directory {
         return PackDosDate(written, utc_offset_);
     }
 
+    std::int32_t DateKeyAndIdentity(const std::string& name,
+                                    std::optional<FileIdentity>& identity) override {
+        identity.reset();
+        const std::wstring path = PathOf(name);
+        if (path.empty()) return kNoDate;
+        // One open for both: the entry's own identity, and its date.
+        const Handle entry(OpenEntry(path, FILE_READ_ATTRIBUTES));
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (!entry.valid() || !GetFileInformationByHandle(entry.get(), &info)) return kNoDate;
+        identity = IdentityOf(info);
+        // The key is the linked file's; only a link needs a second look.
+        if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return DateKey(name);
+        if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return kNoDate;
+        return PackDosDate(info.ftLastWriteTime, utc_offset_);
+    }
+
     std::vector<std::optional<CaptureTime>> CaptureTimes(
         const std::vector<std::string>& names) override {
         // A name that could reach outside the folder is never opened.

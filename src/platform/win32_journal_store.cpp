@@ -36,6 +36,22 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
     return true;
 }
 
+// `length` bytes from `offset`; false on an error or a file cut short since.
+bool ReadAt(HANDLE file, std::uint64_t offset, std::uint64_t length, std::string& bytes) {
+    bytes.resize(static_cast<std::size_t>(length));
+    std::uint64_t done = 0;
+    while (done < length) {
+        OVERLAPPED where{};
+        where.Offset = static_cast<DWORD>(offset + done);
+        where.OffsetHigh = static_cast<DWORD>((offset + done) >> 32);
+        const DWORD chunk = static_cast<DWORD>(std::min<std::uint64_t>(length - done, 1 << 30));
+        DWORD got = 0;
+        if (!ReadFile(file, bytes.data() + done, chunk, &got, &where) || got == 0) return false;
+        done += got;
+    }
+    return true;
+}
+
 // Makes every missing folder of the long path `path`.
 bool MakeFolders(const std::wstring& path) {
     // Past "\\?\C:\" (or "\\?\UNC\server\share\") every separator ends a folder.
@@ -116,6 +132,29 @@ class Win32JournalStore final : public JournalStore {
         }
         CloseHandle(file);
         return bytes;
+    }
+
+    std::optional<Ends> ReadEnds(const std::string& name, std::size_t head,
+                                 std::size_t tail) override {
+        const std::wstring path = PathOf(name);
+        if (path.empty()) return std::nullopt;
+        const HANDLE file =
+            CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+        LARGE_INTEGER size{};
+        std::optional<Ends> ends;
+        if (GetFileSizeEx(file, &size)) {
+            const auto total = static_cast<std::uint64_t>(size.QuadPart);
+            const std::uint64_t head_size = std::min<std::uint64_t>(head, total);
+            const std::uint64_t tail_size = std::min<std::uint64_t>(tail, total);
+            Ends read;
+            if (ReadAt(file, 0, head_size, read.head) &&
+                ReadAt(file, total - tail_size, tail_size, read.tail))
+                ends = std::move(read);
+        }
+        CloseHandle(file);
+        return ends;
     }
 
     std::vector<std::string> Names() override {

@@ -3,6 +3,7 @@
 #include <QAbstractItemModel>
 #include <QIcon>
 #include <QTreeView>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -68,6 +69,13 @@ class FolderTree : public QTreeView {
     // happens when `text` is the current root. Returns false when the folder
     // cannot be taken: then the tree stays as it was.
     bool SetRoot(const QString& text);
+
+    // What reads a new root's folder for its subfolders (nullopt: it cannot
+    // be read); FileSystem::Subfolders until set. The window's listing reads
+    // it here, so that choosing a folder walks it once.
+    using SubfolderReader =
+        std::function<std::optional<std::vector<std::string>>(const std::string& path)>;
+    void SetSubfolderReader(SubfolderReader reader) { read_subfolders_ = std::move(reader); }
     FolderTreeModel* Model() const { return model_; }
 
   signals:
@@ -87,6 +95,7 @@ class FolderTree : public QTreeView {
     QString root_text_;
     std::string root_path_;  // empty: the desktop
     std::string desktop_, home_;
+    SubfolderReader read_subfolders_;
 };
 
 }  // namespace quillomate::ui

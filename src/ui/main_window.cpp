@@ -125,6 +125,9 @@ void MainWindow::BuildWidgets() {
     path_edit_->setGeometry(0, 0, 225, 21);
     folder_tree_ =
         Named(new FolderTree(environment_.fs, environment_.collation, left_pane_), "folderTree");
+    // A typed folder is read once, for the tree and the listing together.
+    folder_tree_->SetSubfolderReader(
+        [this](const std::string& path) { return listing_.ReadWithSubfolders(path); });
     StackVertically(left_pane_, {{path_strip}, {folder_tree_, 1}});
 
     right_pane_ = Named(new QWidget, "rightPane");
@@ -507,7 +510,7 @@ void MainWindow::AddLeadingNumbers() {
 void MainWindow::UpdateUndoAction() {
     const auto& folder = listing_.Folder();
     undo_action_->setEnabled(environment_.journals != nullptr && folder &&
-                             LastUndoableBatch(*environment_.journals, *folder).has_value());
+                             HasUndoableBatch(*environment_.journals, *folder));
 }
 
 void MainWindow::UndoLastBatch() {

@@ -36,8 +36,9 @@ QVariant PlanModel::data(const QModelIndex& index, int role) const {
     const bool fails = !plan_.WillRename(row);
     switch (role) {
         case Qt::DisplayRole:
-            return QString::fromUtf8(index.column() == kName ? plan_.list.names[row]
-                                                             : plan_.items[row].new_name);
+            return QString::fromUtf8(index.column() == kName
+                                         ? std::string_view(plan_.list.names[row])
+                                         : plan_.items[row].new_name);
         case Qt::ForegroundRole:
             // The red the window's own warnings use.
             if (fails) return QColor(Qt::red);

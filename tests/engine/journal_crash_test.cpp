@@ -64,7 +64,16 @@ TEST_P(CrashTest, AKilledBatchIsTakenBackCompletely) {
         auto fs = MakeSystemFileSystem();
         auto store = MakeJournalStoreIn(job.at(1));
         auto dying = std::make_shared<DyingDirectory>(fs->Enter(job.at(0)), die_at, percent == 50);
-        const OrderedList list{dying, names};
+        OrderedList list{dying, names};
+        // The add batch takes the identities as the listing's date order
+        // gives them; the remove batch looks at the files itself.
+        if (!remove) {
+            std::optional<FileIdentity> identity;
+            for (const std::string& name : names) {
+                dying->DateKeyAndIdentity(name, identity);
+                list.identities.push_back(identity.value_or(FileIdentity{}));
+            }
+        }
         if (remove)
             RunRemoveBatch(
                 list, 6, [](const std::string&) {}, store.get());

@@ -5,15 +5,25 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 
 #include "engine/batch.h"
+#include "engine/listing.h"
+#include "engine/temp_folder.h"
 #include "platform/fake_file_system.h"
 
 namespace quillomate {
 namespace {
 
 using Names = std::vector<std::string>;
+
+// A last-write time of now, as a program writing to a file gives it.
+std::int64_t NowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
 
 class FakeJournalTest : public ::testing::Test {
   protected:
@@ -66,8 +76,9 @@ TEST_F(FakeJournalTest, UndoTakesBackWhatTheBatchDidAndNothingElse) {
 
 TEST_F(FakeJournalTest, UndoLeavesAloneWhatChangedSinceAndSaysWhy) {
     Add({"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"});
-    fs.Find("/f", "2_b.jpg")->size = 99;               // edited
-    fs.Find("/f", "3_c.jpg")->date += 1;               // saved again
+    fs.Find("/f", "2_b.jpg")->size = 99;  // edited
+    fs.Find("/f", "2_b.jpg")->modified_ns = NowNs();
+    fs.Find("/f", "3_c.jpg")->modified_ns = NowNs();   // saved again
     fs.Enter("/f")->Rename("4_d.jpg", "renamed.jpg");  // by someone else
     fs.AddFile("/f", "e.jpg");                         // its old name is taken
     EXPECT_EQ(Undo(), (Names{
@@ -79,6 +90,67 @@ TEST_F(FakeJournalTest, UndoLeavesAloneWhatChangedSinceAndSaysWhy) {
                       }));
     EXPECT_EQ(fs.Names("/f"),
               (Names{"2_b.jpg", "3_c.jpg", "5_e.jpg", "a.jpg", "e.jpg", "renamed.jpg"}));
+}
+
+TEST_F(FakeJournalTest, TheListingsLookAtTheFilesServesTheJournal) {
+    fs.AddFile("/f", "a.jpg", 2);
+    fs.AddFile("/f", "b.jpg", 1);
+    FakeCollation collation;
+    Listing listing(fs, collation);
+    listing.ApplyFilePath("/f");
+    listing.SetPatternText("*.jpg");
+    const OrderedList list = BuildOrderedList(listing, 0, false, {});
+    ASSERT_EQ(list.names, (Names{"b.jpg", "a.jpg"}));
+    // Written after the listing looked, before the batch: not a change since
+    // the batch, so the undo still takes it back.
+    fs.Find("/f", "a.jpg")->size = 7;
+    fs.Find("/f", "a.jpg")->modified_ns = NowNs() - 1000;
+    const int looks = fs.identities;
+    RunAddBatch(
+        list, "0_", 1, [](const std::string&) {}, &store);
+    EXPECT_EQ(fs.identities, looks) << "the batch looked at the files again";
+    EXPECT_EQ(fs.Names("/f"), (Names{"1_b.jpg", "2_a.jpg"}));
+
+    EXPECT_EQ(Undo(), Names{});
+    EXPECT_EQ(fs.Names("/f"), (Names{"a.jpg", "b.jpg"}));
+}
+
+// The window's quick look agrees with the undo's full reading, with the
+// journals in memory and on disk (which reads only their two ends).
+TEST(UndoableBatchTest, TheQuickLookAgreesWithTheFullReading) {
+    testing::TempFolder state;
+    FakeJournalStore in_memory;
+    const std::unique_ptr<JournalStore> on_disk = MakeJournalStoreIn(state.path());
+    for (JournalStore* store : {static_cast<JournalStore*>(&in_memory), on_disk.get()}) {
+        FakeFileSystem fs;
+        fs.AddFolder("/f");
+        fs.AddFolder("/g");
+        fs.AddFolder("/h");
+        fs.AddFile("/f", "a");
+        fs.AddFile("/g", "b");
+        const auto f = fs.Enter("/f");
+        const auto g = fs.Enter("/g");
+        const auto agree = [&](bool expected) {
+            EXPECT_EQ(HasUndoableBatch(*store, *f), expected);
+            EXPECT_EQ(LastUndoableBatch(*store, *f).has_value(), expected);
+        };
+        agree(false);
+        RunAddBatch(
+            OrderedList{f, {"a"}}, "0_", 1, [](const std::string&) {}, store);
+        agree(true);
+        RunAddBatch(
+            OrderedList{g, {"b"}}, "0_", 1, [](const std::string&) {}, store);
+        agree(true);  // another folder's batch is newer
+        EXPECT_FALSE(HasUndoableBatch(*store, *fs.Enter("/h")));
+        UndoLastBatch(*store, *f, [](const std::string&) {});
+        agree(false);  // undone, and the undo itself is no batch to undo
+        // A batch that never finished (no last note) is for the recovery.
+        std::string error;
+        const std::string header = store->Read(store->Names().front()).value();
+        ASSERT_TRUE(store->CreateDurable("99999999999999999999-00000000.journal",
+                                         header.substr(0, header.find("closed\n")), error));
+        agree(false);
+    }
 }
 
 TEST_F(FakeJournalTest, UndoUnwindsChainsAndFindsOnlyThisFoldersBatch) {

@@ -200,8 +200,11 @@ TEST_F(ListingTest, DateKeysAreTakenOncePerReadOfTheFolder) {
 
 TEST_F(ListingTest, EmptyListIsNotSortedAndGivesNoNotice) {
     int notices = 0;
-    OrderedList empty;
-    SortByDate(empty, {}, false, {[&] { ++notices; }, [&] { ++notices; }});
+    fs.AddFolder("/empty");
+    Listing empty(fs, collation);
+    empty.ApplyFilePath("/empty");
+    EXPECT_TRUE(
+        BuildOrderedList(empty, 0, false, {[&] { ++notices; }, [&] { ++notices; }}).names.empty());
     EXPECT_EQ(notices, 0);
 }
 

@@ -235,6 +235,16 @@ INSTANTIATE_TEST_SUITE_P(
                  {O::kRenamed, O::kFileExists}},
         PlanCase{
             "ListedTwice", {"a"}, {}, {"a", "a"}, true, "0_", 1, {O::kRenamed, O::kSourceGone}},
+        // 2_W goes to 1_2_W, W takes the freed 2_W, that file goes on to
+        // 3_2_W, and the name listed a third time is gone.
+        PlanCase{"CreatedNameRenamedAgain",
+                 {"2_W", "W"},
+                 {},
+                 {"2_W", "W", "2_W", "2_W"},
+                 true,
+                 "0_",
+                 1,
+                 {O::kRenamed, O::kRenamed, O::kRenamed, O::kSourceGone}},
         PlanCase{"FolderInTheWay", {"a"}, {"1_a"}, {"a"}, true, "0_", 1, {O::kFolderExists}},
         PlanCase{"NameTooLong", {k250}, {}, {k250}, true, "00000_", 1, {O::kNameTooLong}},
         PlanCase{"HiddenOrEmpty",

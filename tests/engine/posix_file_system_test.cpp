@@ -22,6 +22,7 @@ namespace quillomate {
 namespace {
 
 using Names = std::vector<std::string>;
+using testing::DosKey;
 using testing::TempFolder;
 
 class PosixFileSystemTest : public ::testing::Test {
@@ -137,6 +138,28 @@ TEST_F(PosixFileSystemTest, ListsNamesThatAreNotUtf8) {
     EXPECT_EQ(names.size(), 3u);
     EXPECT_NE(std::find(names.begin(), names.end(), "bad\xff.jpg"), names.end());
     EXPECT_EQ(List("*\xff*"), Names{"bad\xff.jpg"});
+}
+
+TEST_F(PosixFileSystemTest, OneLookGivesWhatDateKeyAndIdentityGiveApart) {
+    auto folder = fs->Enter(dir.path());
+    ASSERT_TRUE(folder);
+    dir.Touch("file", "2021-03-04 10:15:03");
+    dir.Touch("y2108", "2108-01-01 00:00:00");
+    dir.MakeFolder("folder");
+    // The link's own identity (a rename moves the link), the linked file's date.
+    ASSERT_EQ(symlink("file", (dir / "link").c_str()), 0);
+    ASSERT_EQ(symlink("nowhere", (dir / "dangling").c_str()), 0);
+    for (const char* name :
+         {"file", "y2108", "folder", "link", "dangling", "missing", "", "../file"}) {
+        std::optional<FileIdentity> identity;
+        EXPECT_EQ(folder->DateKeyAndIdentity(name, identity), folder->DateKey(name)) << name;
+        EXPECT_EQ(identity, folder->Identity(name)) << name;
+    }
+    std::optional<FileIdentity> link, file;
+    EXPECT_EQ(folder->DateKeyAndIdentity("link", link), DosKey("2021-03-04 10:15:03"));
+    folder->DateKeyAndIdentity("file", file);
+    ASSERT_TRUE(link && file);
+    EXPECT_FALSE(link->SameFile(*file));
 }
 
 TEST_F(PosixFileSystemTest, TheReservationFallbackNeverReplacesAndLeavesNoTrace) {

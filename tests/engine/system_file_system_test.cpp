@@ -88,6 +88,22 @@ TEST_F(SystemFileSystemTest, DateKeyIsTheLocalTimeAsDosDateAndTime) {
         EXPECT_EQ(folder->DateKey(name), kNoDate) << name;
 }
 
+TEST_F(SystemFileSystemTest, OneLookGivesWhatDateKeyAndIdentityGiveApart) {
+    auto folder = fs->Enter(dir.path());
+    ASSERT_TRUE(folder);
+    dir.Touch("file", "2021-03-04 10:15:03");
+    dir.Touch("y2108", "2108-01-01 00:00:00");
+    dir.MakeFolder("folder");
+    for (const char* name : {"file", "y2108", "folder", "missing", "", "../file"}) {
+        std::optional<FileIdentity> identity;
+        EXPECT_EQ(folder->DateKeyAndIdentity(name, identity), folder->DateKey(name)) << name;
+        EXPECT_EQ(identity, folder->Identity(name)) << name;
+    }
+    std::optional<FileIdentity> file;
+    EXPECT_EQ(folder->DateKeyAndIdentity("file", file), DosKey("2021-03-04 10:15:03"));
+    EXPECT_TRUE(file);
+}
+
 TEST_F(SystemFileSystemTest, EnteringMakesTheFolderCurrentYetOperationsStayInIt) {
     TempFolder other;
     auto folder = fs->Enter(dir.path());
@@ -190,6 +206,15 @@ TEST(SystemJournalStoreTest, JournalsAreWrittenOnceReadAppendedListedAndRemoved)
     EXPECT_EQ(store->Read("2.journal"), "two more");
     EXPECT_FALSE(store->Read("3.journal"));
     EXPECT_EQ(store->Names(), (Names{"1.journal", "2.journal"}));
+    const auto ends = store->ReadEnds("2.journal", 2, 3);
+    ASSERT_TRUE(ends);
+    EXPECT_EQ(ends->head, "tw");
+    EXPECT_EQ(ends->tail, "ore");
+    const auto whole = store->ReadEnds("2.journal", 100, 100);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->head, "two more");
+    EXPECT_EQ(whole->tail, "two more");
+    EXPECT_FALSE(store->ReadEnds("3.journal", 1, 1));
     store->Remove("1.journal");
     EXPECT_EQ(store->Names(), Names{"2.journal"});
 }

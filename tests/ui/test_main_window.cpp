@@ -15,6 +15,7 @@
 #include <QWindow>
 #include <set>
 
+#include "platform/fake_file_system.h"
 #include "ui/folder_tree.h"
 #include "ui/spin_edit.h"
 #include "ui_test_support.h"
@@ -25,9 +26,23 @@ using namespace quillomate::testing;
 namespace {
 
 // The real file system, except that chosen folders cannot be read.
+// Folders that can be entered but not read to the end (an I/O error).
 class UnreadableFolders final : public FileSystem {
+    class FailingRead final : public ForwardingDirectory {
+      public:
+        using ForwardingDirectory::ForwardingDirectory;
+        bool ForEachEntry(const std::function<void(std::string_view, EntryInfo)>&) override {
+            return false;
+        }
+    };
+
   public:
-    std::shared_ptr<Directory> Enter(const std::string& path) override { return real->Enter(path); }
+    std::shared_ptr<Directory> Enter(const std::string& path) override {
+        auto folder = real->Enter(path);
+        if (folder && unreadable.count(folder->Path()) != 0)
+            return std::make_shared<FailingRead>(std::move(folder));
+        return folder;
+    }
     std::string CurrentDirectory() override { return real->CurrentDirectory(); }
     bool DirectoryExists(const std::string& path) override { return real->DirectoryExists(path); }
     std::optional<std::vector<std::string>> Subfolders(const std::string& path) override {

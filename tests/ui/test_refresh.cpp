@@ -60,10 +60,11 @@ class CountingFileSystem final : public FileSystem {
     std::string CurrentDirectory() override { return real->CurrentDirectory(); }
     bool DirectoryExists(const std::string& path) override { return real->DirectoryExists(path); }
     std::optional<std::vector<std::string>> Subfolders(const std::string& path) override {
+        ++reads;
         return real->Subfolders(path);
     }
     std::unique_ptr<FileSystem> real = MakeSystemFileSystem();
-    int reads = 0;
+    int reads = 0;  // of a listing or of a folder's subfolders
     int date_keys = 0;
     int capture_reads = 0;
     bool busy_during_capture_read = false;
@@ -233,6 +234,29 @@ class RefreshTest : public WindowFixture {
         Find<QComboBox>(mainWindow(), "orderBox")->setCurrentIndex(1);
         emit Find<QComboBox>(mainWindow(), "orderBox")->activated(1);
         QCOMPARE(windows->ListNames(), (QStringList{"0001_a.jpg", "0002_b.jpg", "0003_c.jpg"}));
+    }
+
+    void aTypedFolderIsReadOnce() {
+        Touch(folder + "/a.jpg");
+        const QString other = sandbox->MakeFolder(QStringLiteral("other"));
+        sandbox->MakeFolder(QStringLiteral("other/sub"));
+        Touch(other + "/b.jpg");
+        Touch(other + "/c.jpg");
+        CountingFileSystem fs;
+        OpenOn(folder, &fs);
+        const int reads = fs.reads;
+        Find<ui::PathEdit>(mainWindow(), "pathEdit")->setText(other);
+        QCOMPARE(fs.reads, reads + 1);
+        QCOMPARE(Find<QLabel>(mainWindow(), "countLabel")->text(),
+                 QStringLiteral("2 files( with type *.jpg)"));
+        auto* tree = Find<ui::FolderTree>(mainWindow(), "folderTree");
+        QCOMPARE(tree->model()->rowCount(tree->currentIndex()), 1);
+        QCOMPARE(tree->model()->index(0, 0, tree->currentIndex()).data().toString(),
+                 QStringLiteral("sub"));
+        // A folder that cannot be taken changes nothing, the listing included.
+        Find<ui::PathEdit>(mainWindow(), "pathEdit")->setText(other + "/b.jpg");
+        QCOMPARE(Find<QLabel>(mainWindow(), "countLabel")->text(),
+                 QStringLiteral("2 files( with type *.jpg)"));
     }
 
     void theListingShowsThePlan() {
