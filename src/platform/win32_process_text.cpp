@@ -3,14 +3,19 @@
 
 #include <shellapi.h>
 
+#include <cstdlib>
+
 #include "platform/process_text.h"
 #include "platform/win32_text.h"
 
 namespace quillomate {
 
 std::vector<std::string> CommandLineWords(int argc, char** argv) {
-    // Output is UTF-8 like the names in it; a console shows it as such.
-    SetConsoleOutputCP(CP_UTF8);
+    // Output is UTF-8 like the names in it; a console shows it as such, and
+    // gets its own code page back when the program ends.
+    static const UINT previous = GetConsoleOutputCP();
+    if (previous != 0 && previous != CP_UTF8 && SetConsoleOutputCP(CP_UTF8))
+        std::atexit([] { SetConsoleOutputCP(previous); });
     int count = 0;
     wchar_t** words = CommandLineToArgvW(GetCommandLineW(), &count);
     if (words == nullptr) return std::vector<std::string>(argv, argv + argc);
