@@ -1,7 +1,5 @@
 // quillomate-cli: the numbering engine from a shell, a script or over ssh.
 // Exit status: 0 every file renamed (or would be), 1 some failed, 2 bad usage.
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <cstdio>
@@ -18,6 +16,7 @@
 #include "engine/utf8.h"
 #include "platform/file_system.h"
 #include "platform/journal_store.h"
+#include "platform/process_text.h"
 
 namespace quillomate {
 namespace {
@@ -41,7 +40,7 @@ std::int32_t IntegerOption(const std::string& option, const std::string& text) {
 class Progress {
   public:
     explicit Progress(std::size_t total)
-        : total_(total), terminal_(isatty(STDERR_FILENO) == 1), start_(Clock::now()) {}
+        : total_(total), terminal_(StandardErrorIsTerminal()), start_(Clock::now()) {}
     ~Progress() { Clear(); }
 
     void Update(std::size_t tried) {
@@ -219,4 +218,9 @@ int Main(int argc, char** argv) {
 }  // namespace
 }  // namespace quillomate
 
-int main(int argc, char** argv) { return quillomate::Main(argc, argv); }
+int main(int argc, char** argv) {
+    std::vector<std::string> words = quillomate::CommandLineWords(argc, argv);
+    std::vector<char*> pointers;
+    for (std::string& word : words) pointers.push_back(word.data());
+    return quillomate::Main(static_cast<int>(pointers.size()), pointers.data());
+}

@@ -95,7 +95,6 @@ Plan MakePlan(OrderedList list, NewName&& new_name_for, const FolderEntries& ent
     plan.list = std::move(list);
     const std::vector<std::string>& names = plan.list.names;
     Directory* folder = plan.list.folder.get();
-    const std::size_t max_bytes = folder != nullptr ? folder->MaxNameBytes() : 0;
     // Reserved so that the new names never move: the state refers to them.
     plan.items.reserve(names.size());
     FolderState state(entries, plan.items, names.size());
@@ -107,7 +106,7 @@ Plan MakePlan(OrderedList list, NewName&& new_name_for, const FolderEntries& ent
         // The same tests in the same order as the batch and its failure
         // reason, asked of the folder as the renames before this one left it.
         const bool refused = folder == nullptr || !folder->CanHoldName(new_name);
-        const bool too_long = new_name.size() > max_bytes;
+        const bool too_long = folder == nullptr || folder->NameTooLong(new_name);
         const std::size_t new_hash = refused || too_long ? 0 : HashOf(new_name);
         const FolderState::Look target =
             refused || too_long ? FolderState::Look{} : state.Find(new_name, new_hash);

@@ -99,6 +99,7 @@ class ForwardingDirectory : public Directory {
     }
     bool CanHoldName(std::string_view name) const override { return real_->CanHoldName(name); }
     std::size_t MaxNameBytes() const override { return real_->MaxNameBytes(); }
+    bool NameTooLong(std::string_view name) const override { return real_->NameTooLong(name); }
     bool FileExists(const std::string& name) override { return real_->FileExists(name); }
     std::optional<FileIdentity> Identity(const std::string& name) override {
         return real_->Identity(name);

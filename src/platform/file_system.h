@@ -1,5 +1,6 @@
 // The only door to the operating system's files. One real implementation per
-// OS (posix_file_system.cpp now), and an in-memory fake for tests.
+// OS (posix_file_system.cpp, win32_file_system.cpp), and an in-memory fake for
+// tests.
 #pragma once
 
 #include <cstdint>
@@ -36,7 +37,7 @@ enum class EntryKind : std::uint8_t { kPlainFile, kFolder, kOther };
 
 struct EntryInfo {
     EntryKind kind = EntryKind::kPlainFile;
-    bool hidden = false;  // never listed (on Linux: the name begins with ".")
+    bool hidden = false;  // never listed (Linux: the name begins with "."; Windows: hidden)
 };
 
 // An entered folder. Every operation addresses a name of this folder, even
@@ -82,8 +83,12 @@ class Directory {
     // this folder. Anything else is never passed to the system as a new name.
     virtual bool CanHoldName(std::string_view name) const = 0;
 
-    // The longest name, in bytes, the folder's file system takes.
+    // The longest name, in bytes, the folder's file system takes. (Windows
+    // counts UTF-16 units: there it is exact for names of ASCII characters.)
     virtual std::size_t MaxNameBytes() const = 0;
+
+    // True when `name` is longer than the folder's file system takes.
+    virtual bool NameTooLong(std::string_view name) const { return name.size() > MaxNameBytes(); }
 
     // True when an entry of that name exists here and is not a folder.
     virtual bool FileExists(const std::string& name) = 0;

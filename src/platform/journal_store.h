@@ -19,8 +19,8 @@ class JournalStore {
     virtual std::string Location() const = 0;
 
     // Writes the new journal `name` and flushes it and its folder to disk,
-    // so that it survives a power loss. On failure `error` says why and no
-    // journal of that name is left.
+    // so that it survives a power loss. Never replaces an existing journal.
+    // On failure `error` says why and nothing of what it wrote is left.
     virtual bool CreateDurable(const std::string& name, std::string_view bytes,
                                std::string& error) = 0;
 
@@ -49,8 +49,8 @@ class JournalStore {
     virtual void Remove(const std::string& name) = 0;
 };
 
-// `$XDG_STATE_HOME/Quillomate` (`~/.local/state/Quillomate` when unset),
-// made when first written to.
+// `$XDG_STATE_HOME/Quillomate` (`~/.local/state/Quillomate` when unset) on
+// Linux, `%LOCALAPPDATA%\Quillomate` on Windows; made when first written to.
 std::unique_ptr<JournalStore> MakeUserJournalStore();
 
 // A store in the given folder.

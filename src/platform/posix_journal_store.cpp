@@ -69,7 +69,11 @@ class PosixJournalStore final : public JournalStore {
             return false;
         }
         const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0) return fail("cannot be created");
+        if (fd < 0) {
+            // Not ours to remove: a journal of that name may exist already.
+            error = path + ": cannot be created: " + std::strerror(errno);
+            return false;
+        }
         const bool written = WriteAll(fd, bytes) && fsync(fd) == 0;
         const int saved = errno;
         close(fd);

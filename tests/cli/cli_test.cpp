@@ -1,19 +1,15 @@
 // The built quillomate-cli run on real folders: per command line the files
 // afterwards, what it printed and its exit status.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "cli/run_program.h"
 #include "engine/temp_folder.h"
 
 namespace quillomate {
@@ -27,17 +23,7 @@ struct Outcome {
     std::string err;
 };
 
-std::string Quoted(const std::string& text) {
-    std::string quoted = "'";
-    for (const char c : text) {
-        if (c == '\'')
-            quoted += "'\\''";
-        else
-            quoted += c;
-    }
-    return quoted + "'";
-}
-
+// Text mode: Windows' line ends read as "\n".
 std::string ReadFile(const std::string& path) {
     std::stringstream content;
     content << std::ifstream(path).rdbuf();
@@ -55,19 +41,14 @@ class CliTest : public ::testing::Test {
     }
 
     void MakeFile(const std::string& name, std::time_t when) {
-        const std::string path = dir / name;
-        std::ofstream(path) << name;
-        const timespec times[2] = {{when, 0}, {when, 0}};
-        utimensat(AT_FDCWD, path.c_str(), times, 0);
+        dir.Write(name, name);
+        dir.SetModified(name, when);
     }
 
     Outcome Cli(const std::vector<std::string>& args) {
-        std::string command = "XDG_STATE_HOME=" + Quoted(state.path()) + " " + QUILLOMATE_CLI;
-        for (const std::string& arg : args) command += " " + Quoted(arg);
-        command += " >" + Quoted(state / "out") + " 2>" + Quoted(state / "err") + " </dev/null";
-        const int status = std::system(command.c_str());
-        return Outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(state / "out"),
-                       ReadFile(state / "err")};
+        const int status =
+            testing::RunProgram(QUILLOMATE_CLI, args, state.path(), state / "out", state / "err");
+        return Outcome{status, ReadFile(state / "out"), ReadFile(state / "err")};
     }
 
     Names OnDisk() const {
@@ -187,6 +168,10 @@ TEST_F(CliTest, CommandLinesAndWhatTheyDo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // A leading "." hides nothing on Windows: there the names are taken.
+        if (testing::OnWindows() &&
+            std::string_view(c.what) == "dry run of a remove that would hide the files")
+            continue;
         const Outcome run = Cli(c.args);
         EXPECT_EQ(run.status, c.status) << run.err;
         EXPECT_EQ(OnDisk(), c.after);
@@ -199,16 +184,20 @@ TEST_F(CliTest, CommandLinesAndWhatTheyDo) {
 }
 
 TEST_F(CliTest, FailuresGoToStandardErrorOneLineEach) {
+    // A line break is no character of a Windows name: there a blank stands in.
+    const bool windows = testing::OnWindows();
+    const std::string odd = windows ? "line break.jpg" : "line\nbreak.jpg";
+    const std::string shown = windows ? "line break.jpg" : "line\\nbreak.jpg";
     MakeFile("0001_b.jpg", 1700000000);  // b's new name is taken
-    MakeFile("line\nbreak.jpg", 1700009000);
-    MakeFile("0004_line\nbreak.jpg", 1700000000);
+    MakeFile(odd, 1700009000);
+    MakeFile("0004_" + odd, 1700000000);
     const Outcome dry = Cli({"add", dir.path(), "--pattern", "?.jpg;line*", "--dry-run"});
     const Outcome run = Cli({"add", dir.path(), "--pattern", "?.jpg;line*"});
     EXPECT_EQ(run.status, 1);
     const std::string lines =
         "000: File with the same name already exists: \"b.jpg\" => \"0001_b.jpg\"\n"
-        "003: File with the same name already exists: \"line\\nbreak.jpg\" => "
-        "\"0004_line\\nbreak.jpg\"\n";
+        "003: File with the same name already exists: \"" +
+        shown + "\" => \"0004_" + shown + "\"\n";
     EXPECT_EQ(run.err, lines);
     EXPECT_EQ(run.out, "2 of 4 renames failed.\n");
     // The dry run predicted exactly these lines.
@@ -216,9 +205,21 @@ TEST_F(CliTest, FailuresGoToStandardErrorOneLineEach) {
     EXPECT_NE(dry.out.find("b.jpg\t0001_b.jpg\t000: File with the same name already exists: "
                            "\"b.jpg\" => \"0001_b.jpg\"\n"),
               std::string::npos);
-    EXPECT_NE(dry.out.find("line\\nbreak.jpg\t0004_line\\nbreak.jpg\t003: "), std::string::npos);
-    EXPECT_EQ(OnDisk(), (Names{"0001_b.jpg", "0002_a.jpg", "0003_c.JPG", "0004_line\nbreak.jpg",
-                               "b.jpg", "line\nbreak.jpg", "notes.txt"}));
+    EXPECT_NE(dry.out.find(shown + "\t0004_" + shown + "\t003: "), std::string::npos);
+    Names after{"0001_b.jpg", "0002_a.jpg", "0003_c.JPG", "0004_" + odd, "b.jpg", odd, "notes.txt"};
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(OnDisk(), after);
+}
+
+TEST_F(CliTest, AFolderNamedInAnyScriptIsFound) {
+    // On Windows the words come from the UTF-16 command line: the ANSI code
+    // page would lose these characters.
+    const std::string name = "Fotos \xc3\xa4 \xe6\x97\xa5\xe6\x9c\xac";
+    dir.MakeFolder(name);
+    dir.Write(name + "/\xc3\xa9t\xc3\xa9.jpg", "x");
+    const Outcome run = Cli({"add", dir / name, "--dry-run"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "\xc3\xa9t\xc3\xa9.jpg\t0001_\xc3\xa9t\xc3\xa9.jpg\n");
 }
 
 TEST_F(CliTest, HelpNamesEverySubcommand) {

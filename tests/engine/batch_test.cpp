@@ -46,7 +46,7 @@ class RealWorld final : public World {
   public:
     void AddFile(const std::string& name) override { dir.Touch(name); }
     void AddFolder(const std::string& name) override { dir.MakeFolder(name); }
-    void Delete(const std::string& name) override { unlink((dir / name).c_str()); }
+    void Delete(const std::string& name) override { dir.Delete(name); }
     Names OnDisk() override {
         Names names;
         auto folder = fs->Enter(dir.path());
@@ -90,6 +90,9 @@ class BatchTest : public ::testing::TestWithParam<bool> {
         std::sort(names.begin(), names.end());
         return names;
     }
+    // Names Windows cannot hold (controls, "?", ":", bytes that are not
+    // UTF-8) exist only on the fake and on Linux.
+    bool RealOnWindows() const { return GetParam() && testing::OnWindows(); }
 
     std::unique_ptr<World> world;
 };
@@ -155,6 +158,7 @@ TEST_P(BatchTest, ANameTheFileSystemCannotHoldIsOneLine) {
 }
 
 TEST_P(BatchTest, CharactersOtherSystemsForbidAreOrdinaryInNames) {
+    if (RealOnWindows()) GTEST_SKIP() << "names Windows cannot hold";
     const Names names = {"what?.png", "12:30.txt", "a\\b*c\"d<e>f|g.jpg",
                          "Screenshot from 2014-03-15 14:22:31.png"};
     EXPECT_EQ(Add(ListOf(names), "0_", 1), Names{});
@@ -180,6 +184,14 @@ TEST_P(BatchTest, ANewNameTheFolderCannotHoldNeverReachesTheSystem) {
         {"1.", nullptr, 1, "."},
     };
     for (const Case& c : cases) {
+        // A leading "." hides nothing on Windows: there such a name is taken.
+        if (RealOnWindows() && c.new_name[0] == '.' && std::string_view(c.new_name) != "." &&
+            std::string_view(c.new_name) != "..")
+            continue;
+        // Windows keeps a name's trailing dots only behind "\\?\", which wine
+        // ignores: it makes "1." as "1".
+        if (GetParam() && testing::UnderWine() && std::string_view(c.old_name).ends_with('.'))
+            continue;
         const auto list = ListOf({c.old_name});
         const Names lines = c.mask ? Add(list, c.mask, 1) : Remove(list, c.count);
         EXPECT_EQ(lines, Names{std::string("000: Invalid filename: \"") + c.old_name + "\" => \"" +
@@ -191,6 +203,7 @@ TEST_P(BatchTest, ANewNameTheFolderCannotHoldNeverReachesTheSystem) {
 }
 
 TEST_P(BatchTest, AnErrorLineStaysOneLineWhateverTheName) {
+    if (RealOnWindows()) GTEST_SKIP() << "names Windows cannot hold";
     const Names names = {"a\nb.jpg", "c\rd\te.jpg", "f\x1b\x7f.jpg", "g\u2028h\u0085.jpg",
                          "back\\slash\xff.jpg"};
     for (std::size_t i = 0; i < names.size(); ++i)
@@ -244,11 +257,15 @@ TEST_P(BatchTest, RemoveFailsOntoANameNotYetRenamed) {
 }
 
 TEST_P(BatchTest, RemoveCountsCharactersNotBytes) {
-    EXPECT_EQ(Remove(ListOf({"ä_a.jpg", "\xff_b.jpg"}), 2), Names{});
+    // On Windows every name is Unicode: a character of four bytes stands for
+    // the byte that is not UTF-8.
+    const std::string odd = RealOnWindows() ? "\xf0\x9f\x93\xb7_b.jpg" : "\xff_b.jpg";
+    EXPECT_EQ(Remove(ListOf({"ä_a.jpg", odd}), 2), Names{});
     EXPECT_EQ(world->OnDisk(), (Names{"a.jpg", "b.jpg"}));
 }
 
 TEST_P(BatchTest, NamesThatAreNotUtf8AreNumberedLikeAnyOther) {
+    if (RealOnWindows()) GTEST_SKIP() << "names Windows cannot hold";
     EXPECT_EQ(Add(ListOf({"bad\xff.jpg"}), "0000_", 1), Names{});
     EXPECT_EQ(world->OnDisk(), Names{"0001_bad\xff.jpg"});
 }

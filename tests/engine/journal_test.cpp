@@ -1,21 +1,12 @@
 // The batch journal: undo, recovery after a crash, and journals that cannot
-// be trusted. Faults come from the fake file system; the crash test kills a
-// real batch on a real folder.
+// be trusted. Faults come from the fake file system; the crash test
+// (journal_crash_test.cpp) kills a real batch on a real folder.
 #include "engine/journal.h"
-
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
-#include <fstream>
 #include <functional>
-#include <map>
-#include <sstream>
 
 #include "engine/batch.h"
 #include "engine/listing.h"
@@ -235,107 +226,6 @@ TEST_F(FakeJournalTest, OnlyTheLastBatchesAreKept) {
     }
     EXPECT_EQ(store.files.size(), kJournalsKept);
 }
-
-// Renames through the real folder, and dies at a chosen rename as a killed
-// program would.
-class DyingDirectory final : public ForwardingDirectory {
-  public:
-    DyingDirectory(std::shared_ptr<Directory> real, std::size_t die_at, bool leave_reservation)
-        : ForwardingDirectory(std::move(real)),
-          die_at_(die_at),
-          leave_reservation_(leave_reservation) {}
-    bool Rename(const std::string& from, const std::string& to) override {
-        if (renames_++ == die_at_) {
-            // The fallback rename's reservation, made just before the crash.
-            if (leave_reservation_)
-                close(open((Path() + "/" + to).c_str(), O_CREAT | O_EXCL, 0600));
-            raise(SIGKILL);
-        }
-        return ForwardingDirectory::Rename(from, to);
-    }
-
-  private:
-    std::size_t die_at_;
-    bool leave_reservation_;
-    std::size_t renames_ = 0;
-};
-
-class CrashTest : public ::testing::TestWithParam<std::tuple<bool, int>> {};
-
-TEST_P(CrashTest, AKilledBatchIsTakenBackCompletely) {
-    const auto [remove, percent] = GetParam();
-    constexpr int kFiles = 20000;
-    testing::TempFolder dir, state;
-    std::map<std::string, std::string> before;
-    Names names;
-    for (int i = 0; i < kFiles; ++i) {
-        char prefix[16];
-        std::snprintf(prefix, sizeof prefix, "%05d_", i);
-        const std::string name =
-            (remove ? std::string(prefix) : std::string()) + "IMG_" + std::to_string(i) + ".jpg";
-        std::ofstream(dir / name) << name;
-        before[name] = name;
-        names.push_back(name);
-    }
-    auto fs = MakeSystemFileSystem();
-    auto store = MakeJournalStoreIn(state.path());
-    const std::size_t die_at = static_cast<std::size_t>(kFiles) * percent / 100;
-
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        auto dying = std::make_shared<DyingDirectory>(fs->Enter(dir.path()), die_at, percent == 50);
-        OrderedList list{dying, names};
-        // The add batch takes the identities as the listing's date order
-        // gives them; the remove batch looks at the files itself.
-        if (!remove) {
-            std::optional<FileIdentity> identity;
-            for (const std::string& name : names) {
-                dying->DateKeyAndIdentity(name, identity);
-                list.identities.push_back(identity.value_or(FileIdentity{}));
-            }
-        }
-        if (remove)
-            RunRemoveBatch(
-                list, 6, [](const std::string&) {}, store.get());
-        else
-            RunAddBatch(
-                list, "0000_", 1, [](const std::string&) {}, store.get());
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-
-    const auto unfinished = FindUnfinishedBatches(*store, *fs);
-    ASSERT_EQ(unfinished.size(), 1u);
-    EXPECT_EQ(unfinished[0].record.damage, "");
-    EXPECT_EQ(unfinished[0].renamed, die_at);
-    EXPECT_EQ(unfinished[0].record.folder_path, fs->Enter(dir.path())->Path());
-    Names lines;
-    EXPECT_EQ(SettleUnfinishedBatch(*store, *fs, unfinished[0].record, true,
-                                    [&](const std::string& line) { lines.push_back(line); }),
-              die_at);
-    EXPECT_EQ(lines, Names{});
-
-    std::map<std::string, std::string> after;
-    auto folder = fs->Enter(dir.path());
-    folder->ForEachPlainFile([&](std::string_view name) {
-        std::stringstream content;
-        content << std::ifstream(dir / std::string(name)).rdbuf();
-        after[std::string(name)] = content.str();
-    });
-    EXPECT_EQ(after.size(), before.size()) << "no file lost or doubled, no reservation left";
-    EXPECT_TRUE(after == before) << "every file under its own name with its own content";
-    EXPECT_TRUE(FindUnfinishedBatches(*store, *fs).empty());
-}
-
-INSTANTIATE_TEST_SUITE_P(Points, CrashTest,
-                         ::testing::Combine(::testing::Bool(), ::testing::Values(10, 50, 90)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param) ? "Remove" : "Add") +
-                                    std::to_string(std::get<1>(info.param)) + "Percent";
-                         });
 
 }  // namespace
 }  // namespace quillomate

@@ -5,8 +5,6 @@
 #include "engine/plan.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <random>
@@ -58,6 +56,8 @@ Scene RandomScene(std::mt19937& random, bool real) {
         const int count = 1 + pick(4);
         for (int i = 0; i < count; ++i) text += pieces[pick(std::size(pieces))];
         if (text.size() > 255) text.resize(255);
+        // A Windows name is Unicode: a real folder there holds no half "ä".
+        if (real && testing::OnWindows() && (text.back() & 0xC0) == 0xC0) text.pop_back();
         return text;
     };
     Scene scene;
@@ -91,7 +91,6 @@ Scene RandomScene(std::mt19937& random, bool real) {
         static const std::int32_t counts[] = {1, 1, 2, 3, 0};
         scene.number = counts[pick(std::size(counts))];
     }
-    (void)real;
     return scene;
 }
 
@@ -145,17 +144,22 @@ TEST(PlanTest, PredictsTheBatchOnRandomRealFolders) {
     std::mt19937 random(7);
     for (int round = 0; round < 150; ++round) {
         const Scene scene = RandomScene(random, true);
+        // Wine keeps names on a Linux file system, whose limit is 255 bytes
+        // where Windows' is 255 UTF-16 units: long names with an "ä" differ.
+        // And wine drops a name's trailing dots even behind "\\?\".
+        if (testing::UnderWine() &&
+            std::any_of(scene.entries.begin(), scene.entries.end(), [](const SceneEntry& e) {
+                return (e.name.size() > 240 && e.name.find("\xc3\xa4") != std::string::npos) ||
+                       e.name.ends_with('.');
+            }))
+            continue;
         testing::TempFolder dir;
         for (const SceneEntry& e : scene.entries) {
             if (e.kind == EntryKind::kPlainFile) dir.Touch(e.name);
             if (e.kind == EntryKind::kFolder) dir.MakeFolder(e.name);
-            // Links that lead nowhere and FIFOs take a name as a file does.
-            if (e.kind == EntryKind::kOther) {
-                if (round % 2 == 0)
-                    ASSERT_EQ(symlink("nowhere", (dir / e.name).c_str()), 0);
-                else
-                    ASSERT_EQ(mkfifo((dir / e.name).c_str(), 0600), 0);
-            }
+            // Links that lead nowhere, FIFOs and system files take a name as
+            // a file does.
+            if (e.kind == EntryKind::kOther) dir.MakeOther(e.name, round % 2);
         }
         const Outcome outcome = Play(scene, MakeSystemFileSystem()->Enter(dir.path()));
         ASSERT_EQ(outcome.predicted, outcome.actual)
@@ -180,6 +184,8 @@ class PlanCaseTest : public ::testing::TestWithParam<PlanCase> {};
 
 TEST_P(PlanCaseTest, OutcomesAndLinesOnARealFolder) {
     const PlanCase& c = GetParam();
+    if (testing::OnWindows() && std::string_view(c.title) == "HiddenOrEmpty")
+        GTEST_SKIP() << "a leading \".\" hides nothing on Windows";
     testing::TempFolder dir;
     for (const auto& name : c.files) dir.Touch(name);
     for (const auto& name : c.folders) dir.MakeFolder(name);

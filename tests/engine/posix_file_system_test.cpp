@@ -1,4 +1,7 @@
-// These tests do real disk accesses, so each makes its own folder.
+// The Linux side of the platform: links, FIFOs, names that are not UTF-8, the
+// ICU collation, the reservation fallback, time zones from TZ. What every
+// system shares is in system_file_system_test.cpp. These tests do real disk
+// accesses, so each makes its own folder.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,13 +49,6 @@ TEST_F(PosixFileSystemTest, ListsPlainFilesAndLinksToThemOnly) {
     ASSERT_EQ(symlink("img_2.jpg", (dir / "to_file.jpg").c_str()), 0);
     ASSERT_EQ(symlink("nowhere", (dir / "dangling.jpg").c_str()), 0);
     EXPECT_EQ(List("*.jpg"), (Names{"IMG_1.JPG", "img_2.jpg", "to_file.jpg"}));
-}
-
-TEST_F(PosixFileSystemTest, CollatesWithoutCaseAndDigitsAsCharacters) {
-    for (const char* name : {"9.jpg", "10.jpg", "img_9.jpg", "IMG_10.JPG", "b.jpg", "A.jpg"})
-        dir.Touch(name);
-    EXPECT_EQ(List("*.jpg"),
-              (Names{"10.jpg", "9.jpg", "A.jpg", "b.jpg", "IMG_10.JPG", "img_9.jpg"}));
 }
 
 TEST(IcuCollationTest, KeysForPlainAsciiNamesOrderLikeTheCollatorInEveryLocale) {
@@ -144,27 +140,6 @@ TEST_F(PosixFileSystemTest, ListsNamesThatAreNotUtf8) {
     EXPECT_EQ(List("*\xff*"), Names{"bad\xff.jpg"});
 }
 
-TEST_F(PosixFileSystemTest, DateKeyIsTheLocalTimeAsDosDateAndTime) {
-    auto folder = fs->Enter(dir.path());
-    ASSERT_TRUE(folder);
-    const std::pair<const char*, const char*> dated[] = {
-        {"y2000", "2000-01-01 12:30:44"},
-        {"odd_second", "2021-03-04 10:15:03"},
-        {"y1980", "1980-01-01 00:00:00"},
-        {"y2107", "2107-12-31 23:59:58"},
-    };
-    for (const auto& [name, when] : dated) {
-        dir.Touch(name, when);
-        EXPECT_EQ(folder->DateKey(name), DosKey(when)) << name;
-    }
-    EXPECT_LT(folder->DateKey("y2107"), 0) << "dates from 2044 have bit 31 set";
-    dir.Touch("y1979", "1979-12-31 23:59:58");
-    dir.Touch("y2108", "2108-01-01 00:00:00");
-    dir.MakeFolder("folder");
-    for (const char* name : {"y1979", "y2108", "folder", "missing", "", "../y2000"})
-        EXPECT_EQ(folder->DateKey(name), kNoDate) << name;
-}
-
 TEST_F(PosixFileSystemTest, OneLookGivesWhatDateKeyAndIdentityGiveApart) {
     auto folder = fs->Enter(dir.path());
     ASSERT_TRUE(folder);
@@ -185,52 +160,6 @@ TEST_F(PosixFileSystemTest, OneLookGivesWhatDateKeyAndIdentityGiveApart) {
     folder->DateKeyAndIdentity("file", file);
     ASSERT_TRUE(link && file);
     EXPECT_FALSE(link->SameFile(*file));
-}
-
-TEST_F(PosixFileSystemTest, EnteringMakesTheFolderCurrentYetOperationsStayInIt) {
-    TempFolder other;
-    auto folder = fs->Enter(dir.path());
-    ASSERT_TRUE(folder);
-    char cwd[4096];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    EXPECT_EQ(folder->Path(), cwd);
-    EXPECT_EQ(fs->CurrentDirectory(), cwd);
-
-    dir.Touch("a.jpg");
-    other.Touch("a.jpg");
-    ASSERT_EQ(chdir(other.path().c_str()), 0);  // a file dialog can do this
-    EXPECT_TRUE(folder->Rename("a.jpg", "b.jpg"));
-    EXPECT_TRUE(dir.Exists("b.jpg"));
-    EXPECT_TRUE(other.Exists("a.jpg"));
-    EXPECT_FALSE(other.Exists("b.jpg"));
-
-    EXPECT_EQ(fs->Enter(dir / "missing"), nullptr);
-    EXPECT_EQ(fs->Enter(dir / "b.jpg"), nullptr);
-    EXPECT_TRUE(fs->DirectoryExists(dir.path()));
-    EXPECT_FALSE(fs->DirectoryExists(dir / "b.jpg"));
-    EXPECT_FALSE(fs->DirectoryExists(""));
-}
-
-TEST_F(PosixFileSystemTest, RenameNeverReplacesAndNeverLeavesTheFolder) {
-    auto folder = fs->Enter(dir.path());
-    ASSERT_TRUE(folder);
-    dir.Touch("a");
-    dir.Touch("taken");
-    dir.MakeFolder("sub");
-    EXPECT_FALSE(folder->Rename("a", "taken"));
-    EXPECT_FALSE(folder->Rename("a", "sub"));
-    EXPECT_FALSE(folder->Rename("a", "sub/a"));
-    EXPECT_FALSE(folder->Rename("a", ".."));
-    EXPECT_FALSE(folder->Rename("a", std::string(256, 'n')));
-    EXPECT_FALSE(folder->Rename("missing", "b"));
-    EXPECT_TRUE(dir.Exists("a"));
-    EXPECT_TRUE(dir.Exists("taken"));
-    EXPECT_FALSE(dir.Exists("sub/a"));
-
-    EXPECT_TRUE(folder->FileExists("taken"));
-    EXPECT_FALSE(folder->FileExists("sub"));
-    EXPECT_FALSE(folder->FileExists("missing"));
-    EXPECT_FALSE(folder->FileExists(std::string(300, 'n')));
 }
 
 TEST_F(PosixFileSystemTest, TheReservationFallbackNeverReplacesAndLeavesNoTrace) {

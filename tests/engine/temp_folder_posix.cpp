@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 namespace quillomate::testing {
@@ -58,6 +60,42 @@ bool TempFolder::Exists(const std::string& name) const {
     struct stat st {};
     return lstat((*this / name).c_str(), &st) == 0;
 }
+
+void TempFolder::Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream out(*this / name, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    if (!out.flush()) throw std::runtime_error("cannot write " + name);
+}
+
+std::string TempFolder::Read(const std::string& name) const {
+    std::stringstream content;
+    content << std::ifstream(*this / name, std::ios::binary).rdbuf();
+    return content.str();
+}
+
+void TempFolder::SetModified(const std::string& name, std::time_t utc) const {
+    const timespec times[2] = {{utc, 0}, {utc, 0}};
+    if (utimensat(AT_FDCWD, (*this / name).c_str(), times, 0) != 0)
+        throw std::runtime_error("cannot set the time of " + name);
+}
+
+void TempFolder::Delete(const std::string& name) const { unlink((*this / name).c_str()); }
+
+std::string TempFolder::TouchHidden(const std::string& name) const {
+    Touch("." + name);
+    return "." + name;
+}
+
+void TempFolder::MakeOther(const std::string& name, int variant) const {
+    const int made = variant == 0 ? symlink("nowhere", (*this / name).c_str())
+                                  : mkfifo((*this / name).c_str(), 0600);
+    if (made != 0) throw std::runtime_error("cannot make " + name);
+}
+
+bool ChangeDirectory(const std::string& path) { return chdir(path.c_str()) == 0; }
+
+bool OnWindows() { return false; }
+bool UnderWine() { return false; }
 
 std::int32_t DosKey(const std::string& local) {
     const std::tm tm = ParseLocal(local);

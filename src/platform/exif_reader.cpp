@@ -1,0 +1,226 @@
+#include "platform/exif_reader.h"
+
+#include <cstring>
+#include <string>
+
+namespace quillomate {
+namespace {
+
+// The bytes [base, base + size) of a file, every read checked against both.
+class Window {
+  public:
+    Window(ByteSource& file, std::uint64_t base, std::uint64_t size)
+        : file_(file), base_(base), size_(size) {}
+
+    std::uint64_t Size() const { return size_; }
+
+    bool Read(std::uint64_t offset, void* out, std::size_t count) const {
+        if (offset > size_ || count > size_ - offset) return false;
+        return file_.ReadAt(base_ + offset, out, count);
+    }
+
+  private:
+    ByteSource& file_;
+    std::uint64_t base_;
+    std::uint64_t size_;
+};
+
+class MemorySource final : public ByteSource {
+  public:
+    explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
+    std::uint64_t Size() const override { return bytes_.size(); }
+    bool ReadAt(std::uint64_t offset, void* out, std::size_t count) override {
+        if (offset > bytes_.size() || count > bytes_.size() - offset) return false;
+        std::memcpy(out, bytes_.data() + offset, count);
+        return true;
+    }
+
+  private:
+    std::string_view bytes_;
+};
+
+std::uint32_t Big(const unsigned char* p, int bytes) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < bytes; ++i) value = (value << 8) | p[i];
+    return value;
+}
+std::uint32_t Little(const unsigned char* p, int bytes) {
+    std::uint32_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | p[i];
+    return value;
+}
+
+constexpr std::uint16_t kExifIfdPointer = 0x8769;
+constexpr std::uint16_t kDateTimeOriginal = 0x9003;
+constexpr std::uint16_t kSubSecTimeOriginal = 0x9291;
+// A directory that claims more entries than this is damaged, not large.
+constexpr std::uint32_t kMaxEntries = 4096;
+
+// A TIFF structure: header, IFD0, the Exif IFD.
+class Tiff {
+  public:
+    explicit Tiff(const Window& window) : window_(window) {}
+
+    std::optional<CaptureTime> Read() {
+        unsigned char header[8];
+        if (!window_.Read(0, header, sizeof header)) return std::nullopt;
+        if (header[0] == 'I' && header[1] == 'I') {
+            little_ = true;
+        } else if (header[0] == 'M' && header[1] == 'M') {
+            little_ = false;
+        } else {
+            return std::nullopt;
+        }
+        // 42 is TIFF; Olympus (ORF) and Panasonic (RW2) raws write their own
+        // numbers over the same structure.
+        const std::uint32_t magic = Number(header + 2, 2);
+        if (magic != 42 && magic != 0x4F52 && magic != 0x5352 && magic != 0x55) return std::nullopt;
+        std::uint32_t exif_ifd = 0;
+        if (!FindEntry(Number(header + 4, 4), kExifIfdPointer, [&](const unsigned char* entry) {
+                const std::uint32_t type = Number(entry + 2, 2);
+                if ((type != 4 && type != 13) || Number(entry + 4, 4) != 1) return false;
+                exif_ifd = Number(entry + 8, 4);
+                return true;
+            }))
+            return std::nullopt;
+        std::string date, subsec;
+        if (!ReadText(exif_ifd, kDateTimeOriginal, date, 64)) return std::nullopt;
+        ReadText(exif_ifd, kSubSecTimeOriginal, subsec, 32);
+        return ParseExifDateTime(date, subsec);
+    }
+
+  private:
+    std::uint32_t Number(const unsigned char* p, int bytes) const {
+        return little_ ? Little(p, bytes) : Big(p, bytes);
+    }
+
+    // Calls `take` with the 12 bytes of the entry `tag` of the IFD at
+    // `offset`; false when there is none or the IFD is damaged.
+    template <typename Take>
+    bool FindEntry(std::uint32_t offset, std::uint16_t tag, Take&& take) const {
+        unsigned char count_bytes[2];
+        if (!window_.Read(offset, count_bytes, 2)) return false;
+        const std::uint32_t count = Number(count_bytes, 2);
+        if (count > kMaxEntries) return false;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            unsigned char entry[12];
+            if (!window_.Read(std::uint64_t{offset} + 2 + 12 * std::uint64_t{i}, entry, 12))
+                return false;
+            if (Number(entry, 2) == tag) return take(entry);
+        }
+        return false;
+    }
+
+    // A text tag (ASCII, or bytes that hold text) up to its first NUL, at
+    // most `limit` bytes of it.
+    bool ReadText(std::uint32_t ifd, std::uint16_t tag, std::string& text,
+                  std::size_t limit) const {
+        return FindEntry(ifd, tag, [&](const unsigned char* entry) {
+            const std::uint32_t type = Number(entry + 2, 2);
+            if (type != 1 && type != 2 && type != 7) return false;
+            const std::uint32_t count = Number(entry + 4, 4);
+            const std::size_t take = count < limit ? count : limit;
+            text.assign(take, '\0');
+            if (count <= 4) {
+                std::memcpy(text.data(), entry + 8, take);
+            } else if (!window_.Read(Number(entry + 8, 4), text.data(), take)) {
+                return false;
+            }
+            text.resize(std::strlen(text.c_str()));
+            return true;
+        });
+    }
+
+    const Window& window_;
+    bool little_ = true;
+};
+
+std::optional<CaptureTime> FromTiff(ByteSource& file, std::uint64_t base, std::uint64_t size) {
+    const Window window(file, base, size);
+    return Tiff(window).Read();
+}
+
+// JPEG: the first APP1 segment that begins "Exif\0\0" holds a TIFF structure.
+std::optional<CaptureTime> FromJpeg(ByteSource& file) {
+    const std::uint64_t size = file.Size();
+    std::uint64_t at = 2;
+    for (;;) {
+        unsigned char marker[2];
+        if (!file.ReadAt(at, marker, 2) || marker[0] != 0xFF) return std::nullopt;
+        if (marker[1] == 0xFF) {  // fill byte before a marker
+            ++at;
+            continue;
+        }
+        if (marker[1] == 0x01 || (marker[1] >= 0xD0 && marker[1] <= 0xD8)) {
+            at += 2;  // markers without a length
+            continue;
+        }
+        // Start of scan or end of image: the metadata lies before either.
+        if (marker[1] == 0xDA || marker[1] == 0xD9) return std::nullopt;
+        unsigned char length_bytes[2];
+        if (!file.ReadAt(at + 2, length_bytes, 2)) return std::nullopt;
+        const std::uint32_t length = Big(length_bytes, 2);
+        if (length < 2 || at + 2 + length > size) return std::nullopt;
+        unsigned char id[6];
+        if (marker[1] == 0xE1 && length >= 2 + 6 && file.ReadAt(at + 4, id, 6) &&
+            std::memcmp(id, "Exif\0\0", 6) == 0)
+            return FromTiff(file, at + 10, length - 2 - 6);
+        at += 2 + length;
+    }
+}
+
+// PNG: the eXIf chunk holds a TIFF structure.
+std::optional<CaptureTime> FromPng(ByteSource& file) {
+    const std::uint64_t size = file.Size();
+    for (std::uint64_t at = 8; at + 12 <= size;) {
+        unsigned char head[8];
+        if (!file.ReadAt(at, head, 8)) return std::nullopt;
+        const std::uint64_t length = Big(head, 4);
+        if (length > size - at - 12) return std::nullopt;
+        if (std::memcmp(head + 4, "eXIf", 4) == 0) return FromTiff(file, at + 8, length);
+        if (std::memcmp(head + 4, "IEND", 4) == 0) return std::nullopt;
+        at += 12 + length;
+    }
+    return std::nullopt;
+}
+
+// WebP: a RIFF file whose EXIF chunk holds a TIFF structure (some writers
+// put "Exif\0\0" before it).
+std::optional<CaptureTime> FromWebp(ByteSource& file) {
+    const std::uint64_t size = file.Size();
+    for (std::uint64_t at = 12; at + 8 <= size;) {
+        unsigned char head[8];
+        if (!file.ReadAt(at, head, 8)) return std::nullopt;
+        const std::uint64_t length = Little(head + 4, 4);
+        if (length > size - at - 8) return std::nullopt;
+        if (std::memcmp(head, "EXIF", 4) == 0) {
+            unsigned char id[6];
+            if (length >= 6 && file.ReadAt(at + 8, id, 6) && std::memcmp(id, "Exif\0\0", 6) == 0)
+                return FromTiff(file, at + 14, length - 6);
+            return FromTiff(file, at + 8, length);
+        }
+        at += 8 + length + (length & 1);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<CaptureTime> ReadExifCaptureTime(ByteSource& file) {
+    unsigned char head[12];
+    if (!file.ReadAt(0, head, sizeof head)) return std::nullopt;
+    if (head[0] == 0xFF && head[1] == 0xD8) return FromJpeg(file);
+    if (std::memcmp(head, "\x89PNG\r\n\x1a\n", 8) == 0) return FromPng(file);
+    if (std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WEBP", 4) == 0)
+        return FromWebp(file);
+    if ((head[0] == 'I' && head[1] == 'I') || (head[0] == 'M' && head[1] == 'M'))
+        return FromTiff(file, 0, file.Size());
+    return std::nullopt;
+}
+
+std::optional<CaptureTime> ReadExifCaptureTime(std::string_view bytes) {
+    MemorySource source(bytes);
+    return ReadExifCaptureTime(source);
+}
+
+}  // namespace quillomate

@@ -1,0 +1,17 @@
+// A command-line program's words and terminal, the same on every OS.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quillomate {
+
+// The program's command-line words in UTF-8 (on Windows from the UTF-16
+// command line: argv there is in the ANSI code page, which loses names).
+// Also sets the console up to show UTF-8 output where there is one.
+std::vector<std::string> CommandLineWords(int argc, char** argv);
+
+// True when standard error is a terminal (a console window on Windows).
+bool StandardErrorIsTerminal();
+
+}  // namespace quillomate

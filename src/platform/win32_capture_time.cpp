@@ -1,0 +1,116 @@
+#include "platform/win32_capture_time.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <system_error>
+#include <thread>
+
+#include "platform/exif_reader.h"
+#include "platform/win32_text.h"
+
+namespace quillomate {
+namespace {
+
+// An open file read through one block: the EXIF reader asks for a few bytes
+// at a time, and a photo's metadata then costs one ReadFile.
+class FileSource final : public ByteSource {
+  public:
+    FileSource(HANDLE file, std::uint64_t size) : file_(file), size_(size) {}
+
+    std::uint64_t Size() const override { return size_; }
+
+    bool ReadAt(std::uint64_t offset, void* out, std::size_t count) override {
+        if (offset > size_ || count > size_ - offset) return false;
+        auto* to = static_cast<unsigned char*>(out);
+        while (count > 0) {
+            if (offset < block_start_ || offset >= block_start_ + block_size_) {
+                if (!Fill(offset)) return false;
+            }
+            const std::size_t at = static_cast<std::size_t>(offset - block_start_);
+            const std::size_t n = std::min(count, block_size_ - at);
+            std::memcpy(to, block_.data() + at, n);
+            to += n, offset += n, count -= n;
+        }
+        return true;
+    }
+
+  private:
+    bool Fill(std::uint64_t offset) {
+        block_.resize(kBlock);
+        OVERLAPPED where{};
+        where.Offset = static_cast<DWORD>(offset);
+        where.OffsetHigh = static_cast<DWORD>(offset >> 32);
+        DWORD got = 0;
+        if (!ReadFile(file_, block_.data(), kBlock, &got, &where) || got == 0) return false;
+        block_start_ = offset;
+        block_size_ = got;
+        return true;
+    }
+
+    static constexpr DWORD kBlock = 64 * 1024;
+    HANDLE file_;
+    std::uint64_t size_;
+    std::vector<unsigned char> block_;
+    std::uint64_t block_start_ = 0;
+    std::size_t block_size_ = 0;
+};
+
+std::optional<CaptureTime> ReadOne(const std::wstring& folder, const std::string& name) {
+    const std::optional<std::wstring> leaf = Utf8ToUtf16(name);
+    if (name.empty() || !leaf) return std::nullopt;
+    const std::wstring path = folder + L"\\" + *leaf;
+    // Others may go on writing, renaming or deleting the file meanwhile.
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::optional<CaptureTime> time;
+    BY_HANDLE_FILE_INFORMATION info{};
+    // Only plain files: a folder or device under a listed name is not read.
+    if (GetFileType(file) == FILE_TYPE_DISK && GetFileInformationByHandle(file, &info) &&
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        const std::uint64_t size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+        FileSource source(file, size);
+        time = ReadExifCaptureTime(source);
+    }
+    CloseHandle(file);
+    return time;
+}
+
+}  // namespace
+
+std::vector<std::optional<CaptureTime>> ReadCaptureTimes(const std::wstring& folder,
+                                                         const std::vector<std::string>& names) {
+    std::vector<std::optional<CaptureTime>> times(names.size());
+    if (names.empty()) return times;
+    // Names are handed out in small runs from one counter, so a slow file
+    // (a large raw) does not hold up a whole share of the folder.
+    constexpr std::size_t kRun = 16;
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (;;) {
+            const std::size_t first = next.fetch_add(kRun);
+            if (first >= names.size()) return;
+            const std::size_t last = std::min(names.size(), first + kRun);
+            for (std::size_t i = first; i < last; ++i) times[i] = ReadOne(folder, names[i]);
+        }
+    };
+    const std::size_t threads = std::min<std::size_t>(
+        std::max(1u, std::thread::hardware_concurrency()), (names.size() + kRun - 1) / kRun);
+    std::vector<std::thread> helpers;
+    for (std::size_t t = 1; t < threads; ++t) {
+        try {
+            helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // fewer threads then; this one still reads every name
+        }
+    }
+    work();
+    for (std::thread& helper : helpers) helper.join();
+    return times;
+}
+
+}  // namespace quillomate

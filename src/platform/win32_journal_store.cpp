@@ -1,0 +1,227 @@
+// windows.h first: the shell headers build on it.
+#include <windows.h>
+
+#include <shlobj.h>
+
+#include <algorithm>
+
+#include "platform/journal_store.h"
+#include "platform/win32_text.h"
+
+namespace quillomate {
+namespace {
+
+std::string LastError() {
+    const DWORD code = GetLastError();
+    wchar_t* text = nullptr;
+    const DWORD size = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, code, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+    std::wstring message = size > 0 && text != nullptr ? std::wstring(text, size) : L"";
+    if (text != nullptr) LocalFree(text);
+    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' ||
+                                message.back() == L' ' || message.back() == L'.'))
+        message.pop_back();
+    if (message.empty()) return "error " + std::to_string(code);
+    return Utf16ToUtf8(message);
+}
+
+bool WriteAll(HANDLE file, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 30));
+        DWORD written = 0;
+        if (!WriteFile(file, bytes.data(), chunk, &written, nullptr) || written == 0) return false;
+        bytes.remove_prefix(written);
+    }
+    return true;
+}
+
+// `length` bytes from `offset`; false on an error or a file cut short since.
+bool ReadAt(HANDLE file, std::uint64_t offset, std::uint64_t length, std::string& bytes) {
+    bytes.resize(static_cast<std::size_t>(length));
+    std::uint64_t done = 0;
+    while (done < length) {
+        OVERLAPPED where{};
+        where.Offset = static_cast<DWORD>(offset + done);
+        where.OffsetHigh = static_cast<DWORD>((offset + done) >> 32);
+        const DWORD chunk = static_cast<DWORD>(std::min<std::uint64_t>(length - done, 1 << 30));
+        DWORD got = 0;
+        if (!ReadFile(file, bytes.data() + done, chunk, &got, &where) || got == 0) return false;
+        done += got;
+    }
+    return true;
+}
+
+// Makes every missing folder of the long path `path`.
+bool MakeFolders(const std::wstring& path) {
+    // Past "\\?\C:\" (or "\\?\UNC\server\share\") every separator ends a folder.
+    std::size_t start = path.find(L'\\', 4);
+    if (path.starts_with(L"\\\\?\\UNC\\")) start = path.find(L'\\', path.find(L'\\', 8) + 1);
+    for (std::size_t cut = start; cut != std::wstring::npos;) {
+        cut = path.find(L'\\', cut + 1);
+        const std::wstring part = path.substr(0, cut);
+        if (!CreateDirectoryW(part.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+            return false;
+    }
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+class Win32JournalStore final : public JournalStore {
+  public:
+    explicit Win32JournalStore(std::string folder)
+        : folder_(std::move(folder)), long_folder_(LongPath(folder_)) {}
+
+    std::string Location() const override { return folder_; }
+
+    bool CreateDurable(const std::string& name, std::string_view bytes,
+                       std::string& error) override {
+        const std::wstring path = PathOf(name);
+        const std::string shown = folder_ + "\\" + name;
+        if (path.empty() || !MakeFolders(long_folder_)) {
+            error = folder_ + ": " + LastError();
+            return false;
+        }
+        const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            error = shown + ": cannot be created: " + LastError();
+            return false;
+        }
+        // FlushFileBuffers reaches the disk, and NTFS logs the new name with
+        // its own metadata: there is no folder to flush as on Linux.
+        const bool written = WriteAll(file, bytes) && FlushFileBuffers(file);
+        const std::string why = written ? "" : LastError();
+        CloseHandle(file);
+        if (!written) {
+            error = shown + ": cannot be written: " + why;
+            DeleteFileW(path.c_str());
+            return false;
+        }
+        return true;
+    }
+
+    bool Append(const std::string& name, std::string_view bytes) override {
+        const std::wstring path = PathOf(name);
+        if (path.empty()) return false;
+        const HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return false;
+        const bool written = WriteAll(file, bytes);
+        CloseHandle(file);
+        return written;
+    }
+
+    std::optional<std::string> Read(const std::string& name) override {
+        const std::wstring path = PathOf(name);
+        if (path.empty()) return std::nullopt;
+        const HANDLE file =
+            CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+        std::string bytes;
+        char buffer[65536];
+        for (;;) {
+            DWORD got = 0;
+            if (!ReadFile(file, buffer, sizeof buffer, &got, nullptr)) {
+                CloseHandle(file);
+                return std::nullopt;
+            }
+            if (got == 0) break;
+            bytes.append(buffer, got);
+        }
+        CloseHandle(file);
+        return bytes;
+    }
+
+    std::optional<Ends> ReadEnds(const std::string& name, std::size_t head,
+                                 std::size_t tail) override {
+        const std::wstring path = PathOf(name);
+        if (path.empty()) return std::nullopt;
+        const HANDLE file =
+            CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+        LARGE_INTEGER size{};
+        std::optional<Ends> ends;
+        if (GetFileSizeEx(file, &size)) {
+            const auto total = static_cast<std::uint64_t>(size.QuadPart);
+            const std::uint64_t head_size = std::min<std::uint64_t>(head, total);
+            const std::uint64_t tail_size = std::min<std::uint64_t>(tail, total);
+            Ends read;
+            if (ReadAt(file, 0, head_size, read.head) &&
+                ReadAt(file, total - tail_size, tail_size, read.tail))
+                ends = std::move(read);
+        }
+        CloseHandle(file);
+        return ends;
+    }
+
+    std::vector<std::string> Names() override {
+        std::vector<std::string> names;
+        if (long_folder_.empty()) return names;
+        WIN32_FIND_DATAW found{};
+        const HANDLE search =
+            FindFirstFileExW((long_folder_ + L"\\*.journal").c_str(), FindExInfoBasic, &found,
+                             FindExSearchNameMatch, nullptr, 0);
+        if (search == INVALID_HANDLE_VALUE) return names;
+        do {
+            const std::string name = Utf16ToUtf8(found.cFileName);
+            // The search also matches short 8.3 names; only the real ones count.
+            if (name.ends_with(".journal") && !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                names.push_back(name);
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    void Remove(const std::string& name) override {
+        const std::wstring path = PathOf(name);
+        if (!path.empty()) DeleteFileW(path.c_str());
+    }
+
+  private:
+    std::wstring PathOf(const std::string& name) const {
+        const std::optional<std::wstring> wide = Utf8ToUtf16(name);
+        if (long_folder_.empty() || !wide || wide->empty() ||
+            wide->find_first_of(L"\\/:") != std::wstring::npos)
+            return {};
+        return long_folder_ + L"\\" + *wide;
+    }
+
+    std::string folder_;
+    std::wstring long_folder_;
+};
+
+// An environment variable in UTF-8; empty when unset.
+std::string Environment(const wchar_t* name) {
+    const DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
+    if (size == 0) return {};
+    std::wstring value(size, L'\0');
+    const DWORD got = GetEnvironmentVariableW(name, value.data(), size);
+    if (got == 0 || got >= size) return {};
+    value.resize(got);
+    return Utf16ToUtf8(value);
+}
+
+}  // namespace
+
+std::unique_ptr<JournalStore> MakeUserJournalStore() {
+    // %LOCALAPPDATA% first, as every program finds it; the shell's answer
+    // where it is unset.
+    std::string base = Environment(L"LOCALAPPDATA");
+    if (base.empty()) {
+        wchar_t* known = nullptr;
+        if (SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &known) == S_OK)
+            base = Utf16ToUtf8(known);
+        CoTaskMemFree(known);
+    }
+    return MakeJournalStoreIn(base + "\\Quillomate");
+}
+
+std::unique_ptr<JournalStore> MakeJournalStoreIn(const std::string& folder) {
+    return std::make_unique<Win32JournalStore>(folder);
+}
+
+}  // namespace quillomate

@@ -1,0 +1,193 @@
+// Capture times on whichever platform the tests run: the EXIF reader (the
+// Windows platform's) on bytes, whole and damaged, and the system file
+// system's capture times (Exiv2 on Linux, the EXIF reader on Windows) on the
+// same photo folders.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "engine/listing.h"
+#include "engine/photo_fixtures.h"
+#include "platform/exif_reader.h"
+#include "platform/file_system.h"
+
+namespace quillomate {
+namespace {
+
+using Names = std::vector<std::string>;
+using testing::ExifSegment;
+using testing::ExifTiff;
+using testing::Jpeg;
+using testing::kTinyJpegBody;
+using testing::kTinyPng;
+using testing::TempFolder;
+
+std::string Png(const std::string& tiff) {
+    std::string chunk;
+    for (int i = 3; i >= 0; --i)
+        chunk.push_back(static_cast<char>((tiff.size() >> (8 * i)) & 0xFF));
+    chunk += "eXIf" + tiff + std::string(4, '\0');  // the CRC is not checked
+    // After IHDR, before IDAT.
+    return kTinyPng.substr(0, 33) + chunk + kTinyPng.substr(33);
+}
+
+std::string Webp(const std::string& exif_payload) {
+    const auto le32 = [](std::size_t v) {
+        std::string out;
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+        return out;
+    };
+    std::string chunks = "VP8L" + le32(5) + std::string("\x2f\0\0\0\0", 5) + '\0';
+    chunks += "EXIF" + le32(exif_payload.size()) + exif_payload;
+    if (exif_payload.size() % 2 != 0) chunks.push_back('\0');
+    return "RIFF" + le32(4 + chunks.size()) + "WEBP" + chunks;
+}
+
+const std::vector<std::pair<unsigned, std::string>> kBurst = {{0x9003, "2024:06:12 10:00:40"},
+                                                              {0x9291, "25"}};
+const CaptureTime kBurstTime = WallClockTime(2024, 6, 12, 10, 0, 40, 250000000);
+
+struct ReaderCase {
+    const char* what;
+    std::string bytes;
+    std::optional<CaptureTime> time;
+};
+
+std::vector<ReaderCase> ReaderCases() {
+    const std::string app0 = std::string("\xff\xe0\x00\x10JFIF\0\x01\x01\0\0\x01\0\x01\0\0", 18);
+    return {
+        {"JPEG", Jpeg("2024:06:12 10:00:40", "25"), kBurstTime},
+        {"JPEG without sub-seconds", Jpeg("2024:06:12 10:00:40"),
+         WallClockTime(2024, 6, 12, 10, 0, 40)},
+        {"JPEG with JFIF and fill bytes first",
+         "\xff\xd8" + app0 + "\xff\xff" + ExifSegment(kBurst) + kTinyJpegBody, kBurstTime},
+        {"JPEG without EXIF", Jpeg(), std::nullopt},
+        {"JPEG whose EXIF comes after the image", "\xff\xd8" + kTinyJpegBody + ExifSegment(kBurst),
+         std::nullopt},
+        {"JPEG whose camera clock was never set", Jpeg("0000:00:00 00:00:00"), std::nullopt},
+        {"JPEG with blanks for a date", Jpeg("                   "), std::nullopt},
+        {"TIFF, Intel order", ExifTiff(kBurst), kBurstTime},
+        {"TIFF, Motorola order", ExifTiff(kBurst, true), kBurstTime},
+        {"TIFF without DateTimeOriginal", ExifTiff({{0x9291, "25"}}), std::nullopt},
+        {"PNG with eXIf", Png(ExifTiff(kBurst)), kBurstTime},
+        {"PNG without", kTinyPng, std::nullopt},
+        {"WebP with EXIF", Webp(ExifTiff(kBurst)), kBurstTime},
+        {"WebP with Exif header", Webp(std::string("Exif\0\0", 6) + ExifTiff(kBurst)), kBurstTime},
+        {"text", "not a photo\n", std::nullopt},
+        {"empty", "", std::nullopt},
+    };
+}
+
+TEST(ExifReaderTest, ReadsTheCaptureTimeOfEachFormat) {
+    for (const ReaderCase& c : ReaderCases())
+        EXPECT_EQ(ReadExifCaptureTime(c.bytes), c.time) << c.what;
+}
+
+TEST(ExifReaderTest, ADamagedFileHasNoTimeOrItsOwn) {
+    // Every cut and a thousand spoilt bytes of each file: the reader may find
+    // the time or none, never another, and never reads outside the bytes
+    // (AddressSanitizer watches on Linux; a copy of exactly the cut size
+    // leaves no slack).
+    std::mt19937 random(13);
+    for (const ReaderCase& c : ReaderCases()) {
+        SCOPED_TRACE(c.what);
+        for (std::size_t size = 0; size < c.bytes.size(); ++size) {
+            const std::string cut = c.bytes.substr(0, size);
+            const auto time = ReadExifCaptureTime(std::string_view(cut));
+            if (time) {
+                ASSERT_EQ(time, c.time) << "cut to " << size;
+            }
+        }
+        if (c.bytes.empty()) continue;
+        for (int round = 0; round < 1000; ++round) {
+            std::string spoilt = c.bytes;
+            for (int k = 0; k < 1 + round % 4; ++k)
+                spoilt[random() % spoilt.size()] = static_cast<char>(random());
+            const auto time = ReadExifCaptureTime(std::string_view(spoilt));
+            // A spoilt digit may make another valid date; anything else must
+            // still be a date a camera could write.
+            if (time) {
+                ASSERT_GE(time->seconds, 0) << "round " << round;
+            }
+        }
+    }
+}
+
+TEST(ExifReaderTest, OffsetsPastTheEndAreRefused) {
+    std::string tiff = ExifTiff(kBurst);
+    struct Case {
+        const char* what;
+        std::size_t at;  // where a 32-bit little-endian value is put
+        std::uint32_t value;
+    };
+    const Case cases[] = {
+        {"IFD0 past the end", 4, 0xFFFFFFF0u},
+        {"IFD0 at the last byte", 4, static_cast<std::uint32_t>(tiff.size() - 1)},
+        {"Exif IFD past the end", 8 + 2 + 8, 0xFFFFFFFFu},
+        {"Exif IFD pointing at the header", 8 + 2 + 8, 0},
+        {"date text past the end", 8 + 2 + 12 + 4 + 2 + 8, 0xFFFFFFFEu},
+    };
+    for (const Case& c : cases) {
+        std::string spoilt = tiff;
+        for (int i = 0; i < 4; ++i)
+            spoilt[c.at + i] = static_cast<char>((c.value >> (8 * i)) & 0xFF);
+        EXPECT_EQ(ReadExifCaptureTime(spoilt), std::nullopt) << c.what;
+    }
+    // A segment length that runs past the file.
+    std::string jpeg = Jpeg("2024:06:12 10:00:40");
+    jpeg[4] = '\x7f';
+    EXPECT_EQ(ReadExifCaptureTime(jpeg), std::nullopt);
+}
+
+// The system file system's capture times: what the platform reads from a
+// real folder of photos (Exiv2 on Linux, the EXIF reader on Windows).
+TEST(SystemCaptureTimeTest, AFolderOfPhotosGivesEachFilesOwnTime) {
+    TempFolder folder;
+    const std::map<std::string, CaptureTime> truth = testing::MakeTrip(folder, 600, 7);
+    folder.Write("damaged.jpg", Jpeg("2024:01:01 00:00:00").substr(0, 40));
+    folder.Write("notes.jpg", "not a photo\n");
+    folder.Write("empty.jpg", "");
+    folder.MakeFolder("folder.jpg");
+    Names names;
+    for (const auto& [name, time] : truth) names.push_back(name);
+    names.insert(names.end(), {"damaged.jpg", "notes.jpg", "empty.jpg", "folder.jpg", "missing.jpg",
+                               "../up.jpg", ""});
+    const auto directory = MakeSystemFileSystem()->Enter(folder.path());
+    ASSERT_TRUE(directory);
+    const std::vector<std::optional<CaptureTime>> times = directory->CaptureTimes(names);
+    ASSERT_EQ(times.size(), names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const auto known = truth.find(names[i]);
+        // Files without EXIF take their modification time in the order, not here.
+        const bool has_exif = known != truth.end() && !names[i].starts_with("edit_");
+        if (has_exif)
+            EXPECT_EQ(times[i], known->second) << names[i];
+        else
+            EXPECT_EQ(times[i], std::nullopt) << names[i];
+    }
+}
+
+TEST(SystemCaptureTimeTest, TheTakenOrderOfATripIsTheOrderOfItsTimes) {
+    TempFolder folder;
+    const std::map<std::string, CaptureTime> truth = testing::MakeTrip(folder, 600, 3);
+    const auto fs = MakeSystemFileSystem();
+    const auto collation = MakeLocaleCollation();
+    Listing listing(*fs, *collation);
+    listing.ApplyFilePath(folder.path());
+    listing.SetPatternText("*.jpg");
+    const Names by_name = listing.Names();
+    ASSERT_EQ(by_name.size(), truth.size());
+    for (const bool invert : {false, true}) {
+        SCOPED_TRACE(invert ? "inverted" : "ascending");
+        // Slow and plainly right: the name order, stably sorted by time.
+        Names expected = by_name;
+        std::stable_sort(expected.begin(), expected.end(), [&](const auto& a, const auto& b) {
+            return invert ? truth.at(b) < truth.at(a) : truth.at(a) < truth.at(b);
+        });
+        EXPECT_EQ(BuildOrderedList(listing, 2, invert, {}).names, expected);
+    }
+}
+
+}  // namespace
+}  // namespace quillomate
