@@ -49,36 +49,49 @@ std::string SummaryLine(std::size_t count) {
     return "No errors. " + std::to_string(count) + " filenames changed.";
 }
 
-std::string NumberedName(std::string_view mask, std::int64_t number, std::string_view old_name) {
-    std::string name = FormatLeadingNumberWide(mask, number);
-    name += old_name;
-    return name;
+std::string LeadingNumberOfRow(std::string_view mask, std::int32_t start, std::size_t row) {
+    return FormatLeadingNumberWide(mask, std::int64_t{start} + static_cast<std::int64_t>(row));
 }
 
-std::string ShortenedName(std::string_view old_name, std::int32_t count) {
+std::string_view ShortenedName(std::string_view old_name, std::int32_t count) {
     const std::size_t skip = count > 0 ? static_cast<std::size_t>(count) : 0;
-    return std::string(SliceCharacters(old_name, skip, kRemovedNameLimit));
+    return SliceCharacters(old_name, skip, kRemovedNameLimit);
 }
 
-std::size_t RunAddBatch(const OrderedList& list, std::string_view mask, std::int32_t start,
-                        const LineSink& errors, JournalStore* journal) {
+namespace {
+
+// Renames row i of `list` to new_name(i, old name).
+template <typename NewName>
+std::size_t RenameRows(const OrderedList& list, const NewName& new_name, BatchKind kind,
+                       const LineSink& errors, JournalStore* journal) {
     std::vector<JournalItem> items(list.names.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
         items[i].old_name = list.names[i];
-        items[i].new_name =
-            NumberedName(mask, std::int64_t{start} + static_cast<std::int64_t>(i), list.names[i]);
+        items[i].new_name = new_name(i, list.names[i]);
     }
-    return CarryOutRenames(list, std::move(items), errors, BatchKind::kAdd, journal);
+    return CarryOutRenames(list, std::move(items), errors, kind, journal);
+}
+
+}  // namespace
+
+std::size_t RunAddBatch(const OrderedList& list, std::string_view mask, std::int32_t start,
+                        const LineSink& errors, JournalStore* journal) {
+    return RenameRows(
+        list,
+        [&](std::size_t i, const std::string& old_name) {
+            return LeadingNumberOfRow(mask, start, i) + old_name;
+        },
+        BatchKind::kAdd, errors, journal);
 }
 
 std::size_t RunRemoveBatch(const OrderedList& list, std::int32_t count, const LineSink& errors,
                            JournalStore* journal) {
-    std::vector<JournalItem> items(list.names.size());
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        items[i].old_name = list.names[i];
-        items[i].new_name = ShortenedName(list.names[i], count);
-    }
-    return CarryOutRenames(list, std::move(items), errors, BatchKind::kRemove, journal);
+    return RenameRows(
+        list,
+        [&](std::size_t, const std::string& old_name) {
+            return std::string(ShortenedName(old_name, count));
+        },
+        BatchKind::kRemove, errors, journal);
 }
 
 }  // namespace quillomate

@@ -33,15 +33,16 @@ std::string ErrorLine(std::size_t position, std::string_view reason, std::string
 // "No errors. 3 filenames changed."
 std::string SummaryLine(std::size_t count);
 
-// The add batch's new name: the leading-number text of the mask and `number`,
-// then the old name.
-std::string NumberedName(std::string_view mask, std::int64_t number, std::string_view old_name);
+// What the add batch puts in front of the name in row `row`: the
+// leading-number text of the mask and start + row.
+std::string LeadingNumberOfRow(std::string_view mask, std::int32_t start, std::size_t row);
 
-// The remove batch's new name: the old one without its first `count`
-// characters, at most kRemovedNameLimit characters kept.
-std::string ShortenedName(std::string_view old_name, std::int32_t count);
+// The remove batch's new name: the part of the old one after its first
+// `count` characters, at most kRemovedNameLimit characters of it.
+std::string_view ShortenedName(std::string_view old_name, std::int32_t count);
 
-// Renames the file at position i of `list` to NumberedName(mask, start + i).
+// Renames the file in row i of `list` to LeadingNumberOfRow(mask, start, i)
+// followed by its old name.
 // A failed rename is one line for `errors`; the batch goes on and nothing is
 // undone. Returns the renames done. Every rename is tried, as it is: the
 // folder is not read first (a plan, engine/plan.h, says beforehand what will

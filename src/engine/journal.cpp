@@ -10,8 +10,8 @@
 #include <utility>
 
 #include "engine/batch.h"
-#include "engine/shared_work.h"
 #include "engine/utf8.h"
+#include "platform/shared_work.h"
 
 namespace quillomate {
 namespace {
@@ -344,7 +344,7 @@ void BatchJournal::Flush() {
 }
 
 void ReadIdentities(Directory& folder, std::vector<JournalItem>& items) {
-    ShareAmongCores(items.size(), [&](std::size_t begin, std::size_t end) {
+    ShareAmongCores(items.size(), kFilesPerRun, [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i)
             items[i].identity = folder.Identity(items[i].old_name).value_or(FileIdentity{});
     });

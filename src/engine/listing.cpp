@@ -2,9 +2,9 @@
 
 #include "engine/date_order.h"
 #include "engine/key_sort.h"
-#include "engine/shared_work.h"
 #include "engine/taken_order.h"
 #include "engine/wildcard.h"
+#include "platform/shared_work.h"
 
 namespace quillomate {
 namespace {
@@ -15,15 +15,6 @@ void Reorder(std::vector<std::string>& names, const std::vector<std::size_t>& or
     sorted.reserve(order.size());
     for (std::size_t i : order) sorted.push_back(std::move(names[i]));
     names = std::move(sorted);
-}
-
-// Copies of `from` in the order `order` gives.
-template <typename T>
-std::vector<T> Gather(const std::vector<T>& from, const std::vector<std::size_t>& order) {
-    std::vector<T> gathered;
-    gathered.reserve(order.size());
-    for (std::size_t i : order) gathered.push_back(from[i]);
-    return gathered;
 }
 
 }  // namespace
@@ -160,7 +151,7 @@ const std::vector<std::int32_t>& Listing::DateKeys() {
     }
     // The folder answers for different files at the same time.
     auto identities = std::make_shared<std::vector<FileIdentity>>(names_.size());
-    ShareAmongCores(names_.size(), [&](std::size_t begin, std::size_t end) {
+    ShareAmongCores(names_.size(), kFilesPerRun, [&](std::size_t begin, std::size_t end) {
         std::optional<FileIdentity> identity;
         for (std::size_t i = begin; i < end; ++i) {
             keys[i] = folder_->DateKeyAndIdentity(names_[i], identity);
@@ -230,8 +221,10 @@ OrderedList BuildOrderedList(Listing& listing, int order_index, bool invert,
         order.resize(names.size());
         for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     }
-    list.names = Gather(names, order);
-    if (const auto& identities = listing.Identities()) list.identities = Gather(*identities, order);
+    list.names.reserve(order.size());
+    for (std::size_t i : order) list.names.push_back(names[i]);
+    list.identities = listing.Identities();
+    if (list.identities) list.positions = std::move(order);
     return list;
 }
 

@@ -145,10 +145,18 @@ class Listing {
 struct OrderedList {
     std::shared_ptr<Directory> folder;
     std::vector<std::string> names;
-    // The identities the listing took of these names with their date keys,
-    // element i for names[i]; empty when it took none, and a journalled batch
-    // then looks at the files itself.
-    std::vector<FileIdentity> identities = {};
+    // The identities the listing took with its date keys, by the listing's
+    // order, and where each row's name stands in it: handed on, not copied,
+    // since the list is remade at every keystroke and only a batch asks.
+    // Null when the listing took none; a journalled batch then looks at the
+    // files itself.
+    std::shared_ptr<const std::vector<FileIdentity>> identities = {};
+    std::vector<std::size_t> positions = {};
+
+    // Row i's identity as the listing took it; null when it took none.
+    const FileIdentity* IdentityOf(std::size_t i) const {
+        return identities && i < positions.size() ? &(*identities)[positions[i]] : nullptr;
+    }
 };
 
 struct SortNotices {

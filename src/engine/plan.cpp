@@ -149,9 +149,7 @@ Plan MakeAddPlan(OrderedList list, std::string_view mask, std::int32_t start,
         std::move(list),
         [&](const std::string& old_name, std::size_t i, NameArena& arena) {
             // The number's text is short enough to need no allocation.
-            return arena.Keep(
-                FormatLeadingNumberWide(mask, std::int64_t{start} + static_cast<std::int64_t>(i)),
-                old_name);
+            return arena.Keep(LeadingNumberOfRow(mask, start, i), old_name);
         },
         entries);
 }
@@ -161,8 +159,7 @@ Plan MakeRemovePlan(OrderedList list, std::int32_t count, const FolderEntries& e
         std::move(list),
         [&](const std::string& old_name, std::size_t, NameArena&) {
             // A part of the old name, which the plan holds.
-            return SliceCharacters(old_name, count > 0 ? static_cast<std::size_t>(count) : 0,
-                                   kRemovedNameLimit);
+            return ShortenedName(old_name, count);
         },
         entries);
 }
@@ -184,8 +181,8 @@ std::size_t CarryOutRenames(const OrderedList& list, std::vector<JournalItem> it
     // Only a journal needs to know which file each name is; the listing's
     // look at the files for the date order spares a second one.
     if (store != nullptr) {
-        if (list.identities.size() == items.size()) {
-            for (std::size_t i = 0; i < items.size(); ++i) items[i].identity = list.identities[i];
+        if (list.identities && list.positions.size() == items.size()) {
+            for (std::size_t i = 0; i < items.size(); ++i) items[i].identity = *list.IdentityOf(i);
         } else {
             ReadIdentities(*folder, items);
         }

@@ -3,12 +3,10 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
-#include <system_error>
-#include <thread>
 
 #include "platform/exif_reader.h"
+#include "platform/shared_work.h"
 #include "platform/win32_text.h"
 
 namespace quillomate {
@@ -86,30 +84,10 @@ std::vector<std::optional<CaptureTime>> ReadCaptureTimes(const std::wstring& fol
                                                          const std::vector<std::string>& names) {
     std::vector<std::optional<CaptureTime>> times(names.size());
     if (names.empty()) return times;
-    // Names are handed out in small runs from one counter, so a slow file
-    // (a large raw) does not hold up a whole share of the folder.
-    constexpr std::size_t kRun = 16;
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        for (;;) {
-            const std::size_t first = next.fetch_add(kRun);
-            if (first >= names.size()) return;
-            const std::size_t last = std::min(names.size(), first + kRun);
-            for (std::size_t i = first; i < last; ++i) times[i] = ReadOne(folder, names[i]);
-        }
-    };
-    const std::size_t threads = std::min<std::size_t>(
-        std::max(1u, std::thread::hardware_concurrency()), (names.size() + kRun - 1) / kRun);
-    std::vector<std::thread> helpers;
-    for (std::size_t t = 1; t < threads; ++t) {
-        try {
-            helpers.emplace_back(work);
-        } catch (const std::system_error&) {
-            break;  // fewer threads then; this one still reads every name
-        }
-    }
-    work();
-    for (std::thread& helper : helpers) helper.join();
+    // Small runs, so that a slow file (a large raw) holds up only its own.
+    ShareAmongCores(names.size(), 16, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) times[i] = ReadOne(folder, names[i]);
+    });
     return times;
 }
 

@@ -6,23 +6,11 @@
 
 #include "platform/file_system.h"
 #include "platform/win32_capture_time.h"
+#include "platform/win32_file_time.h"
 #include "platform/win32_text.h"
 
 namespace quillomate {
 namespace {
-
-// FILETIME counts 100 ns from 1601; this is 1970 in those units.
-constexpr std::int64_t kUnixEpochTicks = 116444736000000000LL;
-
-std::int64_t Ticks(const FILETIME& time) {
-    return static_cast<std::int64_t>((std::uint64_t{time.dwHighDateTime} << 32) |
-                                     time.dwLowDateTime);
-}
-
-FILETIME FileTime(std::int64_t ticks) {
-    const auto bits = static_cast<std::uint64_t>(ticks);
-    return FILETIME{static_cast<DWORD>(bits), static_cast<DWORD>(bits >> 32)};
-}
 
 // A name of this folder: nothing that separates folders, names a stream
 // (":") or the folder itself is ever joined to its path.

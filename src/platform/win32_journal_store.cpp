@@ -113,11 +113,7 @@ class Win32JournalStore final : public JournalStore {
     }
 
     std::optional<std::string> Read(const std::string& name) override {
-        const std::wstring path = PathOf(name);
-        if (path.empty()) return std::nullopt;
-        const HANDLE file =
-            CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE file = OpenForReading(name);
         if (file == INVALID_HANDLE_VALUE) return std::nullopt;
         std::string bytes;
         char buffer[65536];
@@ -136,11 +132,7 @@ class Win32JournalStore final : public JournalStore {
 
     std::optional<Ends> ReadEnds(const std::string& name, std::size_t head,
                                  std::size_t tail) override {
-        const std::wstring path = PathOf(name);
-        if (path.empty()) return std::nullopt;
-        const HANDLE file =
-            CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE file = OpenForReading(name);
         if (file == INVALID_HANDLE_VALUE) return std::nullopt;
         LARGE_INTEGER size{};
         std::optional<Ends> ends;
@@ -182,6 +174,14 @@ class Win32JournalStore final : public JournalStore {
     }
 
   private:
+    // INVALID_HANDLE_VALUE when there is no such journal; a writer may go on.
+    HANDLE OpenForReading(const std::string& name) const {
+        const std::wstring path = PathOf(name);
+        if (path.empty()) return INVALID_HANDLE_VALUE;
+        return CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    }
+
     std::wstring PathOf(const std::string& name) const {
         const std::optional<std::wstring> wide = Utf8ToUtf16(name);
         if (long_folder_.empty() || !wide || wide->empty() ||

@@ -68,11 +68,14 @@ TEST_P(CrashTest, AKilledBatchIsTakenBackCompletely) {
         // The add batch takes the identities as the listing's date order
         // gives them; the remove batch looks at the files itself.
         if (!remove) {
+            auto identities = std::make_shared<std::vector<FileIdentity>>();
             std::optional<FileIdentity> identity;
             for (const std::string& name : names) {
                 dying->DateKeyAndIdentity(name, identity);
-                list.identities.push_back(identity.value_or(FileIdentity{}));
+                list.positions.push_back(identities->size());
+                identities->push_back(identity.value_or(FileIdentity{}));
             }
+            list.identities = std::move(identities);
         }
         if (remove)
             RunRemoveBatch(

@@ -13,6 +13,7 @@
 #include <random>
 
 #include "engine/listing.h"
+#include "engine/real_folder_test.h"
 #include "engine/temp_folder.h"
 #include "platform/file_system.h"
 #include "platform/icu_collation.h"
@@ -23,21 +24,8 @@ namespace {
 
 using Names = std::vector<std::string>;
 using testing::DosKey;
-using testing::TempFolder;
 
-class PosixFileSystemTest : public ::testing::Test {
-  protected:
-    Names List(const std::string& pattern_text) {
-        Listing listing(*fs, *collation);
-        listing.ApplyFilePath(dir.path());
-        listing.SetPatternText(pattern_text);
-        return listing.Names();
-    }
-
-    TempFolder dir;
-    std::unique_ptr<FileSystem> fs = MakeSystemFileSystem();
-    std::unique_ptr<Collation> collation = MakeLocaleCollation();
-};
+class PosixFileSystemTest : public testing::RealFolderTest {};
 
 TEST_F(PosixFileSystemTest, ListsPlainFilesAndLinksToThemOnly) {
     dir.Touch("IMG_1.JPG");
@@ -140,17 +128,15 @@ TEST_F(PosixFileSystemTest, ListsNamesThatAreNotUtf8) {
     EXPECT_EQ(List("*\xff*"), Names{"bad\xff.jpg"});
 }
 
-TEST_F(PosixFileSystemTest, OneLookGivesWhatDateKeyAndIdentityGiveApart) {
+// Beside the cases both systems share: a link's own identity (a rename moves
+// the link), the linked file's date.
+TEST_F(PosixFileSystemTest, OneLookAtALinkGivesItsOwnIdentityAndItsTargetsDate) {
     auto folder = fs->Enter(dir.path());
     ASSERT_TRUE(folder);
     dir.Touch("file", "2021-03-04 10:15:03");
-    dir.Touch("y2108", "2108-01-01 00:00:00");
-    dir.MakeFolder("folder");
-    // The link's own identity (a rename moves the link), the linked file's date.
     ASSERT_EQ(symlink("file", (dir / "link").c_str()), 0);
     ASSERT_EQ(symlink("nowhere", (dir / "dangling").c_str()), 0);
-    for (const char* name :
-         {"file", "y2108", "folder", "link", "dangling", "missing", "", "../file"}) {
+    for (const char* name : {"link", "dangling"}) {
         std::optional<FileIdentity> identity;
         EXPECT_EQ(folder->DateKeyAndIdentity(name, identity), folder->DateKey(name)) << name;
         EXPECT_EQ(identity, folder->Identity(name)) << name;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/listing.h"
+#include "engine/real_folder_test.h"
 #include "engine/temp_folder.h"
 #include "platform/file_system.h"
 #include "platform/journal_store.h"
@@ -15,19 +16,7 @@ using Names = std::vector<std::string>;
 using testing::DosKey;
 using testing::TempFolder;
 
-class SystemFileSystemTest : public ::testing::Test {
-  protected:
-    Names List(const std::string& pattern_text) {
-        Listing listing(*fs, *collation);
-        listing.ApplyFilePath(dir.path());
-        listing.SetPatternText(pattern_text);
-        return listing.Names();
-    }
-
-    TempFolder dir;
-    std::unique_ptr<FileSystem> fs = MakeSystemFileSystem();
-    std::unique_ptr<Collation> collation = MakeLocaleCollation();
-};
+class SystemFileSystemTest : public testing::RealFolderTest {};
 
 TEST_F(SystemFileSystemTest, ListsPlainFilesLeavingOutHiddenSystemAndFolders) {
     dir.Touch("IMG_1.JPG");

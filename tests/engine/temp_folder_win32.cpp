@@ -5,22 +5,11 @@
 #include <stdexcept>
 
 #include "engine/temp_folder.h"
+#include "platform/win32_file_time.h"
 #include "platform/win32_text.h"
 
 namespace quillomate::testing {
 namespace {
-
-constexpr std::int64_t kUnixEpochTicks = 116444736000000000LL;
-
-std::int64_t Ticks(const FILETIME& time) {
-    return static_cast<std::int64_t>((std::uint64_t{time.dwHighDateTime} << 32) |
-                                     time.dwLowDateTime);
-}
-
-FILETIME FileTime(std::int64_t ticks) {
-    const auto bits = static_cast<std::uint64_t>(ticks);
-    return FILETIME{static_cast<DWORD>(bits), static_cast<DWORD>(bits >> 32)};
-}
 
 std::wstring Long(const std::string& path) {
     std::wstring long_path = LongPath(path);

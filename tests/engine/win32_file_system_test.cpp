@@ -10,6 +10,7 @@
 
 #include "engine/batch.h"
 #include "engine/listing.h"
+#include "engine/real_folder_test.h"
 #include "engine/temp_folder.h"
 #include "platform/file_system.h"
 #include "platform/journal_store.h"
@@ -23,14 +24,8 @@ using Names = std::vector<std::string>;
 using testing::TempFolder;
 using testing::UnderWine;
 
-class Win32FileSystemTest : public ::testing::Test {
+class Win32FileSystemTest : public testing::RealFolderTest {
   protected:
-    Names List(const std::string& pattern_text) {
-        Listing listing(*fs, *collation);
-        listing.ApplyFilePath(dir.path());
-        listing.SetPatternText(pattern_text);
-        return listing.Names();
-    }
     std::shared_ptr<Directory> Folder() {
         auto folder = fs->Enter(dir.path());
         if (!folder) throw std::runtime_error("cannot enter " + dir.path());
@@ -39,10 +34,6 @@ class Win32FileSystemTest : public ::testing::Test {
     void SetAttributes(const std::string& name, DWORD attributes) {
         ASSERT_TRUE(SetFileAttributesW(LongPath(dir / name).c_str(), attributes)) << name;
     }
-
-    TempFolder dir;
-    std::unique_ptr<FileSystem> fs = MakeSystemFileSystem();
-    std::unique_ptr<Collation> collation = MakeLocaleCollation();
 };
 
 TEST_F(Win32FileSystemTest, HiddenAndSystemFilesAndFoldersAreLeftOut) {
