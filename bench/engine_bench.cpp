@@ -138,8 +138,7 @@ void BenchDateTaken(const std::string& photos, const std::string& limits,
         quillomate::Listing fresh(fs, collation);
         quillomate::OrderedList list;
         const double taken_time = Seconds([&] {
-            fresh.ApplyFilePath(photos);
-            fresh.SetPatternText("*.jpg");
+            fresh.Open(photos, "*.jpg");
             list = quillomate::BuildOrderedList(fresh, 2, false, {});
         });
         const double limit_time = RunCommand({limits + "/limit_head", photos});
@@ -181,8 +180,7 @@ int main(int argc, char** argv) {
     std::size_t count = 0;
     for (int round = 0; round < kRounds + 1; ++round) {
         quillomate::Listing fresh(*fs, *collation);
-        fresh.ApplyFilePath(dir);
-        fresh.SetPatternText("*.jpg");
+        fresh.Open(dir, "*.jpg");
         // One read, as the program reads after a batch: enter, list, order
         // by name.
         const double list_time = Seconds([&] { fresh.Reread(dir); });
@@ -224,8 +222,7 @@ int main(int argc, char** argv) {
             Seconds([&] { quillomate::RunAddBatch(list, "000000_", 1, count_failure); });
         const auto take_off_prefixes = [&] {
             quillomate::Listing renamed(*fs, *collation);
-            renamed.ApplyFilePath(dir);
-            renamed.SetPatternText("*.jpg");
+            renamed.Open(dir, "*.jpg");
             quillomate::RunRemoveBatch(quillomate::BuildOrderedList(renamed, 1, false, {}), 7,
                                        count_failure);
         };

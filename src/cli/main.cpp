@@ -79,19 +79,20 @@ Folder Open(const std::string& path, const std::string& pattern) {
     Folder folder;
     if (!folder.fs->DirectoryExists(path)) throw UsageError{"no such folder: " + path};
     folder.listing = std::make_unique<Listing>(*folder.fs, *folder.collation);
-    folder.listing->ApplyFilePath(path);
+    folder.listing->Open(path, pattern);
     if (!folder.listing->Folder()) throw UsageError{"cannot open the folder: " + path};
-    folder.listing->SetPatternText(pattern);
     return folder;
 }
 
 // One line per file: old name, new name, and the error line where the
 // rename would fail, separated by tabs (names have theirs escaped).
 int PrintPlan(const Plan& plan) {
-    for (std::size_t i = 0; i < plan.items.size(); ++i) {
+    std::string new_name;
+    for (std::size_t i = 0; i < plan.Size(); ++i) {
         std::string line = EscapeControlCharacters(plan.list.names[i]);
         line += '\t';
-        line += EscapeControlCharacters(plan.items[i].new_name);
+        plan.rule.NewNameInto(new_name, plan.list.names[i], i);
+        line += EscapeControlCharacters(new_name);
         if (!plan.WillRename(i)) {
             line += '\t';
             line += plan.PredictedErrorLine(i);
@@ -102,23 +103,22 @@ int PrintPlan(const Plan& plan) {
     return plan.failures == 0 ? 0 : 1;
 }
 
-int CarryOut(const Plan& plan, BatchKind kind) {
+int CarryOut(const Plan& plan) {
     auto journals = MakeUserJournalStore();
-    Progress progress(plan.items.size());
+    Progress progress(plan.Size());
     std::size_t failures = 0;
     const auto error = [&](const std::string& line) {
         progress.Clear();
         ++failures;
         std::fprintf(stderr, "%s\n", line.c_str());
     };
-    CarryOutPlan(plan, error, kind, journals.get(),
-                 [&](std::size_t tried) { progress.Update(tried); });
+    CarryOutPlan(plan, error, journals.get(), [&](std::size_t tried) { progress.Update(tried); });
     progress.Clear();
     if (failures == 0) {
-        std::printf("%s\n", SummaryLine(plan.items.size()).c_str());
+        std::printf("%s\n", SummaryLine(plan.Size()).c_str());
         return 0;
     }
-    std::printf("%zu of %zu renames failed.\n", failures, plan.items.size());
+    std::printf("%zu of %zu renames failed.\n", failures, plan.Size());
     return 1;
 }
 
@@ -131,7 +131,7 @@ int Add(const std::string& dir, const std::string& pattern, const std::string& m
     const int index = order == "date" ? 0 : order == "name" ? 1 : 2;
     Plan plan = MakeAddPlan(BuildOrderedList(*folder.listing, index, invert, {}), mask, start,
                             *folder.listing->Entries());
-    return dry_run ? PrintPlan(plan) : CarryOut(plan, BatchKind::kAdd);
+    return dry_run ? PrintPlan(plan) : CarryOut(plan);
 }
 
 int Remove(const std::string& dir, const std::string& pattern, const std::string& count_text,
@@ -141,7 +141,7 @@ int Remove(const std::string& dir, const std::string& pattern, const std::string
     Folder folder = Open(dir, pattern);
     Plan plan = MakeRemovePlan(BuildOrderedList(*folder.listing, 1, false, {}), count,
                                *folder.listing->Entries());
-    return dry_run ? PrintPlan(plan) : CarryOut(plan, BatchKind::kRemove);
+    return dry_run ? PrintPlan(plan) : CarryOut(plan);
 }
 
 int Undo(const std::string& dir) {

@@ -58,40 +58,37 @@ std::string_view ShortenedName(std::string_view old_name, std::int32_t count) {
     return SliceCharacters(old_name, skip, kRemovedNameLimit);
 }
 
+void RenameRule::NewNameInto(std::string& name, std::string_view old_name, std::size_t row) const {
+    if (kind == BatchKind::kRemove) {
+        name.assign(ShortenedName(old_name, count));
+        return;
+    }
+    name.assign(LeadingNumberOfRow(mask, start, row));
+    name.append(old_name);
+}
+
 namespace {
 
-// Renames row i of `list` to new_name(i, old name).
-template <typename NewName>
-std::size_t RenameRows(const OrderedList& list, const NewName& new_name, BatchKind kind,
-                       const LineSink& errors, JournalStore* journal) {
+std::size_t RenameRows(const OrderedList& list, const RenameRule& rule, const LineSink& errors,
+                       JournalStore* journal) {
     std::vector<JournalItem> items(list.names.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
         items[i].old_name = list.names[i];
-        items[i].new_name = new_name(i, list.names[i]);
+        rule.NewNameInto(items[i].new_name, list.names[i], i);
     }
-    return CarryOutRenames(list, std::move(items), errors, kind, journal);
+    return CarryOutRenames(list, std::move(items), errors, rule.kind, journal);
 }
 
 }  // namespace
 
 std::size_t RunAddBatch(const OrderedList& list, std::string_view mask, std::int32_t start,
                         const LineSink& errors, JournalStore* journal) {
-    return RenameRows(
-        list,
-        [&](std::size_t i, const std::string& old_name) {
-            return LeadingNumberOfRow(mask, start, i) + old_name;
-        },
-        BatchKind::kAdd, errors, journal);
+    return RenameRows(list, RenameRule::Add(mask, start), errors, journal);
 }
 
 std::size_t RunRemoveBatch(const OrderedList& list, std::int32_t count, const LineSink& errors,
                            JournalStore* journal) {
-    return RenameRows(
-        list,
-        [&](std::size_t, const std::string& old_name) {
-            return std::string(ShortenedName(old_name, count));
-        },
-        BatchKind::kRemove, errors, journal);
+    return RenameRows(list, RenameRule::Remove(count), errors, journal);
 }
 
 }  // namespace quillomate

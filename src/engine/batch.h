@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/journal.h"
 #include "engine/listing.h"
 #include "platform/journal_store.h"
 
@@ -40,6 +41,29 @@ std::string LeadingNumberOfRow(std::string_view mask, std::int32_t start, std::s
 // The remove batch's new name: the part of the old one after its first
 // `count` characters, at most kRemovedNameLimit characters of it.
 std::string_view ShortenedName(std::string_view old_name, std::int32_t count);
+
+// How a batch makes each row's new name from its old one.
+struct RenameRule {
+    BatchKind kind = BatchKind::kAdd;
+    std::string mask;        // kAdd: LeadingNumberOfRow(mask, start, row) + the old name
+    std::int32_t start = 1;  //
+    std::int32_t count = 0;  // kRemove: ShortenedName(old name, count)
+
+    static RenameRule Add(std::string_view mask, std::int32_t start) {
+        return RenameRule{BatchKind::kAdd, std::string(mask), start, 0};
+    }
+    static RenameRule Remove(std::int32_t count) {
+        return RenameRule{BatchKind::kRemove, {}, 1, count};
+    }
+
+    std::string NewName(std::string_view old_name, std::size_t row) const {
+        std::string name;
+        NewNameInto(name, old_name, row);
+        return name;
+    }
+    // As NewName, into `name`, whose room a loop over the rows reuses.
+    void NewNameInto(std::string& name, std::string_view old_name, std::size_t row) const;
+};
 
 // Renames the file in row i of `list` to LeadingNumberOfRow(mask, start, i)
 // followed by its old name.

@@ -60,7 +60,7 @@ class Fenwick {
 
 }  // namespace
 
-std::vector<std::size_t> DateOrder(std::span<const std::int32_t> keys, bool invert) {
+std::vector<std::uint32_t> DateOrder(std::span<const std::int32_t> keys, bool invert) {
     const std::size_t n = keys.size();
 
     // Indices grouped by key in the chosen order, listing order inside a
@@ -71,8 +71,8 @@ std::vector<std::size_t> DateOrder(std::span<const std::int32_t> keys, bool inve
         order_key[i] = static_cast<std::uint32_t>(keys[i]) ^ 0x80000000u;
         if (invert) order_key[i] = ~order_key[i];
     }
-    std::vector<std::size_t> by_key(n), scratch(n);
-    for (std::size_t i = 0; i < n; ++i) by_key[i] = i;
+    std::vector<std::uint32_t> by_key(n), scratch(n);
+    for (std::size_t i = 0; i < n; ++i) by_key[i] = static_cast<std::uint32_t>(i);
     std::vector<std::size_t> bucket(256);
     for (unsigned shift = 0; shift < 32; shift += 8) {
         std::fill(bucket.begin(), bucket.end(), 0);
@@ -81,16 +81,19 @@ std::vector<std::size_t> DateOrder(std::span<const std::int32_t> keys, bool inve
         if (std::find(bucket.begin(), bucket.end(), n) != bucket.end()) continue;
         std::size_t start = 0;
         for (std::size_t& count : bucket) start += std::exchange(count, start);
-        for (std::size_t i : by_key) scratch[bucket[(order_key[i] >> shift) & 0xFFu]++] = i;
+        for (std::uint32_t i : by_key) scratch[bucket[(order_key[i] >> shift) & 0xFFu]++] = i;
         by_key.swap(scratch);
     }
-    scratch = {};
+    // What is done with goes at once, room included: on a big folder each
+    // of these holds megabytes.
+    std::vector<std::uint32_t>().swap(scratch);
     std::vector<std::uint32_t> rank(n);  // the key's place among the distinct keys
     std::uint32_t distinct = 0;
     for (std::size_t i = 0; i < n; ++i) {
         if (i > 0 && order_key[by_key[i]] != order_key[by_key[i - 1]]) ++distinct;
         rank[by_key[i]] = distinct;
     }
+    std::vector<std::uint32_t>().swap(order_key);
 
     // For every name, how many names before it in the listing have an
     // earlier key: one pass with a tree over the key ranks, which stays small
@@ -103,9 +106,10 @@ std::vector<std::size_t> DateOrder(std::span<const std::int32_t> keys, bool inve
             seen.Add(rank[i], 1);
         }
     }
+    std::vector<std::uint32_t>().swap(rank);
 
-    std::vector<std::size_t> order(n);
-    std::vector<std::size_t> queued;
+    std::vector<std::uint32_t> order(n);
+    std::vector<std::uint32_t> queued;
     std::vector<std::size_t> queued_at;
     std::vector<char> taken;
 
@@ -114,7 +118,7 @@ std::vector<std::size_t> DateOrder(std::span<const std::int32_t> keys, bool inve
         while (end < n && keys[by_key[end]] == keys[by_key[begin]]) ++end;
         const std::size_t m = end - begin;
         const std::size_t c0 = begin;  // names with earlier keys
-        std::size_t* out = order.data() + begin;
+        std::uint32_t* out = order.data() + begin;
 
         if (m == 1) {
             out[0] = by_key[begin];
@@ -128,7 +132,7 @@ std::vector<std::size_t> DateOrder(std::span<const std::int32_t> keys, bool inve
             queued_at.clear();
             taken.assign(m, 0);
             for (std::size_t j = 0; j < m; ++j) {
-                const std::size_t name = by_key[begin + j];
+                const std::uint32_t name = by_key[begin + j];
                 const std::size_t slot = std::size_t{earlier_before[name]} + j;
                 if (slot >= c0) {
                     out[slot - c0] = name;
@@ -146,7 +150,7 @@ std::vector<std::size_t> DateOrder(std::span<const std::int32_t> keys, bool inve
                 head = (head + (c0 - 1 - last_slot)) % size;
                 // Place the pushes from the last to the first, each at the
                 // (index+1)-th slot still free.
-                std::vector<std::size_t> list(size);
+                std::vector<std::uint32_t> list(size);
                 Fenwick free = Fenwick::AllOnes(size);
                 for (std::size_t k = size; k-- > 0;) {
                     const std::size_t at = free.FindKth(static_cast<int>(queued_at[k]) + 1);

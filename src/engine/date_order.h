@@ -14,6 +14,6 @@ namespace quillomate {
 //
 // computed in O(n log n). Element i of the result is the index, in `keys`,
 // of the name that goes to position i.
-std::vector<std::size_t> DateOrder(std::span<const std::int32_t> keys, bool invert);
+std::vector<std::uint32_t> DateOrder(std::span<const std::int32_t> keys, bool invert);
 
 }  // namespace quillomate

@@ -11,20 +11,60 @@ namespace {
 
 struct Entry {
     std::uint64_t piece;  // 8 bytes of the key from the current depth, big-endian
-    std::size_t index;
+    std::uint32_t index;
 };
 
-// Bytes depth..depth+7 of the key, 0 past its end. Two pieces that differ
-// order as the keys do: where one key ends first, it is the smaller one.
-// Equal pieces say nothing (a key may hold 0 bytes), so those names go on.
-std::uint64_t Piece(const std::string& key, std::size_t depth) {
-    std::uint64_t piece = 0;
-    for (std::size_t i = 0; i < 8; ++i) {
-        const std::size_t at = depth + i;
-        piece = (piece << 8) | (at < key.size() ? static_cast<unsigned char>(key[at]) : 0u);
+// The keys as the collation made them.
+class HeldKeys {
+  public:
+    explicit HeldKeys(const NameList& keys) : keys_(keys) {}
+    std::size_t Size(std::size_t i) const { return keys_[i].size(); }
+    // Bytes depth..depth+7 of key i, 0 past its end. Two pieces that differ
+    // order as the keys do: where one key ends first, it is the smaller one.
+    // Equal pieces say nothing (a key may hold 0 bytes), so those names go on.
+    std::uint64_t Piece(std::size_t i, std::size_t depth) const {
+        const std::string_view key = keys_[i];
+        std::uint64_t piece = 0;
+        for (std::size_t k = 0; k < 8; ++k) {
+            const std::size_t at = depth + k;
+            piece = (piece << 8) | (at < key.size() ? static_cast<unsigned char>(key[at]) : 0u);
+        }
+        return piece;
     }
-    return piece;
-}
+    int Compare(std::size_t a, std::size_t b) const { return keys_[a].compare(keys_[b]); }
+
+  private:
+    const NameList& keys_;
+};
+
+// The names themselves, each byte read through a table: keys never made.
+class MappedNames {
+  public:
+    MappedNames(const NameList& names, const std::uint8_t* byte_keys)
+        : names_(names), map_(byte_keys) {}
+    std::size_t Size(std::size_t i) const { return names_[i].size(); }
+    std::uint64_t Piece(std::size_t i, std::size_t depth) const {
+        const std::string_view name = names_[i];
+        std::uint64_t piece = 0;
+        for (std::size_t k = 0; k < 8; ++k) {
+            const std::size_t at = depth + k;
+            piece = (piece << 8) | (at < name.size() ? Byte(name[at]) : 0u);
+        }
+        return piece;
+    }
+    int Compare(std::size_t a, std::size_t b) const {
+        const std::string_view x = names_[a], y = names_[b];
+        for (std::size_t k = 0; k < x.size() && k < y.size(); ++k)
+            if (Byte(x[k]) != Byte(y[k])) return Byte(x[k]) < Byte(y[k]) ? -1 : 1;
+        return x.size() < y.size() ? -1 : x.size() > y.size() ? 1 : 0;
+    }
+
+  private:
+    unsigned Byte(char c) const { return map_[static_cast<unsigned char>(c)]; }
+
+    const NameList& names_;
+    const std::uint8_t* map_;
+};
 
 // Least significant byte first; passes where every entry has the same byte
 // are skipped (most of them on names that share a beginning).
@@ -45,13 +85,13 @@ void RadixSortByPiece(std::span<Entry> entries, std::span<Entry> scratch) {
     if (from.data() != entries.data()) std::copy(from.begin(), from.end(), entries.begin());
 }
 
+template <typename Keys>
 class KeySorter {
   public:
-    KeySorter(const std::vector<std::string>& keys, const std::vector<std::string>& names)
-        : keys_(keys), names_(names) {}
+    KeySorter(const Keys& keys, const NameList& names) : keys_(keys), names_(names) {}
 
     void Sort(std::span<Entry> entries, std::span<Entry> scratch, std::size_t depth) {
-        for (Entry& entry : entries) entry.piece = Piece(keys_[entry.index], depth);
+        for (Entry& entry : entries) entry.piece = keys_.Piece(entry.index, depth);
         if (entries.size() <= 64) {
             std::sort(entries.begin(), entries.end(),
                       [](const Entry& a, const Entry& b) { return a.piece < b.piece; });
@@ -64,7 +104,7 @@ class KeySorter {
             if (end - begin > 1) {
                 const std::span<Entry> run = entries.subspan(begin, end - begin);
                 const bool all_go_on = std::all_of(run.begin(), run.end(), [&](const Entry& e) {
-                    return keys_[e.index].size() > depth + 8;
+                    return keys_.Size(e.index) > depth + 8;
                 });
                 if (all_go_on) {
                     Sort(run, scratch.subspan(begin, end - begin), depth + 8);
@@ -81,25 +121,34 @@ class KeySorter {
 
   private:
     bool Less(std::size_t a, std::size_t b) const {
-        if (const int c = keys_[a].compare(keys_[b]); c != 0) return c < 0;
+        if (const int c = keys_.Compare(a, b); c != 0) return c < 0;
         return names_[a] < names_[b];
     }
 
-    const std::vector<std::string>& keys_;
-    const std::vector<std::string>& names_;
+    const Keys& keys_;
+    const NameList& names_;
 };
 
-}  // namespace
-
-std::vector<std::size_t> OrderByKeys(const std::vector<std::string>& keys,
-                                     const std::vector<std::string>& names) {
-    std::vector<Entry> entries(keys.size()), scratch(keys.size());
-    for (std::size_t i = 0; i < entries.size(); ++i) entries[i].index = i;
-    KeySorter(keys, names).Sort(entries, scratch, 0);
-    std::vector<std::size_t> order;
+template <typename Keys>
+std::vector<std::uint32_t> Order(const Keys& keys, const NameList& names) {
+    std::vector<Entry> entries(names.size()), scratch(names.size());
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        entries[i].index = static_cast<std::uint32_t>(i);
+    KeySorter<Keys>(keys, names).Sort(entries, scratch, 0);
+    std::vector<std::uint32_t> order;
     order.reserve(entries.size());
     for (const Entry& entry : entries) order.push_back(entry.index);
     return order;
+}
+
+}  // namespace
+
+std::vector<std::uint32_t> OrderByKeys(const NameList& keys, const NameList& names) {
+    return Order(HeldKeys(keys), names);
+}
+
+std::vector<std::uint32_t> OrderByByteKeys(const std::uint8_t* byte_keys, const NameList& names) {
+    return Order(MappedNames(names, byte_keys), names);
 }
 
 }  // namespace quillomate

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <cstddef>
-#include <string>
+#include <cstdint>
 #include <vector>
+
+#include "engine/name_store.h"
 
 namespace quillomate {
 
@@ -12,7 +13,10 @@ namespace quillomate {
 // to position i. Linear in the total length of the keys: a radix sort over
 // 8-byte pieces of the keys, comparisons only among names whose keys share
 // every piece.
-std::vector<std::size_t> OrderByKeys(const std::vector<std::string>& keys,
-                                     const std::vector<std::string>& names);
+std::vector<std::uint32_t> OrderByKeys(const NameList& keys, const NameList& names);
+
+// As OrderByKeys, where a name's key is the name with each byte b replaced by
+// byte_keys[b] (Collation::ByteKeys): no key is made.
+std::vector<std::uint32_t> OrderByByteKeys(const std::uint8_t* byte_keys, const NameList& names);
 
 }  // namespace quillomate

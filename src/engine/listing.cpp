@@ -1,5 +1,7 @@
 #include "engine/listing.h"
 
+#include <mutex>
+
 #include "engine/date_order.h"
 #include "engine/key_sort.h"
 #include "engine/taken_order.h"
@@ -7,39 +9,71 @@
 #include "platform/shared_work.h"
 
 namespace quillomate {
-namespace {
-
-// `names` in the order `order` gives (a permutation of its positions).
-void Reorder(std::vector<std::string>& names, const std::vector<std::size_t>& order) {
-    std::vector<std::string> sorted;
-    sorted.reserve(order.size());
-    for (std::size_t i : order) sorted.push_back(std::move(names[i]));
-    names = std::move(sorted);
-}
-
-}  // namespace
 
 FolderEntries FolderEntries::Read(Directory& folder) {
     FolderEntries entries;
     folder.ForEachEntry(
         [&](std::string_view name, EntryInfo info) { entries.Add(name, info.kind); });
+    entries.Index();
     return entries;
 }
 
-void FolderEntries::Add(std::string_view name, EntryKind kind) {
-    // A name seen before keeps the copy the table already points at.
-    table_.Put(name, kind, [this](std::string_view first) -> std::string_view {
-        return names_.Keep(first, {});
-    });
+NameStore::Ref FolderEntries::Add(std::string_view name, EntryKind kind) {
+    const NameStore::Ref ref = names_.Keep(name);
+    unindexed_.emplace_back(ref, kind);
+    return ref;
+}
+
+void FolderEntries::Index() {
+    if (unindexed_.empty()) return;
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(SlotsFor(size_ + unindexed_.size()), Slot{});
+    size_ = 0;
+    const auto put = [&](NameStore::Ref ref, std::uint32_t kind_bits) {
+        const std::string_view name = names_.View(ref);
+        const std::size_t hash = NameHash(name);
+        const std::uint32_t tag = TagOf(hash);
+        for (std::size_t i = HomeSlot(hash, slots_.size());;) {
+            Slot& slot = slots_[i];
+            if (slot.word == 0) {
+                slot = Slot{ref, tag | kind_bits};
+                ++size_;
+                return;
+            }
+            // A name read twice keeps its first copy and its last kind.
+            if ((slot.word & ~3u) == tag && names_.View(slot.ref) == name) {
+                slot.word = tag | kind_bits;
+                return;
+            }
+            if (++i == slots_.size()) i = 0;
+        }
+    };
+    for (const Slot& slot : old)
+        if (slot.word != 0) put(slot.ref, slot.word & 3);
+    for (const auto& [ref, kind] : unindexed_) put(ref, static_cast<std::uint32_t>(kind) + 1);
+    // Its room too: a million entries' worth.
+    std::vector<std::pair<NameStore::Ref, EntryKind>>().swap(unindexed_);
+}
+
+std::size_t FolderEntries::FindSlot(std::string_view name, std::size_t hash) const {
+    if (slots_.empty()) return kNoSlot;
+    const std::uint32_t tag = TagOf(hash);
+    for (std::size_t i = HomeSlot(hash, slots_.size());;) {
+        const Slot& slot = slots_[i];
+        if (slot.word == 0) return kNoSlot;
+        if ((slot.word & ~3u) == tag && names_.View(slot.ref) == name) return i;
+        if (++i == slots_.size()) i = 0;
+    }
 }
 
 std::optional<EntryKind> FolderEntries::Find(std::string_view name) const {
-    return Find(name, NameTable<EntryKind>::Hash(name));
+    return Find(name, NameHash(name));
 }
 
 std::optional<EntryKind> FolderEntries::Find(std::string_view name, std::size_t hash) const {
-    if (const EntryKind* kind = table_.Find(name, hash)) return *kind;
-    return std::nullopt;
+    const std::size_t slot = FindSlot(name, hash);
+    if (slot == kNoSlot) return std::nullopt;
+    return KindAt(slot);
 }
 
 Listing::Listing(FileSystem& fs, Collation& collation)
@@ -57,6 +91,12 @@ void Listing::SetPatternText(const std::string& pattern_text) {
 void Listing::ApplyFilePath(const std::string& path) {
     if (path.empty()) return;
     if (read_once_ && folder_ && (path == folder_path_ || path == requested_path_)) return;
+    Enter(path);
+    Read();
+}
+
+void Listing::Open(const std::string& path, const std::string& pattern_text) {
+    pattern_text_ = pattern_text;
     Enter(path);
     Read();
 }
@@ -86,7 +126,7 @@ std::size_t Listing::Count() {
     return names_.size();
 }
 
-const std::vector<std::string>& Listing::Names() {
+const NameList& Listing::Names() {
     EnsureRead();
     return names_;
 }
@@ -124,7 +164,7 @@ const std::vector<CaptureTime>& Listing::TakenTimes() {
     if (taken_times_) return *taken_times_;
     const LongWork notice(*this);
     std::vector<std::optional<CaptureTime>> read;
-    if (folder_) read = folder_->CaptureTimes(names_);
+    if (folder_) read = folder_->CaptureTimes(names_.Strings());
     std::vector<CaptureTime> times;
     times.reserve(names_.size());
     for (std::size_t i = 0; i < names_.size(); ++i) {
@@ -133,7 +173,8 @@ const std::vector<CaptureTime>& Listing::TakenTimes() {
         } else if (date_keys_) {
             times.push_back(TimeOfDateKey((*date_keys_)[i]));
         } else {
-            times.push_back(TimeOfDateKey(folder_ ? folder_->DateKey(names_[i]) : kNoDate));
+            times.push_back(
+                TimeOfDateKey(folder_ ? folder_->DateKey(std::string(names_[i])) : kNoDate));
         }
     }
     taken_times_ = std::move(times);
@@ -150,14 +191,19 @@ const std::vector<std::int32_t>& Listing::DateKeys() {
         return *date_keys_;
     }
     // The folder answers for different files at the same time.
-    auto identities = std::make_shared<std::vector<FileIdentity>>(names_.size());
+    auto identities =
+        std::make_shared<IdentityList>(names_.size(), folder_->FolderIdentity().device);
+    std::mutex other_devices;
     ShareAmongCores(names_.size(), kFilesPerRun, [&](std::size_t begin, std::size_t end) {
         std::optional<FileIdentity> identity;
+        std::string name;
         for (std::size_t i = begin; i < end; ++i) {
-            keys[i] = folder_->DateKeyAndIdentity(names_[i], identity);
-            (*identities)[i] = identity.value_or(FileIdentity{});
+            name = names_[i];
+            keys[i] = folder_->DateKeyAndIdentity(name, identity);
+            identities->Set(i, identity.value_or(FileIdentity{}), other_devices);
         }
     });
+    identities->Finish();
     date_keys_ = std::move(keys);
     identities_ = std::move(identities);
     return *date_keys_;
@@ -165,7 +211,7 @@ const std::vector<std::int32_t>& Listing::DateKeys() {
 
 bool Listing::Read(std::vector<std::string>* subfolders) {
     read_once_ = true;
-    names_.clear();
+    names_ = NameList();
     taken_times_.reset();
     date_keys_.reset();
     identities_.reset();
@@ -177,8 +223,9 @@ bool Listing::Read(std::vector<std::string>* subfolders) {
 
     bool long_read = false;
     auto entries = std::make_shared<FolderEntries>();
+    std::vector<NameStore::Ref> listed;
     const bool read = folder_->ForEachEntry([&](std::string_view name, EntryInfo info) {
-        entries->Add(name, info.kind);
+        const NameStore::Ref ref = entries->Add(name, info.kind);
         if (subfolders != nullptr && info.kind == EntryKind::kFolder && !info.hidden)
             subfolders->emplace_back(name);
         if (info.kind != EntryKind::kPlainFile || info.hidden) return;
@@ -186,21 +233,36 @@ bool Listing::Read(std::vector<std::string>* subfolders) {
         // each pattern finds it once.
         for (WildcardPattern& pattern : patterns) {
             if (!pattern.Matches(name)) continue;
-            names_.emplace_back(name);
-            if (!long_read && names_.size() > kLongReadNames) {
+            listed.push_back(ref);
+            if (!long_read && listed.size() > kLongReadNames) {
                 long_read = true;
                 if (on_long_read_start) on_long_read_start();
             }
         }
     });
-    entries_ = std::move(entries);
-
+    // The listing's names are the entries' own.
+    const std::shared_ptr<const NameStore> store(entries, &entries->Names());
+    const NameList unsorted(store, std::move(listed));
     // Names equal to the collation (case variants, bytes that are not UTF-8)
     // fall back to their bytes, so the order never depends on the folder's.
-    const std::vector<std::size_t> index = OrderByKeys(collation_.SortKeys(names_), names_);
-    Reorder(names_, index);
+    const std::uint8_t* byte_keys =
+        collation_.ByteKeys(unsorted.size(), [&](std::size_t i) { return unsorted[i]; });
+    names_ = NameList(unsorted, byte_keys != nullptr ? OrderByByteKeys(byte_keys, unsorted)
+                                                     : OrderByKeys(SortKeysOf(unsorted), unsorted))
+                 .Flattened();
+    // Sized once for the whole folder, after the keys are gone.
+    entries->Index();
+    entries_ = std::move(entries);
     if (long_read && on_long_read_end) on_long_read_end();
     return read;
+}
+
+NameList Listing::SortKeysOf(const NameList& names) {
+    auto keys = std::make_shared<NameStore>();
+    std::vector<NameStore::Ref> refs;
+    refs.reserve(names.size());
+    for (std::string_view name : names) refs.push_back(keys->Keep(collation_.SortKey(name)));
+    return NameList(std::move(keys), std::move(refs));
 }
 
 OrderedList BuildOrderedList(Listing& listing, int order_index, bool invert,
@@ -208,8 +270,8 @@ OrderedList BuildOrderedList(Listing& listing, int order_index, bool invert,
     OrderedList list;
     list.folder = listing.Folder();
     if (order_index < 0 || order_index > 2) return list;
-    const std::vector<std::string>& names = listing.Names();
-    std::vector<std::size_t> order;
+    const NameList& names = listing.Names();
+    std::vector<std::uint32_t> order;
     if (order_index == 0 && !names.empty()) {
         const std::vector<std::int32_t>& keys = listing.DateKeys();
         if (notices.start) notices.start();
@@ -218,13 +280,12 @@ OrderedList BuildOrderedList(Listing& listing, int order_index, bool invert,
     } else if (order_index == 2) {
         order = TakenOrder(listing.TakenTimes(), invert);
     } else {
-        order.resize(names.size());
-        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        list.names = names;
+        list.identities = listing.Identities();
+        return list;
     }
-    list.names.reserve(order.size());
-    for (std::size_t i : order) list.names.push_back(names[i]);
+    list.names = NameList(names, std::move(order));
     list.identities = listing.Identities();
-    if (list.identities) list.positions = std::move(order);
     return list;
 }
 

@@ -7,16 +7,18 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-#include "engine/name_table.h"
+#include "engine/identity_list.h"
+#include "engine/name_store.h"
 #include "platform/file_system.h"
 
 namespace quillomate {
 
 // Every entry of a folder as one read found it, hidden ones included: the
 // names a rename cannot take, and which of them the failure reason calls a
-// file.
+// file. Each name is held once, in Names(); a listing refers to it there.
 class FolderEntries {
   public:
     FolderEntries() = default;
@@ -27,17 +29,42 @@ class FolderEntries {
     // One read of the folder; empty when it cannot be read.
     static FolderEntries Read(Directory& folder);
 
-    void Add(std::string_view name, EntryKind kind);
+    // Adds an entry, which Find knows once Index() has run (a table sized
+    // once for the whole folder). Returns where its name is held.
+    NameStore::Ref Add(std::string_view name, EntryKind kind);
+    void Index();
+
     std::optional<EntryKind> Find(std::string_view name) const;
-    // As Find, with `hash` = NameTable's Hash(name) already taken.
+    // As Find, with `hash` = NameHash(name) already taken.
     std::optional<EntryKind> Find(std::string_view name, std::size_t hash) const;
-    // The table underneath, for a caller that keeps a mark per entry.
-    const NameTable<EntryKind>& Table() const { return table_; }
-    std::size_t Size() const { return table_.Size(); }
+
+    // Where an entry is in the table, a number below SlotCount(), for a
+    // caller that keeps a mark per entry; kNoSlot when there is none.
+    static constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
+    std::size_t FindSlot(std::string_view name, std::size_t hash) const;
+    EntryKind KindAt(std::size_t slot) const {
+        return static_cast<EntryKind>((slots_[slot].word & 3) - 1);
+    }
+    std::size_t SlotCount() const { return slots_.size(); }
+    std::size_t Size() const { return size_; }
+
+    const NameStore& Names() const { return names_; }
 
   private:
-    NameArena names_;  // never moves a name: the table holds views
-    NameTable<EntryKind> table_;
+    // 8 bytes: the name's reference and, in one word, the hash's high bits
+    // (most other names differ there) and the kind + 1 (0: free).
+    struct Slot {
+        NameStore::Ref ref = 0;
+        std::uint32_t word = 0;
+    };
+    static std::uint32_t TagOf(std::size_t hash) {
+        return static_cast<std::uint32_t>(hash >> 34) << 2;
+    }
+
+    NameStore names_;
+    std::vector<Slot> slots_;
+    std::size_t size_ = 0;
+    std::vector<std::pair<NameStore::Ref, EntryKind>> unindexed_;
 };
 
 // The names of the plain files of one folder that match the pattern text,
@@ -56,6 +83,10 @@ class Listing {
     // the one held. An empty path changes nothing.
     void ApplyFilePath(const std::string& path);
 
+    // Points the listing at `path` with `pattern_text` in force: one read
+    // where the two setters above would read twice.
+    void Open(const std::string& path, const std::string& pattern_text);
+
     // A fresh read of `selected_path`, or of the folder held when it is empty.
     void Reread(const std::string& selected_path);
 
@@ -67,7 +98,8 @@ class Listing {
     std::optional<std::vector<std::string>> ReadWithSubfolders(const std::string& path);
 
     std::size_t Count();
-    const std::vector<std::string>& Names();
+    // Held by the last read's Entries(): a list made from it keeps them.
+    const NameList& Names();
 
     // Every entry the last read found, listed or not: what a plan needs to
     // know of the folder without reading it again. Never null.
@@ -93,9 +125,7 @@ class Listing {
 
     // The identity of each name, taken in the same look as its date key:
     // null until DateKeys() has been asked for after a read.
-    const std::shared_ptr<const std::vector<FileIdentity>>& Identities() const {
-        return identities_;
-    }
+    const std::shared_ptr<const IdentityList>& Identities() const { return identities_; }
 
     // Called once a read has found more than 100 names (the UI shows the busy
     // cursor) and when that read ends; also around reading the capture times
@@ -124,6 +154,8 @@ class Listing {
     // False when the folder could not be read. Collects the subfolders'
     // names in `subfolders` when given.
     bool Read(std::vector<std::string>* subfolders = nullptr);
+    // The collation's keys of `names`, held as compactly as the names.
+    NameList SortKeysOf(const NameList& names);
     void EnsureRead();
 
     FileSystem& fs_;
@@ -132,10 +164,10 @@ class Listing {
     std::string folder_path_;
     std::string requested_path_;
     std::shared_ptr<Directory> folder_;
-    std::vector<std::string> names_;
+    NameList names_;
     std::optional<std::vector<CaptureTime>> taken_times_;
     std::optional<std::vector<std::int32_t>> date_keys_;
-    std::shared_ptr<const std::vector<FileIdentity>> identities_;
+    std::shared_ptr<const IdentityList> identities_;
     std::shared_ptr<const FolderEntries> entries_ = std::make_shared<const FolderEntries>();
     bool read_once_ = false;
 };
@@ -144,18 +176,20 @@ class Listing {
 // that a batch renames only in that folder.
 struct OrderedList {
     std::shared_ptr<Directory> folder;
-    std::vector<std::string> names;
+    NameList names;
     // The identities the listing took with its date keys, by the listing's
-    // order, and where each row's name stands in it: handed on, not copied,
-    // since the list is remade at every keystroke and only a batch asks.
-    // Null when the listing took none; a journalled batch then looks at the
-    // files itself.
-    std::shared_ptr<const std::vector<FileIdentity>> identities = {};
-    std::vector<std::size_t> positions = {};
+    // order (names.BasePosition(i) is row i's): handed on, not copied, since
+    // the list is remade at every keystroke and only a batch asks. Null when
+    // the listing took none; a journalled batch then looks at the files
+    // itself.
+    std::shared_ptr<const IdentityList> identities = {};
 
-    // Row i's identity as the listing took it; null when it took none.
-    const FileIdentity* IdentityOf(std::size_t i) const {
-        return identities && i < positions.size() ? &(*identities)[positions[i]] : nullptr;
+    // Row i's identity as the listing took it; nullopt when it took none.
+    std::optional<FileIdentity> IdentityOf(std::size_t i) const {
+        if (!identities || i >= names.size()) return std::nullopt;
+        const std::size_t at = names.BasePosition(i);
+        if (at >= identities->size()) return std::nullopt;
+        return (*identities)[at];
     }
 };
 

@@ -31,39 +31,38 @@ enum class PlanOutcome : std::uint8_t {
     kSourceGone,    // the file is no longer there: listed twice and renamed by an earlier row
 };
 
-struct PlanItem {
-    std::string_view new_name;  // held by the plan
-    PlanOutcome outcome = PlanOutcome::kRenamed;
-};
-
-// Not copyable: its new names point into its own arena and old names.
 struct Plan {
-    Plan() = default;
-    Plan(Plan&&) = default;
-    Plan& operator=(Plan&&) = default;
-    Plan(const Plan&) = delete;
-    Plan& operator=(const Plan&) = delete;
-
-    OrderedList list;             // the folder and the old names, in batch order
-    std::vector<PlanItem> items;  // one per name of `list`
+    OrderedList list;                   // the folder and the old names, in batch order
+    RenameRule rule;                    // how each row's new name is made
+    std::vector<PlanOutcome> outcomes;  // one per name of `list`
     std::size_t failures = 0;
-    NameArena new_names;
 
-    bool WillRename(std::size_t i) const { return items[i].outcome == PlanOutcome::kRenamed; }
+    std::size_t Size() const { return outcomes.size(); }
+    // Made again when asked: a plan of a million rows holds no new names.
+    std::string NewName(std::size_t i) const { return rule.NewName(list.names[i], i); }
+    bool WillRename(std::size_t i) const { return outcomes[i] == PlanOutcome::kRenamed; }
     // The error line the batch would write for row i (which must fail).
     std::string PredictedErrorLine(std::size_t i) const;
     // The failure reason in that line; empty for a row that will be renamed.
     std::string Reason(std::size_t i) const;
 };
 
+// The plan of the batch of `rule` on `list`; `entries` is what the folder
+// holds.
+Plan MakePlan(OrderedList list, RenameRule rule, const FolderEntries& entries);
+
 // The plan of the add batch: row i gets the leading-number text of the mask
-// and start + i in front of its name. `entries` is what the folder holds.
-Plan MakeAddPlan(OrderedList list, std::string_view mask, std::int32_t start,
-                 const FolderEntries& entries);
+// and start + i in front of its name.
+inline Plan MakeAddPlan(OrderedList list, std::string_view mask, std::int32_t start,
+                        const FolderEntries& entries) {
+    return MakePlan(std::move(list), RenameRule::Add(mask, start), entries);
+}
 
 // The plan of the remove batch: every name loses its first `count`
 // characters, at most kRemovedNameLimit characters kept.
-Plan MakeRemovePlan(OrderedList list, std::int32_t count, const FolderEntries& entries);
+inline Plan MakeRemovePlan(OrderedList list, std::int32_t count, const FolderEntries& entries) {
+    return MakePlan(std::move(list), RenameRule::Remove(count), entries);
+}
 
 // Renames row by row in the plan's folder. A name the system cannot take is
 // never passed to it; every other rename is tried, and a failure is written
@@ -72,8 +71,7 @@ Plan MakeRemovePlan(OrderedList list, std::int32_t count, const FolderEntries& e
 // plan goes to disk first (engine/journal.h): BatchNotStarted, before any
 // rename, when it cannot.
 // `on_rename` hears how many rows have been tried, after each.
-std::size_t CarryOutPlan(const Plan& plan, const LineSink& errors, BatchKind kind = BatchKind::kAdd,
-                         JournalStore* store = nullptr,
+std::size_t CarryOutPlan(const Plan& plan, const LineSink& errors, JournalStore* store = nullptr,
                          const std::function<void(std::size_t tried)>& on_rename = {});
 
 // As CarryOutPlan, for renames given as items (old and new name) of `list`'s

@@ -4,8 +4,8 @@
 
 namespace quillomate {
 
-Preview MakePreview(const std::vector<std::string>& names, std::string_view pattern_text,
-                    std::string_view mask, std::int32_t start, std::size_t failures) {
+Preview MakePreview(const NameList& names, std::string_view pattern_text, std::string_view mask,
+                    std::int32_t start, std::size_t failures) {
     Preview preview;
     const std::string pattern(pattern_text);
     if (names.empty()) {
@@ -16,7 +16,7 @@ Preview MakePreview(const std::vector<std::string>& names, std::string_view patt
     // "files" also for one file, as the program always said.
     preview.count_line = std::to_string(names.size()) + " files( with type " + pattern + ")";
     if (failures > 0) preview.count_line += ", " + std::to_string(failures) + " cannot be renamed";
-    preview.example = FormatLeadingNumber(mask, start) + names.front();
+    preview.example = FormatLeadingNumber(mask, start) + std::string(names[0]);
     return preview;
 }
 

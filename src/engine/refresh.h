@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/name_store.h"
+
 namespace quillomate {
 
 struct Preview {
@@ -20,8 +22,8 @@ struct Preview {
 // `names` is the listing in its alphabetical order: the example is the new
 // name of its first file, whatever order the batch numbers in. `failures`,
 // the renames the plan says will fail, is named in the count line when any.
-Preview MakePreview(const std::vector<std::string>& names, std::string_view pattern_text,
-                    std::string_view mask, std::int32_t start, std::size_t failures = 0);
+Preview MakePreview(const NameList& names, std::string_view pattern_text, std::string_view mask,
+                    std::int32_t start, std::size_t failures = 0);
 
 // The byte position of the first character of `mask` that a file name cannot
 // hold (\ / : * ? " < > |), if any. They are all ASCII, so removing that one

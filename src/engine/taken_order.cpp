@@ -20,15 +20,15 @@ CaptureTime TimeOfDateKey(std::int32_t key) {
     return WallClockTime(year, month, day, hour, minute, second);
 }
 
-std::vector<std::size_t> TakenOrder(std::span<const CaptureTime> times, bool invert) {
-    std::vector<std::size_t> order(times.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
+std::vector<std::uint32_t> TakenOrder(std::span<const CaptureTime> times, bool invert) {
+    std::vector<std::uint32_t> order(times.size());
+    std::iota(order.begin(), order.end(), std::uint32_t{0});
     if (invert) {
         std::stable_sort(order.begin(), order.end(),
-                         [&](std::size_t a, std::size_t b) { return times[b] < times[a]; });
+                         [&](std::uint32_t a, std::uint32_t b) { return times[b] < times[a]; });
     } else {
         std::stable_sort(order.begin(), order.end(),
-                         [&](std::size_t a, std::size_t b) { return times[a] < times[b]; });
+                         [&](std::uint32_t a, std::uint32_t b) { return times[a] < times[b]; });
     }
     return order;
 }

@@ -20,6 +20,6 @@ CaptureTime TimeOfDateKey(std::int32_t key);
 // the order they are given in (the listing's name order), also with
 // `invert`: inverting turns the time order round, not the names of a burst
 // that share one time.
-std::vector<std::size_t> TakenOrder(std::span<const CaptureTime> times, bool invert);
+std::vector<std::uint32_t> TakenOrder(std::span<const CaptureTime> times, bool invert);
 
 }  // namespace quillomate

@@ -143,14 +143,16 @@ class Collation {
     // A byte string that compares (memcmp order) as the name collates.
     virtual std::string SortKey(std::string_view name) = 0;
 
-    // Keys for a whole listing, comparable among themselves only. The
-    // default takes SortKey of each; an implementation may use a cheaper form
-    // where every name allows it.
-    virtual std::vector<std::string> SortKeys(const std::vector<std::string>& names) {
-        std::vector<std::string> keys;
-        keys.reserve(names.size());
-        for (const std::string& name : names) keys.push_back(SortKey(name));
-        return keys;
+    // Where every one of a listing's names allows it (`name(i)` is name i
+    // of `count`), a table of 256 bytes by which a name's bytes, each
+    // replaced by its entry, order the listing as its SortKeys would: the
+    // keys then need not be made or held. Null where any name needs a real
+    // key.
+    virtual const std::uint8_t* ByteKeys(std::size_t count,
+                                         const std::function<std::string_view(std::size_t)>& name) {
+        static_cast<void>(count);
+        static_cast<void>(name);
+        return nullptr;
     }
 
     // Simple case folding of one code point, for wildcard matching.

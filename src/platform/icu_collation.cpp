@@ -56,22 +56,15 @@ class IcuCollation final : public Collation {
         return std::string(reinterpret_cast<const char*>(key_.data()), size);
     }
 
-    std::vector<std::string> SortKeys(const std::vector<std::string>& names) override {
-        const bool all_fast =
-            fast_ascii_ && std::all_of(names.begin(), names.end(), [](const auto& n) {
-                return std::all_of(n.begin(), n.end(),
-                                   [](char c) { return c >= 0x20 && c <= 0x7E; });
-            });
-        if (!all_fast) return Collation::SortKeys(names);
-        std::vector<std::string> keys;
-        keys.reserve(names.size());
-        for (const std::string& name : names) {
-            std::string key(name.size(), '\0');
-            for (std::size_t i = 0; i < name.size(); ++i)
-                key[i] = static_cast<char>(rank_[static_cast<unsigned char>(name[i])]);
-            keys.push_back(std::move(key));
+    const std::uint8_t* ByteKeys(
+        std::size_t count, const std::function<std::string_view(std::size_t)>& name) override {
+        if (!fast_ascii_) return nullptr;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::string_view n = name(i);
+            if (!std::all_of(n.begin(), n.end(), [](char c) { return c >= 0x20 && c <= 0x7E; }))
+                return nullptr;
         }
-        return keys;
+        return rank_;
     }
 
     char32_t FoldCase(char32_t c) override {
@@ -150,7 +143,7 @@ class IcuCollation final : public Collation {
     }
 
     bool fast_ascii_ = false;
-    std::uint8_t rank_[128] = {};
+    std::uint8_t rank_[256] = {};
     UCollator* collator_ = nullptr;
     std::vector<UChar> utf16_;
     std::vector<std::uint8_t> key_;

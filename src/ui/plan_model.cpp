@@ -23,7 +23,7 @@ void PlanModel::SetPlan(Plan plan) {
 }
 
 int PlanModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(plan_.items.size());
+    return parent.isValid() ? 0 : static_cast<int>(plan_.Size());
 }
 
 int PlanModel::columnCount(const QModelIndex& parent) const {
@@ -36,9 +36,8 @@ QVariant PlanModel::data(const QModelIndex& index, int role) const {
     const bool fails = !plan_.WillRename(row);
     switch (role) {
         case Qt::DisplayRole:
-            return QString::fromUtf8(index.column() == kName
-                                         ? std::string_view(plan_.list.names[row])
-                                         : plan_.items[row].new_name);
+            return index.column() == kName ? QString::fromUtf8(plan_.list.names[row])
+                                           : QString::fromStdString(plan_.NewName(row));
         case Qt::ForegroundRole:
             // The red the window's own warnings use.
             if (fails) return QColor(Qt::red);
@@ -68,14 +67,14 @@ QVariant PlanModel::headerData(int section, Qt::Orientation orientation, int rol
 
 QString PlanModel::Explanation(const Plan& plan, std::size_t row) {
     QString why;
-    switch (plan.items[row].outcome) {
+    switch (plan.outcomes[row]) {
         case PlanOutcome::kRenamed:
             return {};
         case PlanOutcome::kNoFolder:
             why = QStringLiteral("The folder cannot be opened.");
             break;
         case PlanOutcome::kInvalidName:
-            why = plan.items[row].new_name.empty()
+            why = plan.NewName(row).empty()
                       ? QStringLiteral("Nothing of the name would be left.")
                       : QStringLiteral(
                             "The new name cannot be used here (it would hide the "

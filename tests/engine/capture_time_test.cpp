@@ -176,7 +176,7 @@ TEST(SystemCaptureTimeTest, TheTakenOrderOfATripIsTheOrderOfItsTimes) {
     Listing listing(*fs, *collation);
     listing.ApplyFilePath(folder.path());
     listing.SetPatternText("*.jpg");
-    const Names by_name = listing.Names();
+    const Names by_name = listing.Names().Strings();
     ASSERT_EQ(by_name.size(), truth.size());
     for (const bool invert : {false, true}) {
         SCOPED_TRACE(invert ? "inverted" : "ascending");

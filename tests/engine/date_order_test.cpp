@@ -9,9 +9,9 @@ namespace quillomate {
 namespace {
 
 // The exchange loop itself, the definition of the order.
-std::vector<std::size_t> ExchangeLoop(std::vector<std::int32_t> keys, bool invert) {
-    std::vector<std::size_t> order(keys.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+std::vector<std::uint32_t> ExchangeLoop(std::vector<std::int32_t> keys, bool invert) {
+    std::vector<std::uint32_t> order(keys.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
     for (std::size_t i = 0; i < keys.size(); ++i) {
         for (std::size_t j = i; j < keys.size(); ++j) {
             if (invert ? keys[j] > keys[i] : keys[j] < keys[i]) {
@@ -23,7 +23,7 @@ std::vector<std::size_t> ExchangeLoop(std::vector<std::int32_t> keys, bool inver
     return order;
 }
 
-std::string Names(const std::vector<std::size_t>& order, const std::string& names) {
+std::string Names(const std::vector<std::uint32_t>& order, const std::string& names) {
     std::string out;
     for (std::size_t i : order) out += names[i];
     return out;
@@ -35,7 +35,7 @@ TEST(DateOrderTest, WorkedExamples) {
     // Inverted: a, b, c, d with keys 1, 1, 2, 0 end as c, b, a, d.
     EXPECT_EQ(Names(DateOrder(std::vector<std::int32_t>{1, 1, 2, 0}, true), "abcd"), "cbad");
     EXPECT_TRUE(DateOrder(std::vector<std::int32_t>{}, false).empty());
-    EXPECT_EQ(DateOrder(std::vector<std::int32_t>{5}, true), std::vector<std::size_t>{0});
+    EXPECT_EQ(DateOrder(std::vector<std::int32_t>{5}, true), std::vector<std::uint32_t>{0});
 }
 
 TEST(DateOrderTest, SignedKeysPutDatesFrom2044BeforeMissingDates) {

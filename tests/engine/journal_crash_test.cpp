@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <sstream>
 
 #include "engine/batch.h"
@@ -68,13 +69,15 @@ TEST_P(CrashTest, AKilledBatchIsTakenBackCompletely) {
         // The add batch takes the identities as the listing's date order
         // gives them; the remove batch looks at the files itself.
         if (!remove) {
-            auto identities = std::make_shared<std::vector<FileIdentity>>();
+            auto identities =
+                std::make_shared<IdentityList>(names.size(), dying->FolderIdentity().device);
+            std::mutex lock;
             std::optional<FileIdentity> identity;
-            for (const std::string& name : names) {
-                dying->DateKeyAndIdentity(name, identity);
-                list.positions.push_back(identities->size());
-                identities->push_back(identity.value_or(FileIdentity{}));
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                dying->DateKeyAndIdentity(names[i], identity);
+                identities->Set(i, identity.value_or(FileIdentity{}), lock);
             }
+            identities->Finish();
             list.identities = std::move(identities);
         }
         if (remove)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <numeric>
 #include <random>
 
@@ -11,10 +12,10 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-std::vector<std::size_t> OrderByComparison(const Strings& keys, const Strings& names) {
-    std::vector<std::size_t> order(keys.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+std::vector<std::uint32_t> OrderByComparison(const Strings& keys, const Strings& names) {
+    std::vector<std::uint32_t> order(keys.size());
+    std::iota(order.begin(), order.end(), std::uint32_t{0});
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
         if (const int c = keys[a].compare(keys[b]); c != 0) return c < 0;
         return names[a] < names[b];
     });
@@ -22,9 +23,9 @@ std::vector<std::size_t> OrderByComparison(const Strings& keys, const Strings& n
 }
 
 // The names at the positions of an order, so that equal names may swap.
-Strings Arranged(const std::vector<std::size_t>& order, const Strings& names) {
+Strings Arranged(const std::vector<std::uint32_t>& order, const Strings& names) {
     Strings arranged;
-    for (std::size_t i : order) arranged.push_back(names[i]);
+    for (std::uint32_t i : order) arranged.push_back(names[i]);
     return arranged;
 }
 
@@ -79,6 +80,36 @@ TEST(OrderByKeysTest, OrdersAsComparingKeysThenNamesOnRandomListings) {
                       Arranged(OrderByComparison(keys, names), names))
                 << "size " << size << " round " << round;
         }
+    }
+}
+
+TEST(OrderByKeysTest, NamesReadThroughAByteTableOrderAsTheirMappedKeys) {
+    // A table as a collation gives one: case variants share a rank, and the
+    // ranks do not follow the bytes. Names that differ only in case then have
+    // equal keys, and long shared beginnings reach past the first pieces.
+    std::uint8_t table[256] = {};
+    const std::string ranked = " _-.0123456789aAbBcCzZ";
+    std::uint8_t rank = 1;
+    for (std::size_t i = 0; i < ranked.size(); ++i) {
+        if (i > 0 && !(std::isupper(static_cast<unsigned char>(ranked[i])) &&
+                       std::tolower(static_cast<unsigned char>(ranked[i])) == ranked[i - 1]))
+            ++rank;
+        table[static_cast<unsigned char>(ranked[i])] = rank;
+    }
+    std::mt19937 random(17);
+    for (std::size_t size : {2u, 50u, 65u, 300u, 5000u}) {
+        Strings names, keys;
+        for (std::size_t i = 0; i < size; ++i) {
+            std::string name(random() % 3 == 0 ? "IMG_2021-08-" : "");
+            for (std::size_t j = random() % 14; j-- > 0;) name += ranked[random() % ranked.size()];
+            std::string key;
+            for (char c : name) key += static_cast<char>(table[static_cast<unsigned char>(c)]);
+            names.push_back(name);
+            keys.push_back(key);
+        }
+        EXPECT_EQ(Arranged(OrderByByteKeys(table, names), names),
+                  Arranged(OrderByComparison(keys, names), names))
+            << "size " << size;
     }
 }
 

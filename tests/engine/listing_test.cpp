@@ -27,7 +27,7 @@ class ListingTest : public ::testing::Test {
     Names ListWith(const std::string& pattern_text) {
         listing.ApplyFilePath("/photos");
         listing.SetPatternText(pattern_text);
-        return listing.Names();
+        return listing.Names().Strings();
     }
 
     FakeFileSystem fs;

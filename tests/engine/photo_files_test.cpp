@@ -135,7 +135,7 @@ TEST(PhotoFilesTest, AFolderOfPhotosFollowsTheCaptureTimesExiv2Reports) {
     Listing listing(*fs, *collation);
     listing.ApplyFilePath(folder.path());
     listing.SetPatternText("*.jpg");
-    const Names by_name = listing.Names();
+    const Names by_name = listing.Names().Strings();
     ASSERT_EQ(by_name.size(), truth.size());
 
     std::map<std::string, CaptureTime> reported;

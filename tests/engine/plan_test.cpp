@@ -107,8 +107,8 @@ Outcome Play(const Scene& scene, const std::shared_ptr<Directory>& folder) {
     const Plan plan =
         scene.add ? MakeAddPlan(list, scene.mask, scene.number, FolderEntries::Read(*folder))
                   : MakeRemovePlan(list, scene.number, FolderEntries::Read(*folder));
-    EXPECT_EQ(plan.items.size(), scene.list.size());
-    for (std::size_t i = 0; i < plan.items.size(); ++i) {
+    EXPECT_EQ(plan.Size(), scene.list.size());
+    for (std::size_t i = 0; i < plan.Size(); ++i) {
         if (plan.WillRename(i))
             ++outcome.predicted_renames;
         else
@@ -193,13 +193,10 @@ TEST_P(PlanCaseTest, OutcomesAndLinesOnARealFolder) {
     const OrderedList list{folder, c.list};
     const Plan plan = c.add ? MakeAddPlan(list, c.mask, c.number, FolderEntries::Read(*folder))
                             : MakeRemovePlan(list, c.number, FolderEntries::Read(*folder));
-    std::vector<PlanOutcome> outcomes;
     Names predicted;
-    for (std::size_t i = 0; i < plan.items.size(); ++i) {
-        outcomes.push_back(plan.items[i].outcome);
+    for (std::size_t i = 0; i < plan.Size(); ++i)
         if (!plan.WillRename(i)) predicted.push_back(plan.PredictedErrorLine(i));
-    }
-    EXPECT_EQ(outcomes, c.outcomes);
+    EXPECT_EQ(plan.outcomes, c.outcomes);
     Names actual;
     CarryOutPlan(plan, [&](const std::string& line) { actual.push_back(line); });
     EXPECT_EQ(predicted, actual);
@@ -268,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PlanTest, NoFolderFailsEveryRow) {
     const Plan plan = MakeAddPlan(OrderedList{nullptr, {"a", "b"}}, "0_", 1, FolderEntries{});
     EXPECT_EQ(plan.failures, 2u);
-    EXPECT_EQ(plan.items[0].outcome, PlanOutcome::kNoFolder);
+    EXPECT_EQ(plan.outcomes[0], PlanOutcome::kNoFolder);
     EXPECT_EQ(plan.PredictedErrorLine(1), "001:  \"b\" => \"2_b\"");
 }
 

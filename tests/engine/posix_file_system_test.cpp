@@ -60,7 +60,18 @@ TEST(IcuCollationTest, KeysForPlainAsciiNamesOrderLikeTheCollatorInEveryLocale) 
     locales.insert(locales.begin(), "");
     for (const std::string& locale : locales) {
         auto collation = MakeIcuCollation(locale);
-        const auto fast = collation->SortKeys(names);
+        const std::uint8_t* table = collation->ByteKeys(
+            names.size(), [&](std::size_t i) -> std::string_view { return names[i]; });
+        if (locale.empty()) {
+            ASSERT_NE(table, nullptr) << "the root locale ranks ASCII";
+        }
+        if (table == nullptr) continue;  // this locale's listings take the collator's keys
+        std::vector<std::string> fast;
+        for (const std::string& name : names) {
+            std::string key;
+            for (char c : name) key += static_cast<char>(table[static_cast<unsigned char>(c)]);
+            fast.push_back(key);
+        }
         for (std::size_t i = 0; i + 1 < names.size(); ++i) {
             const int by_fast = fast[i].compare(fast[i + 1]);
             const int by_collator =

@@ -21,7 +21,7 @@ class RealFolderTest : public ::testing::Test {
         Listing listing(*fs, *collation);
         listing.ApplyFilePath(dir.path());
         listing.SetPatternText(pattern_text);
-        return listing.Names();
+        return listing.Names().Strings();
     }
 
     TempFolder dir;

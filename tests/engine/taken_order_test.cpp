@@ -75,7 +75,7 @@ TEST(TakenOrderTest, OrdersByTimeAndKeepsTheGivenOrderForEqualTimes) {
     struct Case {
         const char* name;
         std::vector<CaptureTime> times;
-        std::vector<std::size_t> ascending, descending;
+        std::vector<std::uint32_t> ascending, descending;
     };
     const Case cases[] = {
         {"empty", {}, {}, {}},
@@ -113,7 +113,7 @@ class TakenListingTest : public ::testing::Test {
         if (taken) fs.SetCaptureTime("/p", name, *taken);
     }
     Names Built(int order, bool invert) {
-        return BuildOrderedList(listing, order, invert, {}).names;
+        return BuildOrderedList(listing, order, invert, {}).names.Strings();
     }
 
     FakeFileSystem fs;
