@@ -13,6 +13,7 @@
 // LIMITS is the folder holding the kit's built limit_list.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <QApplication>
@@ -29,6 +30,7 @@
 
 #include "engine/listing.h"
 #include "engine/plan.h"
+#include "platform/process_memory.h"
 #include "ui/main_window.h"
 #include "ui/prompts.h"
 
@@ -80,6 +82,7 @@ double Median(std::vector<double> values) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    quillomate::ReturnBigBlocksAtOnce();  // as the program does
     QApplication application(argc, argv);
     if (argc != 3) {
         std::fprintf(stderr, "usage: quillomate_ui_bench DIR LIMITS\n");
@@ -110,15 +113,6 @@ int main(int argc, char** argv) {
         QApplication::processEvents();
         keystrokes.push_back(clock.nsecsElapsed() / 1e9);
         limit.push_back(RunLimitList(limits, dir));
-        clock.restart();
-        quillomate::OrderedList list =
-            quillomate::BuildOrderedList(form.FileListing(), 0, false, {});
-        date_order.push_back(clock.nsecsElapsed() / 1e9);
-        clock.restart();
-        const quillomate::Plan plan =
-            quillomate::MakeAddPlan(std::move(list), masks[round % masks.size()].toStdString(), 1,
-                                    *form.FileListing().Entries());
-        plans.push_back(clock.nsecsElapsed() / 1e9);
     }
 
     // Choosing the folder by typing its path: from the text to the count
@@ -139,6 +133,27 @@ int main(int argc, char** argv) {
         typed.push_back(clock.nsecsElapsed() / 1e9);
         typed_limit.push_back(RunLimitList(limits, dir));
     }
+    // The window's own peak so far (the bench's extra plans come after),
+    // against limit_list's, a child of this process.
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const double window_mb = static_cast<double>(usage.ru_maxrss) / 1024;
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const double limit_mb = static_cast<double>(usage.ru_maxrss) / 1024;
+
+    for (int round = 0; round < 9; ++round) {
+        QElapsedTimer clock;
+        clock.start();
+        quillomate::OrderedList list =
+            quillomate::BuildOrderedList(form.FileListing(), 0, false, {});
+        date_order.push_back(clock.nsecsElapsed() / 1e9);
+        clock.restart();
+        const quillomate::Plan plan =
+            quillomate::MakeAddPlan(std::move(list), masks[round % masks.size()].toStdString(), 1,
+                                    *form.FileListing().Entries());
+        plans.push_back(clock.nsecsElapsed() / 1e9);
+    }
+
     std::vector<double> typed_ratios;
     for (std::size_t i = 0; i < typed.size(); ++i)
         typed_ratios.push_back(typed[i] / typed_limit[i]);
@@ -156,5 +171,9 @@ int main(int argc, char** argv) {
     std::printf(
         "typed path to the count shown %.4f s, limit_list %.4f s, ratio %.3f (target <= 1.2) %s\n",
         Median(typed), Median(typed_limit), typed_ratio, typed_ratio <= 1.2 ? "ok" : "OVER");
+    std::printf(
+        "peak memory of the window (read, keystrokes, typed path) %.1f MB, "
+        "limit_list %.1f MB\n",
+        window_mb, limit_mb);
     return 0;
 }

@@ -7,6 +7,7 @@
 
 #include "platform/file_system.h"
 #include "platform/journal_store.h"
+#include "platform/process_memory.h"
 #include "ui/command_line.h"
 #include "ui/error_list_window.h"
 #include "ui/main_window.h"
@@ -42,6 +43,7 @@ bool Answered(const StartRequest& request, int& status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    quillomate::ReturnBigBlocksAtOnce();
     quillomate::ui::SetUpProcess();
     quillomate::ui::SetApplicationIdentity();
     // --help and --version are answered before the window system is asked

@@ -16,6 +16,7 @@
 #include "engine/utf8.h"
 #include "platform/file_system.h"
 #include "platform/journal_store.h"
+#include "platform/process_memory.h"
 #include "platform/process_text.h"
 
 namespace quillomate {
@@ -219,6 +220,7 @@ int Main(int argc, char** argv) {
 }  // namespace quillomate
 
 int main(int argc, char** argv) {
+    quillomate::ReturnBigBlocksAtOnce();
     std::vector<std::string> words = quillomate::CommandLineWords(argc, argv);
     std::vector<char*> pointers;
     for (std::string& word : words) pointers.push_back(word.data());

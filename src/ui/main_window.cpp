@@ -15,8 +15,8 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
+#include <QTableView>
 #include <QTimer>
-#include <QTreeView>
 #include <algorithm>
 
 #include "engine/batch.h"
@@ -126,8 +126,14 @@ void MainWindow::BuildWidgets() {
     folder_tree_ =
         Named(new FolderTree(environment_.fs, environment_.collation, left_pane_), "folderTree");
     // A typed folder is read once, for the tree and the listing together.
-    folder_tree_->SetSubfolderReader(
-        [this](const std::string& path) { return listing_.ReadWithSubfolders(path); });
+    folder_tree_->SetSubfolderReader([this](const std::string& path) {
+        ReleasePlan();
+        auto subfolders = listing_.ReadWithSubfolders(path);
+        // Taken, the new folder is followed and refreshed; refused, the
+        // listing holds the old folder again and only the plan is missing.
+        if (!subfolders) RebuildOrderedList();
+        return subfolders;
+    });
     StackVertically(left_pane_, {{path_strip}, {folder_tree_, 1}});
 
     right_pane_ = Named(new QWidget, "rightPane");
@@ -191,17 +197,23 @@ void MainWindow::BuildWidgets() {
     beep_box_->setChecked(true);
 
     plan_model_ = new PlanModel(this);
-    listing_view_ = Named(new QTreeView(right_pane_), "listingView");
+    // A table, not a tree: a tree view keeps about 40 bytes for every row,
+    // 40 MB on a million files. Rows of one fixed height: the view then asks
+    // only for the rows it paints, never sizes anything from every row.
+    listing_view_ = Named(new QTableView(right_pane_), "listingView");
     listing_view_->setModel(plan_model_);
-    // A flat list of rows of one height: the view then asks only for the
-    // rows it paints, never sizes a column from every row.
-    listing_view_->setRootIsDecorated(false);
-    listing_view_->setItemsExpandable(false);
-    listing_view_->setUniformRowHeights(true);
-    listing_view_->setAllColumnsShowFocus(true);
+    listing_view_->setShowGrid(false);
+    listing_view_->setWordWrap(false);
+    listing_view_->setTabKeyNavigation(false);
+    listing_view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     listing_view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    listing_view_->header()->setStretchLastSection(true);
-    listing_view_->header()->resizeSection(0, 200);
+    listing_view_->verticalHeader()->hide();
+    listing_view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    listing_view_->verticalHeader()->setDefaultSectionSize(listing_view_->fontMetrics().height() +
+                                                           4);
+    listing_view_->horizontalHeader()->setHighlightSections(false);
+    listing_view_->horizontalHeader()->setStretchLastSection(true);
+    listing_view_->horizontalHeader()->resizeSection(0, 200);
     listing_view_->hide();
     // Holds the listing's place, so that the buttons stay at the bottom while it is hidden.
     auto* list_area = new QWidget(right_pane_);
@@ -384,6 +396,7 @@ void MainWindow::UpdateCaption() {
 
 void MainWindow::FollowSelectedFolder() {
     UpdateCaption();
+    ReleasePlan();
     listing_.ApplyFilePath(folder_tree_->SelectedPath());
     RefreshListing();
     UpdateUndoAction();
@@ -465,7 +478,12 @@ const OrderedList& MainWindow::OrderedNames() const { return plan_model_->Curren
 
 const Plan& MainWindow::AddPlan() const { return plan_model_->CurrentPlan(); }
 
-void MainWindow::RereadListing() { listing_.Reread(folder_tree_->SelectedPath()); }
+void MainWindow::RereadListing() {
+    ReleasePlan();
+    listing_.Reread(folder_tree_->SelectedPath());
+}
+
+void MainWindow::ReleasePlan() { plan_model_->SetPlan(Plan{}); }
 
 void MainWindow::AddLeadingNumbers() {
     error_list_->Clear();
@@ -583,6 +601,7 @@ void MainWindow::RefreshAfterStartNumber() {
 
 void MainWindow::RefreshListing() {
     add_button_->setEnabled(true);
+    ReleasePlan();
     listing_.SetPatternText(Bytes(extension_box_->currentText()));
     ShowPreview();
     RemoveFirstForbiddenMaskCharacter();
@@ -623,6 +642,9 @@ void MainWindow::RebuildOrderedList() {
                                   UpdateCaption();
                               }};
     // The plan from the names and entries the listing read: no second read.
+    // The old one goes first, with the view's rows, not after the new one is
+    // made beside it.
+    ReleasePlan();
     plan_model_->SetPlan(MakeAddPlan(
         BuildOrderedList(listing_, order, invert_box_->isChecked(), notices),
         Bytes(mask_box_->currentText()), start_number_edit_->Value(), *listing_.Entries()));

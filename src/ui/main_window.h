@@ -18,7 +18,7 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class QTreeView;
+class QTableView;
 class QMenu;
 class QPushButton;
 class QSplitter;
@@ -138,6 +138,10 @@ class MainWindow : public QWidget {
     void ShowPreview(std::size_t failures = 0);
     void RemoveFirstForbiddenMaskCharacter();
     void RebuildOrderedList();
+    // The plan holds the last read's names, table and identities: let go of
+    // them before a read makes new ones, so that a big folder is never held
+    // twice. A rebuild of the plan must follow.
+    void ReleasePlan();
 
     void LoadSettings();
     void SaveSettings();
@@ -156,7 +160,7 @@ class MainWindow : public QWidget {
     QSplitter* pane_splitter_ = nullptr;
     PathEdit* path_edit_ = nullptr;
     FolderTree* folder_tree_ = nullptr;
-    QTreeView* listing_view_ = nullptr;
+    QTableView* listing_view_ = nullptr;
     PlanModel* plan_model_ = nullptr;
     QComboBox* extension_box_ = nullptr;
     QComboBox* mask_box_ = nullptr;

@@ -203,6 +203,9 @@ class MainWindowTest : public WindowFixture {
                  photos.toStdString());
         QCOMPARE(Find<QLabel>(mainWindow(), "countLabel")->text(),
                  QStringLiteral("3 files( with type *.jpg)"));
+        // The plan shown and the one the Add button runs are the old folder's.
+        QCOMPARE(windows->ListNames().size(), 3);
+        QCOMPARE(mainWindow().AddPlan().Size(), std::size_t{3});
     }
 
     void typedPathsShowTheFoldersOwnPath_data() {
