@@ -133,13 +133,12 @@ int main(int argc, char** argv) {
         typed.push_back(clock.nsecsElapsed() / 1e9);
         typed_limit.push_back(RunLimitList(limits, dir));
     }
-    // The window's own peak so far (the bench's extra plans come after),
-    // against limit_list's, a child of this process.
+    // The window's own peak so far: the bench's extra plans come after.
+    // (limit_list's cannot be told from here: a spawned child's count starts
+    // with this process's pages. `/usr/bin/time -f %M limit_list DIR`.)
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     const double window_mb = static_cast<double>(usage.ru_maxrss) / 1024;
-    getrusage(RUSAGE_CHILDREN, &usage);
-    const double limit_mb = static_cast<double>(usage.ru_maxrss) / 1024;
 
     for (int round = 0; round < 9; ++round) {
         QElapsedTimer clock;
@@ -171,9 +170,6 @@ int main(int argc, char** argv) {
     std::printf(
         "typed path to the count shown %.4f s, limit_list %.4f s, ratio %.3f (target <= 1.2) %s\n",
         Median(typed), Median(typed_limit), typed_ratio, typed_ratio <= 1.2 ? "ok" : "OVER");
-    std::printf(
-        "peak memory of the window (read, keystrokes, typed path) %.1f MB, "
-        "limit_list %.1f MB\n",
-        window_mb, limit_mb);
+    std::printf("peak memory of the window (read, keystrokes, typed path) %.1f MB\n", window_mb);
     return 0;
 }
