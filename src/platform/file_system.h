@@ -145,7 +145,7 @@ class Collation {
 
     // Where every one of a listing's names allows it (`name(i)` is name i
     // of `count`), a table of 256 bytes by which a name's bytes, each
-    // replaced by its entry, order the listing as its SortKeys would: the
+    // replaced by its entry, order the listing as their SortKey would: the
     // keys then need not be made or held. Null where any name needs a real
     // key.
     virtual const std::uint8_t* ByteKeys(std::size_t count,
