@@ -45,9 +45,11 @@ std::string_view ShortenedName(std::string_view old_name, std::int32_t count);
 // How a batch makes each row's new name from its old one.
 struct RenameRule {
     BatchKind kind = BatchKind::kAdd;
-    std::string mask;        // kAdd: LeadingNumberOfRow(mask, start, row) + the old name
-    std::int32_t start = 1;  //
-    std::int32_t count = 0;  // kRemove: ShortenedName(old name, count)
+    // kAdd: LeadingNumberOfRow(mask, start, row) in front of the old name.
+    std::string mask;
+    std::int32_t start = 1;
+    // kRemove: ShortenedName(old name, count).
+    std::int32_t count = 0;
 
     static RenameRule Add(std::string_view mask, std::int32_t start) {
         return RenameRule{BatchKind::kAdd, std::string(mask), start, 0};

@@ -20,14 +20,15 @@ FolderEntries FolderEntries::Read(Directory& folder) {
 
 NameStore::Ref FolderEntries::Add(std::string_view name, EntryKind kind) {
     const NameStore::Ref ref = names_.Keep(name);
-    unindexed_.emplace_back(ref, kind);
+    unindexed_refs_.push_back(ref);
+    unindexed_kinds_.push_back(kind);
     return ref;
 }
 
 void FolderEntries::Index() {
-    if (unindexed_.empty()) return;
+    if (unindexed_refs_.empty()) return;
     std::vector<Slot> old = std::move(slots_);
-    slots_.assign(SlotsFor(size_ + unindexed_.size()), Slot{});
+    slots_.assign(SlotsFor(size_ + unindexed_refs_.size()), Slot{});
     size_ = 0;
     const auto put = [&](NameStore::Ref ref, std::uint32_t kind_bits) {
         const std::string_view name = names_.View(ref);
@@ -50,9 +51,11 @@ void FolderEntries::Index() {
     };
     for (const Slot& slot : old)
         if (slot.word != 0) put(slot.ref, slot.word & 3);
-    for (const auto& [ref, kind] : unindexed_) put(ref, static_cast<std::uint32_t>(kind) + 1);
-    // Its room too: a million entries' worth.
-    std::vector<std::pair<NameStore::Ref, EntryKind>>().swap(unindexed_);
+    for (std::size_t i = 0; i < unindexed_refs_.size(); ++i)
+        put(unindexed_refs_[i], static_cast<std::uint32_t>(unindexed_kinds_[i]) + 1);
+    // Their room too: a million entries' worth.
+    std::vector<NameStore::Ref>().swap(unindexed_refs_);
+    std::vector<EntryKind>().swap(unindexed_kinds_);
 }
 
 std::size_t FolderEntries::FindSlot(std::string_view name, std::size_t hash) const {

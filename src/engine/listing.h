@@ -7,7 +7,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "engine/identity_list.h"
@@ -64,7 +63,9 @@ class FolderEntries {
     NameStore names_;
     std::vector<Slot> slots_;
     std::size_t size_ = 0;
-    std::vector<std::pair<NameStore::Ref, EntryKind>> unindexed_;
+    // Added since the last Index(), apart: 5 bytes an entry, not 8.
+    std::vector<NameStore::Ref> unindexed_refs_;
+    std::vector<EntryKind> unindexed_kinds_;
 };
 
 // The names of the plain files of one folder that match the pattern text,
