@@ -14,22 +14,28 @@ struct Entry {
     std::uint32_t index;
 };
 
+// Bytes depth..depth+7 of a key, each the `byte` of a character of `text`,
+// 0 past its end. Two pieces that differ order as the keys do: where one key
+// ends first, it is the smaller one. Equal pieces say nothing (a key may hold
+// 0 bytes), so those names go on.
+template <typename Byte>
+std::uint64_t PieceOf(std::string_view text, std::size_t depth, Byte byte) {
+    std::uint64_t piece = 0;
+    for (std::size_t k = 0; k < 8; ++k) {
+        const std::size_t at = depth + k;
+        piece = (piece << 8) | (at < text.size() ? byte(text[at]) : 0u);
+    }
+    return piece;
+}
+
 // The keys as the collation made them.
 class HeldKeys {
   public:
     explicit HeldKeys(const NameList& keys) : keys_(keys) {}
     std::size_t Size(std::size_t i) const { return keys_[i].size(); }
-    // Bytes depth..depth+7 of key i, 0 past its end. Two pieces that differ
-    // order as the keys do: where one key ends first, it is the smaller one.
-    // Equal pieces say nothing (a key may hold 0 bytes), so those names go on.
     std::uint64_t Piece(std::size_t i, std::size_t depth) const {
-        const std::string_view key = keys_[i];
-        std::uint64_t piece = 0;
-        for (std::size_t k = 0; k < 8; ++k) {
-            const std::size_t at = depth + k;
-            piece = (piece << 8) | (at < key.size() ? static_cast<unsigned char>(key[at]) : 0u);
-        }
-        return piece;
+        return PieceOf(keys_[i], depth,
+                       [](char c) { return unsigned{static_cast<unsigned char>(c)}; });
     }
     int Compare(std::size_t a, std::size_t b) const { return keys_[a].compare(keys_[b]); }
 
@@ -44,13 +50,7 @@ class MappedNames {
         : names_(names), map_(byte_keys) {}
     std::size_t Size(std::size_t i) const { return names_[i].size(); }
     std::uint64_t Piece(std::size_t i, std::size_t depth) const {
-        const std::string_view name = names_[i];
-        std::uint64_t piece = 0;
-        for (std::size_t k = 0; k < 8; ++k) {
-            const std::size_t at = depth + k;
-            piece = (piece << 8) | (at < name.size() ? Byte(name[at]) : 0u);
-        }
-        return piece;
+        return PieceOf(names_[i], depth, [this](char c) { return Byte(c); });
     }
     int Compare(std::size_t a, std::size_t b) const {
         const std::string_view x = names_[a], y = names_[b];
