@@ -67,28 +67,14 @@ void RenameRule::NewNameInto(std::string& name, std::string_view old_name, std::
     name.append(old_name);
 }
 
-namespace {
-
-std::size_t RenameRows(const OrderedList& list, const RenameRule& rule, const LineSink& errors,
-                       JournalStore* journal) {
-    std::vector<JournalItem> items(list.names.size());
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        items[i].old_name = list.names[i];
-        rule.NewNameInto(items[i].new_name, list.names[i], i);
-    }
-    return CarryOutRenames(list, std::move(items), errors, rule.kind, journal);
-}
-
-}  // namespace
-
 std::size_t RunAddBatch(const OrderedList& list, std::string_view mask, std::int32_t start,
                         const LineSink& errors, JournalStore* journal) {
-    return RenameRows(list, RenameRule::Add(mask, start), errors, journal);
+    return CarryOutRule(list, RenameRule::Add(mask, start), errors, journal);
 }
 
 std::size_t RunRemoveBatch(const OrderedList& list, std::int32_t count, const LineSink& errors,
                            JournalStore* journal) {
-    return RenameRows(list, RenameRule::Remove(count), errors, journal);
+    return CarryOutRule(list, RenameRule::Remove(count), errors, journal);
 }
 
 }  // namespace quillomate

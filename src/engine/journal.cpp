@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <optional>
 #include <random>
-#include <set>
 #include <utility>
 
 #include "engine/batch.h"
@@ -221,26 +220,48 @@ Place Locate(Directory& folder, const JournalItem& item, std::int64_t started_ns
     return Place::kMissing;
 }
 
+// The renames that take the files `back` (indices into `items`) back: each
+// row an item with its names the other way round.
+class BackRows final : public RenameRows {
+  public:
+    BackRows(const std::vector<JournalItem>& items, const std::vector<std::size_t>& back)
+        : items_(items), back_(back) {}
+    std::size_t Size() const override { return back_.size(); }
+    void Row(std::size_t k, JournalItem& row) const override {
+        const JournalItem& item = items_[back_[k]];
+        row.old_name = item.new_name;
+        row.new_name = item.old_name;
+        row.identity = item.identity;
+    }
+
+  private:
+    const std::vector<JournalItem>& items_;
+    const std::vector<std::size_t>& back_;
+};
+
 // Moves every file of `items` that is still under its new name back to its
 // old one, in reverse order so that chains of renames unwind. Journalled as
 // an undo; returns the files moved back.
 std::size_t TakeBack(JournalStore& store, Directory& folder, const std::vector<JournalItem>& items,
                      std::int64_t started_ns, const LineSink& errors) {
     std::vector<std::size_t> back;  // indices into items, reverse order
-    std::set<std::pair<std::uint64_t, std::uint64_t>> accounted;
+    // The files found under either name, sorted once all are known: a tree
+    // would cost 48 bytes a file.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> accounted;
     std::vector<std::pair<std::size_t, Place>> trouble;
     for (std::size_t i = items.size(); i-- > 0;) {
         const JournalItem& item = items[i];
         const Place place = Locate(folder, item, started_ns);
         if (place == Place::kNewName) {
             back.push_back(i);
-            accounted.emplace(item.identity.device, item.identity.inode);
+            accounted.emplace_back(item.identity.device, item.identity.inode);
         } else if (place == Place::kOldName) {
-            accounted.emplace(item.identity.device, item.identity.inode);
+            accounted.emplace_back(item.identity.device, item.identity.inode);
         } else {
             trouble.emplace_back(i, place);
         }
     }
+    std::sort(accounted.begin(), accounted.end());
     // Lines go out in the batch's order, whichever step found them.
     std::vector<std::pair<std::size_t, std::string>> lines;
     for (const auto& [i, place] : trouble) {
@@ -248,7 +269,8 @@ std::size_t TakeBack(JournalStore& store, Directory& folder, const std::vector<J
         // A name listed twice: its second rename failed, as the first moved it.
         if (place == Place::kMissing &&
             (item.identity == FileIdentity{} ||
-             accounted.count({item.identity.device, item.identity.inode}) != 0))
+             std::binary_search(accounted.begin(), accounted.end(),
+                                std::pair{item.identity.device, item.identity.inode})))
             continue;
         lines.emplace_back(
             i, ErrorLine(i,
@@ -266,16 +288,12 @@ std::size_t TakeBack(JournalStore& store, Directory& folder, const std::vector<J
         return 0;
     }
 
-    std::vector<JournalItem> undo;
-    undo.reserve(back.size());
-    for (const std::size_t i : back)
-        undo.push_back(JournalItem{items[i].new_name, items[i].old_name, items[i].identity});
-    const std::size_t moved =
-        RenameInOrder(folder, undo, BatchKind::kUndo, &store, [&](std::size_t k, bool renamed) {
+    const std::size_t moved = RenameInOrder(
+        folder, BackRows(items, back), BatchKind::kUndo, &store,
+        [&](std::size_t k, const JournalItem& row, bool renamed) {
             if (!renamed)
-                lines.emplace_back(back[k],
-                                   ErrorLine(back[k], FailureReason(&folder, undo[k].new_name),
-                                             undo[k].old_name, undo[k].new_name));
+                lines.emplace_back(back[k], ErrorLine(back[k], FailureReason(&folder, row.new_name),
+                                                      row.old_name, row.new_name));
         });
     flush_lines();
     return moved;
@@ -283,8 +301,28 @@ std::size_t TakeBack(JournalStore& store, Directory& folder, const std::vector<J
 
 }  // namespace
 
+namespace {
+
+// One line of the journal's list of files.
+void AppendItem(std::string& text, const JournalItem& item) {
+    text += std::to_string(item.identity.device);
+    text += ' ';
+    text += std::to_string(item.identity.inode);
+    text += ' ';
+    text += std::to_string(item.identity.size);
+    text += ' ';
+    text += std::to_string(item.identity.modified_ns);
+    text += ' ';
+    PutName(text, item.old_name);
+    text += ' ';
+    PutName(text, item.new_name);
+    text += '\n';
+}
+
+}  // namespace
+
 BatchJournal::BatchJournal(JournalStore& store, BatchKind kind, const Directory& folder,
-                           const std::vector<JournalItem>& items)
+                           const RenameRows& rows)
     : store_(store), name_(JournalName()) {
     std::string text(kMagic);
     text += "kind ";
@@ -294,20 +332,22 @@ BatchJournal::BatchJournal(JournalStore& store, BatchKind kind, const Directory&
     const FileIdentity id = folder.FolderIdentity();
     text += "\nfolder-id " + std::to_string(id.device) + " " + std::to_string(id.inode);
     text += "\nstarted " + std::to_string(NowNs());
-    text += "\nitems " + std::to_string(items.size()) + "\n";
-    for (const JournalItem& item : items) {
-        text += std::to_string(item.identity.device);
-        text += ' ';
-        text += std::to_string(item.identity.inode);
-        text += ' ';
-        text += std::to_string(item.identity.size);
-        text += ' ';
-        text += std::to_string(item.identity.modified_ns);
-        text += ' ';
-        PutName(text, item.old_name);
-        text += ' ';
-        PutName(text, item.new_name);
-        text += '\n';
+    text += "\nitems " + std::to_string(rows.Size()) + "\n";
+    // Measured first, so that the text of a million rows is made in place,
+    // not grown to twice its size.
+    JournalItem item;
+    std::string line;
+    std::size_t size = text.size() + 32;
+    for (std::size_t i = 0; i < rows.Size(); ++i) {
+        rows.Row(i, item);
+        line.clear();
+        AppendItem(line, item);
+        size += line.size();
+    }
+    text.reserve(size);
+    for (std::size_t i = 0; i < rows.Size(); ++i) {
+        rows.Row(i, item);
+        AppendItem(text, item);
     }
     char end[32];
     std::snprintf(end, sizeof end, "end %016llx\n", static_cast<unsigned long long>(Fnv1a(text)));
@@ -343,55 +383,67 @@ void BatchJournal::Flush() {
     pending_.clear();
 }
 
-void ReadIdentities(Directory& folder, std::vector<JournalItem>& items) {
-    ShareAmongCores(items.size(), kFilesPerRun, [&](std::size_t begin, std::size_t end) {
+std::vector<FileIdentity> ReadIdentities(Directory& folder, std::size_t count,
+                                         const std::function<std::string(std::size_t)>& name) {
+    std::vector<FileIdentity> identities(count);
+    ShareAmongCores(count, kFilesPerRun, [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i)
-            items[i].identity = folder.Identity(items[i].old_name).value_or(FileIdentity{});
+            identities[i] = folder.Identity(name(i)).value_or(FileIdentity{});
     });
+    return identities;
 }
 
-std::size_t RenameInOrder(Directory& folder, const std::vector<JournalItem>& items, BatchKind kind,
-                          JournalStore* store,
-                          const std::function<void(std::size_t k, bool renamed)>& done) {
+std::size_t RenameInOrder(
+    Directory& folder, const RenameRows& rows, BatchKind kind, JournalStore* store,
+    const std::function<void(std::size_t k, const JournalItem& row, bool renamed)>& done) {
     std::optional<BatchJournal> journal;
-    if (store != nullptr && !items.empty()) journal.emplace(*store, kind, folder, items);
+    if (store != nullptr && rows.Size() > 0) journal.emplace(*store, kind, folder, rows);
     std::size_t renamed = 0;
-    for (std::size_t k = 0; k < items.size(); ++k) {
+    JournalItem row;
+    for (std::size_t k = 0; k < rows.Size(); ++k) {
+        rows.Row(k, row);
         // A name the folder cannot hold (or that would hide the file) never
         // reaches the system.
-        const bool ok = folder.CanHoldName(items[k].new_name) &&
-                        folder.Rename(items[k].old_name, items[k].new_name);
+        const bool ok =
+            folder.CanHoldName(row.new_name) && folder.Rename(row.old_name, row.new_name);
         if (journal) journal->Outcome(k, ok);
         if (ok) ++renamed;
-        done(k, ok);
+        done(k, row, ok);
     }
     if (journal) journal->Close();
     return renamed;
 }
 
+namespace {
+
+JournalRecord ReadJournal(JournalStore& store, const std::string& name) {
+    const auto text = store.Read(name);
+    if (text) return Parse(name, *text);
+    JournalRecord unreadable;
+    unreadable.name = name;
+    unreadable.damage = "it cannot be read";
+    return unreadable;
+}
+
+}  // namespace
+
 std::vector<JournalRecord> ReadJournals(JournalStore& store) {
     std::vector<JournalRecord> records;
-    for (const std::string& name : store.Names()) {
-        const auto text = store.Read(name);
-        if (!text) {
-            JournalRecord unreadable;
-            unreadable.name = name;
-            unreadable.damage = "it cannot be read";
-            records.push_back(std::move(unreadable));
-            continue;
-        }
-        records.push_back(Parse(name, *text));
-    }
+    for (const std::string& name : store.Names()) records.push_back(ReadJournal(store, name));
     return records;
 }
 
 std::optional<JournalRecord> LastUndoableBatch(JournalStore& store, const Directory& folder) {
     const FileIdentity id = folder.FolderIdentity();
-    std::vector<JournalRecord> records = ReadJournals(store);
-    for (auto it = records.rbegin(); it != records.rend(); ++it) {
-        if (!it->damage.empty() || it->kind == BatchKind::kUndo || !it->closed || it->undone)
+    // Newest first, one at a time: after a batch on a million files each
+    // journal is tens of megabytes.
+    const std::vector<std::string> names = store.Names();
+    for (auto name = names.rbegin(); name != names.rend(); ++name) {
+        JournalRecord record = ReadJournal(store, *name);
+        if (!record.damage.empty() || record.kind == BatchKind::kUndo || !record.closed ||
+            record.undone)
             continue;
-        if (it->folder.SameFile(id)) return std::move(*it);
+        if (record.folder.SameFile(id)) return record;
     }
     return std::nullopt;
 }

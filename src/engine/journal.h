@@ -28,6 +28,17 @@ struct JournalItem {
     FileIdentity identity;  // as the batch began; all 0 when the file was gone
 };
 
+// The renames of a batch, made row by row when asked: a batch of a million
+// files need not hold a million pairs of names.
+class RenameRows {
+  public:
+    virtual ~RenameRows() = default;
+    virtual std::size_t Size() const = 0;
+    // Row i: its old and new name and its file's identity (all 0 where not
+    // known), into `row`, whose room a loop over the rows reuses.
+    virtual void Row(std::size_t i, JournalItem& row) const = 0;
+};
+
 // The batch was not started, because it could not have been taken back.
 class BatchNotStarted : public std::runtime_error {
   public:
@@ -53,7 +64,7 @@ class BatchJournal {
     // Writes the plan and flushes it to disk; throws BatchNotStarted when it
     // cannot, before anything is renamed.
     BatchJournal(JournalStore& store, BatchKind kind, const Directory& folder,
-                 const std::vector<JournalItem>& items);
+                 const RenameRows& rows);
     ~BatchJournal();
     BatchJournal(const BatchJournal&) = delete;
     BatchJournal& operator=(const BatchJournal&) = delete;
@@ -75,17 +86,18 @@ class BatchJournal {
     bool closed_ = false;
 };
 
-// Fills in each item's identity from its old name, as the file is now.
-void ReadIdentities(Directory& folder, std::vector<JournalItem>& items);
+// The identity of each of `count` files, file i under name(i), as it is now.
+std::vector<FileIdentity> ReadIdentities(Directory& folder, std::size_t count,
+                                         const std::function<std::string(std::size_t)>& name);
 
-// Renames each item's old name to its new name, in order, never passing the
-// system a name the folder cannot hold. With a `store`, the items are
+// Renames each row's old name to its new name, in order, never passing the
+// system a name the folder cannot hold. With a `store`, the rows are
 // journalled first (BatchNotStarted, before any rename, when that fails) and
-// every outcome is noted. `done(k, renamed)` hears of each. Returns the
+// every outcome is noted. `done(k, row, renamed)` hears of each. Returns the
 // renames done.
-std::size_t RenameInOrder(Directory& folder, const std::vector<JournalItem>& items, BatchKind kind,
-                          JournalStore* store,
-                          const std::function<void(std::size_t k, bool renamed)>& done);
+std::size_t RenameInOrder(
+    Directory& folder, const RenameRows& rows, BatchKind kind, JournalStore* store,
+    const std::function<void(std::size_t k, const JournalItem& row, bool renamed)>& done);
 
 // Every journal, oldest first; damaged ones say why in `damage`.
 std::vector<JournalRecord> ReadJournals(JournalStore& store);

@@ -142,41 +142,60 @@ std::string Plan::Reason(std::size_t i) const {
                                 outcomes[i] == PlanOutcome::kFileExists);
 }
 
-std::size_t CarryOutRenames(const OrderedList& list, std::vector<JournalItem> items,
-                            const LineSink& errors, BatchKind kind, JournalStore* store,
-                            const std::function<void(std::size_t tried)>& on_rename) {
+namespace {
+
+// The rows of `list` under `rule`, made when asked, with the identities the
+// listing took or, where it took none, `read`.
+class ListRows final : public RenameRows {
+  public:
+    ListRows(const OrderedList& list, const RenameRule& rule, std::vector<FileIdentity> read)
+        : list_(list), rule_(rule), read_(std::move(read)) {}
+    std::size_t Size() const override { return list_.names.size(); }
+    void Row(std::size_t i, JournalItem& row) const override {
+        const std::string_view old_name = list_.names[i];
+        row.old_name.assign(old_name);
+        rule_.NewNameInto(row.new_name, old_name, i);
+        row.identity = i < read_.size() ? read_[i] : list_.IdentityOf(i).value_or(FileIdentity{});
+    }
+
+  private:
+    const OrderedList& list_;
+    const RenameRule& rule_;
+    std::vector<FileIdentity> read_;
+};
+
+}  // namespace
+
+std::size_t CarryOutRule(const OrderedList& list, const RenameRule& rule, const LineSink& errors,
+                         JournalStore* store,
+                         const std::function<void(std::size_t tried)>& on_rename) {
     Directory* folder = list.folder.get();
-    const auto report = [&](std::size_t i, bool renamed) {
+    const auto report = [&](std::size_t i, const JournalItem& row, bool renamed) {
         if (!renamed)
-            errors(ErrorLine(i, FailureReason(folder, items[i].new_name), items[i].old_name,
-                             items[i].new_name));
+            errors(ErrorLine(i, FailureReason(folder, row.new_name), row.old_name, row.new_name));
         if (on_rename) on_rename(i + 1);
     };
     if (folder == nullptr) {
-        for (std::size_t i = 0; i < items.size(); ++i) report(i, false);
+        const ListRows rows(list, rule, {});
+        JournalItem row;
+        for (std::size_t i = 0; i < rows.Size(); ++i) {
+            rows.Row(i, row);
+            report(i, row, false);
+        }
         return 0;
     }
     // Only a journal needs to know which file each name is; the listing's
     // look at the files for the date order spares a second one.
-    if (store != nullptr) {
-        if (list.identities && list.names.size() == items.size()) {
-            for (std::size_t i = 0; i < items.size(); ++i)
-                if (const auto identity = list.IdentityOf(i)) items[i].identity = *identity;
-        } else {
-            ReadIdentities(*folder, items);
-        }
-    }
-    return RenameInOrder(*folder, items, kind, store, report);
+    std::vector<FileIdentity> read;
+    if (store != nullptr && !list.identities)
+        read = ReadIdentities(*folder, list.names.size(),
+                              [&](std::size_t i) { return std::string(list.names[i]); });
+    return RenameInOrder(*folder, ListRows(list, rule, std::move(read)), rule.kind, store, report);
 }
 
 std::size_t CarryOutPlan(const Plan& plan, const LineSink& errors, JournalStore* store,
                          const std::function<void(std::size_t tried)>& on_rename) {
-    std::vector<JournalItem> items(plan.Size());
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        items[i].old_name = plan.list.names[i];
-        plan.rule.NewNameInto(items[i].new_name, plan.list.names[i], i);
-    }
-    return CarryOutRenames(plan.list, std::move(items), errors, plan.rule.kind, store, on_rename);
+    return CarryOutRule(plan.list, plan.rule, errors, store, on_rename);
 }
 
 }  // namespace quillomate

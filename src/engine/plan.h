@@ -74,10 +74,10 @@ inline Plan MakeRemovePlan(OrderedList list, std::int32_t count, const FolderEnt
 std::size_t CarryOutPlan(const Plan& plan, const LineSink& errors, JournalStore* store = nullptr,
                          const std::function<void(std::size_t tried)>& on_rename = {});
 
-// As CarryOutPlan, for renames given as items (old and new name) of `list`'s
-// names, without a plan's predictions.
-std::size_t CarryOutRenames(const OrderedList& list, std::vector<JournalItem> items,
-                            const LineSink& errors, BatchKind kind, JournalStore* store,
-                            const std::function<void(std::size_t tried)>& on_rename = {});
+// As CarryOutPlan, for the renames `rule` makes of `list`'s names, without a
+// plan's predictions. Each row's names are made when renamed, not held.
+std::size_t CarryOutRule(const OrderedList& list, const RenameRule& rule, const LineSink& errors,
+                         JournalStore* store,
+                         const std::function<void(std::size_t tried)>& on_rename = {});
 
 }  // namespace quillomate
