@@ -73,8 +73,8 @@ class NameList {
     std::string_view operator[](std::size_t i) const {
         return store_->View((*refs_)[order_ ? (*order_)[i] : i]);
     }
-    // Where name i stands in the list the order was made on (i itself when
-    // the list has no order of its own).
+    // Where name i stands among the shared references, that is in the list
+    // the first order was made on (i itself when the list has no order).
     std::size_t BasePosition(std::size_t i) const { return order_ ? (*order_)[i] : i; }
 
     // The same names in the same order, as references of their own (no
