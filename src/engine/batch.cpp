@@ -49,21 +49,14 @@ std::string SummaryLine(std::size_t count) {
     return "No errors. " + std::to_string(count) + " filenames changed.";
 }
 
-std::string LeadingNumberOfRow(std::string_view mask, std::int32_t start, std::size_t row) {
-    return FormatLeadingNumberWide(mask, std::int64_t{start} + static_cast<std::int64_t>(row));
-}
-
-std::string_view ShortenedName(std::string_view old_name, std::int32_t count) {
-    const std::size_t skip = count > 0 ? static_cast<std::size_t>(count) : 0;
-    return SliceCharacters(old_name, skip, kRemovedNameLimit);
-}
-
 void RenameRule::NewNameInto(std::string& name, std::string_view old_name, std::size_t row) const {
     if (kind == BatchKind::kRemove) {
-        name.assign(ShortenedName(old_name, count));
+        const std::size_t skip = count > 0 ? static_cast<std::size_t>(count) : 0;
+        name.assign(SliceCharacters(old_name, skip, kRemovedNameLimit));
         return;
     }
-    name.assign(LeadingNumberOfRow(mask, start, row));
+    name.assign(
+        FormatLeadingNumberWide(mask, std::int64_t{start} + static_cast<std::int64_t>(row)));
     name.append(old_name);
 }
 

@@ -34,21 +34,15 @@ std::string ErrorLine(std::size_t position, std::string_view reason, std::string
 // "No errors. 3 filenames changed."
 std::string SummaryLine(std::size_t count);
 
-// What the add batch puts in front of the name in row `row`: the
-// leading-number text of the mask and start + row.
-std::string LeadingNumberOfRow(std::string_view mask, std::int32_t start, std::size_t row);
-
-// The remove batch's new name: the part of the old one after its first
-// `count` characters, at most kRemovedNameLimit characters of it.
-std::string_view ShortenedName(std::string_view old_name, std::int32_t count);
-
 // How a batch makes each row's new name from its old one.
 struct RenameRule {
     BatchKind kind = BatchKind::kAdd;
-    // kAdd: LeadingNumberOfRow(mask, start, row) in front of the old name.
+    // kAdd: the leading-number text of the mask and start + row in front of
+    // the old name.
     std::string mask;
     std::int32_t start = 1;
-    // kRemove: ShortenedName(old name, count).
+    // kRemove: the old name after its first `count` characters, at most
+    // kRemovedNameLimit characters of it.
     std::int32_t count = 0;
 
     static RenameRule Add(std::string_view mask, std::int32_t start) {
@@ -67,8 +61,7 @@ struct RenameRule {
     void NewNameInto(std::string& name, std::string_view old_name, std::size_t row) const;
 };
 
-// Renames the file in row i of `list` to LeadingNumberOfRow(mask, start, i)
-// followed by its old name.
+// Renames the file in row i of `list` by RenameRule::Add(mask, start).
 // A failed rename is one line for `errors`; the batch goes on and nothing is
 // undone. Returns the renames done. Every rename is tried, as it is: the
 // folder is not read first (a plan, engine/plan.h, says beforehand what will
@@ -78,7 +71,7 @@ struct RenameRule {
 std::size_t RunAddBatch(const OrderedList& list, std::string_view mask, std::int32_t start,
                         const LineSink& errors, JournalStore* journal = nullptr);
 
-// Renames every file of `list` to its ShortenedName.
+// Renames every file of `list` by RenameRule::Remove(count).
 std::size_t RunRemoveBatch(const OrderedList& list, std::int32_t count, const LineSink& errors,
                            JournalStore* journal = nullptr);
 

@@ -299,10 +299,6 @@ std::size_t TakeBack(JournalStore& store, Directory& folder, const std::vector<J
     return moved;
 }
 
-}  // namespace
-
-namespace {
-
 // One line of the journal's list of files.
 void AppendItem(std::string& text, const JournalItem& item) {
     text += std::to_string(item.identity.device);
@@ -317,6 +313,15 @@ void AppendItem(std::string& text, const JournalItem& item) {
     text += ' ';
     PutName(text, item.new_name);
     text += '\n';
+}
+
+JournalRecord ReadJournal(JournalStore& store, const std::string& name) {
+    const auto text = store.Read(name);
+    if (text) return Parse(name, *text);
+    JournalRecord unreadable;
+    unreadable.name = name;
+    unreadable.damage = "it cannot be read";
+    return unreadable;
 }
 
 }  // namespace
@@ -413,19 +418,6 @@ std::size_t RenameInOrder(
     if (journal) journal->Close();
     return renamed;
 }
-
-namespace {
-
-JournalRecord ReadJournal(JournalStore& store, const std::string& name) {
-    const auto text = store.Read(name);
-    if (text) return Parse(name, *text);
-    JournalRecord unreadable;
-    unreadable.name = name;
-    unreadable.damage = "it cannot be read";
-    return unreadable;
-}
-
-}  // namespace
 
 std::vector<JournalRecord> ReadJournals(JournalStore& store) {
     std::vector<JournalRecord> records;

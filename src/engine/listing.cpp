@@ -33,21 +33,13 @@ void FolderEntries::Index() {
     const auto put = [&](NameStore::Ref ref, std::uint32_t kind_bits) {
         const std::string_view name = names_.View(ref);
         const std::size_t hash = NameHash(name);
-        const std::uint32_t tag = TagOf(hash);
-        for (std::size_t i = HomeSlot(hash, slots_.size());;) {
-            Slot& slot = slots_[i];
-            if (slot.word == 0) {
-                slot = Slot{ref, tag | kind_bits};
-                ++size_;
-                return;
-            }
-            // A name read twice keeps its first copy and its last kind.
-            if ((slot.word & ~3u) == tag && names_.View(slot.ref) == name) {
-                slot.word = tag | kind_bits;
-                return;
-            }
-            if (++i == slots_.size()) i = 0;
+        Slot& slot = slots_[Probe(name, hash)];
+        // A name read twice keeps its first copy and its last kind.
+        if (slot.word == 0) {
+            slot.ref = ref;
+            ++size_;
         }
+        slot.word = TagOf(hash) | kind_bits;
     };
     for (const Slot& slot : old)
         if (slot.word != 0) put(slot.ref, slot.word & 3);
@@ -58,15 +50,17 @@ void FolderEntries::Index() {
     std::vector<EntryKind>().swap(unindexed_kinds_);
 }
 
+std::size_t FolderEntries::Probe(std::string_view name, std::size_t hash) const {
+    const std::uint32_t tag = TagOf(hash);
+    return ProbeSlots(slots_, hash, [&](const Slot& slot) {
+        return slot.word == 0 || ((slot.word & ~3u) == tag && names_.View(slot.ref) == name);
+    });
+}
+
 std::size_t FolderEntries::FindSlot(std::string_view name, std::size_t hash) const {
     if (slots_.empty()) return kNoSlot;
-    const std::uint32_t tag = TagOf(hash);
-    for (std::size_t i = HomeSlot(hash, slots_.size());;) {
-        const Slot& slot = slots_[i];
-        if (slot.word == 0) return kNoSlot;
-        if ((slot.word & ~3u) == tag && names_.View(slot.ref) == name) return i;
-        if (++i == slots_.size()) i = 0;
-    }
+    const std::size_t slot = Probe(name, hash);
+    return slots_[slot].word == 0 ? kNoSlot : slot;
 }
 
 std::optional<EntryKind> FolderEntries::Find(std::string_view name) const {
@@ -113,9 +107,7 @@ std::optional<std::vector<std::string>> Listing::ReadWithSubfolders(const std::s
     auto folder = fs_.Enter(path);
     if (!folder) return std::nullopt;
     const std::string before = requested_path_;
-    folder_ = std::move(folder);
-    requested_path_ = path;
-    folder_path_ = folder_->Path();
+    Hold(std::move(folder), path);
     std::vector<std::string> subfolders;
     if (Read(&subfolders)) return subfolders;
     // Entered but not readable to the end: the listing goes back to the
@@ -145,8 +137,10 @@ void Listing::EnsureRead() {
     Read();
 }
 
-void Listing::Enter(const std::string& path) {
-    folder_ = fs_.Enter(path);
+void Listing::Enter(const std::string& path) { Hold(fs_.Enter(path), path); }
+
+void Listing::Hold(std::shared_ptr<Directory> folder, const std::string& path) {
+    folder_ = std::move(folder);
     requested_path_ = path;
     // A folder that cannot be entered lists nothing: never the names of the
     // folder held before.
@@ -213,6 +207,7 @@ const std::vector<std::int32_t>& Listing::DateKeys() {
 }
 
 bool Listing::Read(std::vector<std::string>* subfolders) {
+    if (on_read) on_read();
     read_once_ = true;
     names_ = NameList();
     taken_times_.reset();
@@ -274,20 +269,16 @@ OrderedList BuildOrderedList(Listing& listing, int order_index, bool invert,
     list.folder = listing.Folder();
     if (order_index < 0 || order_index > 2) return list;
     const NameList& names = listing.Names();
-    std::vector<std::uint32_t> order;
+    list.names = names;
     if (order_index == 0 && !names.empty()) {
         const std::vector<std::int32_t>& keys = listing.DateKeys();
         if (notices.start) notices.start();
-        order = DateOrder(keys, invert);
+        list.names = NameList(names, DateOrder(keys, invert));
         if (notices.end) notices.end();
     } else if (order_index == 2) {
-        order = TakenOrder(listing.TakenTimes(), invert);
-    } else {
-        list.names = names;
-        list.identities = listing.Identities();
-        return list;
+        list.names = NameList(names, TakenOrder(listing.TakenTimes(), invert));
     }
-    list.names = NameList(names, std::move(order));
+    // Taken with the date keys, if they were asked for.
     list.identities = listing.Identities();
     return list;
 }

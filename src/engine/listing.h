@@ -59,6 +59,8 @@ class FolderEntries {
     static std::uint32_t TagOf(std::size_t hash) {
         return static_cast<std::uint32_t>(hash >> 34) << 2;
     }
+    // The slot holding `name`, or the free one where it would go.
+    std::size_t Probe(std::string_view name, std::size_t hash) const;
 
     NameStore names_;
     std::vector<Slot> slots_;
@@ -133,6 +135,10 @@ class Listing {
     // or the date keys of more than 100 names.
     std::function<void()> on_long_read_start;
     std::function<void()> on_long_read_end;
+    // Called as every read begins: the last read's names, entries and
+    // identities go then, and so should any list made of them elsewhere,
+    // so that a big folder is never held twice.
+    std::function<void()> on_read;
 
   private:
     static constexpr std::size_t kLongReadNames = 100;
@@ -152,6 +158,8 @@ class Listing {
     };
 
     void Enter(const std::string& path);
+    // Holds `folder`, entered from `path` (null: it could not be entered).
+    void Hold(std::shared_ptr<Directory> folder, const std::string& path);
     // False when the folder could not be read. Collects the subfolders'
     // names in `subfolders` when given.
     bool Read(std::vector<std::string>* subfolders = nullptr);

@@ -129,6 +129,16 @@ inline std::size_t HomeSlot(std::size_t hash, std::size_t slot_count) {
     const std::uint64_t low = static_cast<std::uint32_t>(hash);
     return static_cast<std::size_t>((low * slot_count) >> 32);
 }
+// The first slot from `hash`'s home on, wrapping round, that `stop` takes: the
+// free slot or the name's own, in a table that is never full.
+template <typename Slot, typename Stop>
+std::size_t ProbeSlots(const std::vector<Slot>& table, std::size_t hash, const Stop& stop) {
+    for (std::size_t i = HomeSlot(hash, table.size());;) {
+        if (stop(table[i])) return i;
+        if (++i == table.size()) i = 0;
+    }
+}
+
 // Slots for `names` names at a load of at most 0.7: most lookups miss, and a
 // miss probes until a free slot (six on average, 8 bytes each).
 inline std::size_t SlotsFor(std::size_t names) { return names + names * 3 / 7 + 8; }

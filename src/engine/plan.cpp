@@ -1,12 +1,9 @@
 #include "engine/plan.h"
 
-#include <algorithm>
-
 #include "engine/leading_number.h"
 #include "engine/utf8.h"
 
 namespace quillomate {
-
 namespace {
 
 // The folder as the batch leaves it after each rename: the entries read,
@@ -70,16 +67,13 @@ class FolderState {
     // The slot of created name `name`, or the free one where it would go.
     std::size_t Probe(std::string_view name, std::size_t hash) {
         const auto tag = static_cast<std::uint32_t>(hash >> 32);
-        for (std::size_t i = HomeSlot(hash, created_.size());;) {
-            const Slot& slot = created_[i];
-            if (slot.word == 0) return i;
-            if (slot.tag == tag) {
-                const std::size_t row = (slot.word >> 2) - 1;
-                plan_.rule.NewNameInto(held_name_, plan_.list.names[row], row);
-                if (held_name_ == name) return i;
-            }
-            if (++i == created_.size()) i = 0;
-        }
+        return ProbeSlots(created_, hash, [&](const Slot& slot) {
+            if (slot.word == 0) return true;
+            if (slot.tag != tag) return false;
+            const std::size_t row = (slot.word >> 2) - 1;
+            plan_.rule.NewNameInto(held_name_, plan_.list.names[row], row);
+            return held_name_ == name;
+        });
     }
 
     const FolderEntries& read_;
@@ -87,6 +81,26 @@ class FolderState {
     const Plan& plan_;
     std::vector<Slot> created_;
     std::string held_name_;
+};
+
+// The rows of `list` under `rule`, made when asked, with the identities the
+// listing took or, where it took none, `read`.
+class ListRows final : public RenameRows {
+  public:
+    ListRows(const OrderedList& list, const RenameRule& rule, std::vector<FileIdentity> read)
+        : list_(list), rule_(rule), read_(std::move(read)) {}
+    std::size_t Size() const override { return list_.names.size(); }
+    void Row(std::size_t i, JournalItem& row) const override {
+        const std::string_view old_name = list_.names[i];
+        row.old_name.assign(old_name);
+        rule_.NewNameInto(row.new_name, old_name, i);
+        row.identity = i < read_.size() ? read_[i] : list_.IdentityOf(i).value_or(FileIdentity{});
+    }
+
+  private:
+    const OrderedList& list_;
+    const RenameRule& rule_;
+    std::vector<FileIdentity> read_;
 };
 
 }  // namespace
@@ -133,38 +147,18 @@ Plan MakePlan(OrderedList list, RenameRule rule, const FolderEntries& entries) {
 }
 
 std::string Plan::PredictedErrorLine(std::size_t i) const {
-    return ErrorLine(i, Reason(i), list.names[i], NewName(i));
+    const std::string new_name = NewName(i);
+    return ErrorLine(i, ReasonFor(i, new_name), list.names[i], new_name);
 }
 
 std::string Plan::Reason(std::size_t i) const {
-    if (WillRename(i)) return {};
-    return ComposeFailureReason(NewName(i), outcomes[i] == PlanOutcome::kInvalidName,
-                                outcomes[i] == PlanOutcome::kFileExists);
+    return WillRename(i) ? "" : ReasonFor(i, NewName(i));
 }
 
-namespace {
-
-// The rows of `list` under `rule`, made when asked, with the identities the
-// listing took or, where it took none, `read`.
-class ListRows final : public RenameRows {
-  public:
-    ListRows(const OrderedList& list, const RenameRule& rule, std::vector<FileIdentity> read)
-        : list_(list), rule_(rule), read_(std::move(read)) {}
-    std::size_t Size() const override { return list_.names.size(); }
-    void Row(std::size_t i, JournalItem& row) const override {
-        const std::string_view old_name = list_.names[i];
-        row.old_name.assign(old_name);
-        rule_.NewNameInto(row.new_name, old_name, i);
-        row.identity = i < read_.size() ? read_[i] : list_.IdentityOf(i).value_or(FileIdentity{});
-    }
-
-  private:
-    const OrderedList& list_;
-    const RenameRule& rule_;
-    std::vector<FileIdentity> read_;
-};
-
-}  // namespace
+std::string Plan::ReasonFor(std::size_t i, std::string_view new_name) const {
+    return ComposeFailureReason(new_name, outcomes[i] == PlanOutcome::kInvalidName,
+                                outcomes[i] == PlanOutcome::kFileExists);
+}
 
 std::size_t CarryOutRule(const OrderedList& list, const RenameRule& rule, const LineSink& errors,
                          JournalStore* store,

@@ -45,6 +45,9 @@ struct Plan {
     std::string PredictedErrorLine(std::size_t i) const;
     // The failure reason in that line; empty for a row that will be renamed.
     std::string Reason(std::size_t i) const;
+
+  private:
+    std::string ReasonFor(std::size_t i, std::string_view new_name) const;
 };
 
 // The plan of the batch of `rule` on `list`; `entries` is what the folder

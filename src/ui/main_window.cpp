@@ -127,7 +127,6 @@ void MainWindow::BuildWidgets() {
         Named(new FolderTree(environment_.fs, environment_.collation, left_pane_), "folderTree");
     // A typed folder is read once, for the tree and the listing together.
     folder_tree_->SetSubfolderReader([this](const std::string& path) {
-        ReleasePlan();
         auto subfolders = listing_.ReadWithSubfolders(path);
         // Taken, the new folder is followed and refreshed; refused, the
         // listing holds the old folder again and only the plan is missing.
@@ -319,6 +318,7 @@ void MainWindow::ConnectHandlers() {
         plain->installEventFilter(this);
 
     listing_.on_long_read_start = [] { QGuiApplication::setOverrideCursor(Qt::WaitCursor); };
+    listing_.on_read = [this] { ReleasePlan(); };
     listing_.on_long_read_end = [] { QGuiApplication::restoreOverrideCursor(); };
 }
 
@@ -396,7 +396,6 @@ void MainWindow::UpdateCaption() {
 
 void MainWindow::FollowSelectedFolder() {
     UpdateCaption();
-    ReleasePlan();
     listing_.ApplyFilePath(folder_tree_->SelectedPath());
     RefreshListing();
     UpdateUndoAction();
@@ -478,10 +477,7 @@ const OrderedList& MainWindow::OrderedNames() const { return plan_model_->Curren
 
 const Plan& MainWindow::AddPlan() const { return plan_model_->CurrentPlan(); }
 
-void MainWindow::RereadListing() {
-    ReleasePlan();
-    listing_.Reread(folder_tree_->SelectedPath());
-}
+void MainWindow::RereadListing() { listing_.Reread(folder_tree_->SelectedPath()); }
 
 void MainWindow::ReleasePlan() { plan_model_->SetPlan(Plan{}); }
 
@@ -601,7 +597,6 @@ void MainWindow::RefreshAfterStartNumber() {
 
 void MainWindow::RefreshListing() {
     add_button_->setEnabled(true);
-    ReleasePlan();
     listing_.SetPatternText(Bytes(extension_box_->currentText()));
     ShowPreview();
     RemoveFirstForbiddenMaskCharacter();

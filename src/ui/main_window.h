@@ -138,9 +138,9 @@ class MainWindow : public QWidget {
     void ShowPreview(std::size_t failures = 0);
     void RemoveFirstForbiddenMaskCharacter();
     void RebuildOrderedList();
-    // The plan holds the last read's names, table and identities: let go of
-    // them before a read makes new ones, so that a big folder is never held
-    // twice. A rebuild of the plan must follow.
+    // The plan holds the last read's names, table and identities: it goes as
+    // a read of the listing begins and before a new plan is made, so that a
+    // big folder is never held twice. A rebuild of the plan must follow.
     void ReleasePlan();
 
     void LoadSettings();

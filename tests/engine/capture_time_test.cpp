@@ -169,23 +169,12 @@ TEST(SystemCaptureTimeTest, AFolderOfPhotosGivesEachFilesOwnTime) {
 }
 
 TEST(SystemCaptureTimeTest, TheTakenOrderOfATripIsTheOrderOfItsTimes) {
-    TempFolder folder;
-    const std::map<std::string, CaptureTime> truth = testing::MakeTrip(folder, 600, 3);
-    const auto fs = MakeSystemFileSystem();
-    const auto collation = MakeLocaleCollation();
-    Listing listing(*fs, *collation);
-    listing.ApplyFilePath(folder.path());
-    listing.SetPatternText("*.jpg");
-    const Names by_name = listing.Names().Strings();
-    ASSERT_EQ(by_name.size(), truth.size());
+    testing::ListedTrip trip(600, 3);
+    ASSERT_EQ(trip.by_name.size(), trip.times.size());
     for (const bool invert : {false, true}) {
         SCOPED_TRACE(invert ? "inverted" : "ascending");
-        // Slow and plainly right: the name order, stably sorted by time.
-        Names expected = by_name;
-        std::stable_sort(expected.begin(), expected.end(), [&](const auto& a, const auto& b) {
-            return invert ? truth.at(b) < truth.at(a) : truth.at(a) < truth.at(b);
-        });
-        EXPECT_EQ(BuildOrderedList(listing, 2, invert, {}).names, expected);
+        EXPECT_EQ(BuildOrderedList(trip.listing, 2, invert, {}).names,
+                  testing::SortedByTime(trip.by_name, trip.times, invert));
     }
 }
 

@@ -128,32 +128,22 @@ CaptureTime ReportedTime(const std::string& path) {
 }
 
 TEST(PhotoFilesTest, AFolderOfPhotosFollowsTheCaptureTimesExiv2Reports) {
-    TempFolder folder;
-    const std::map<std::string, CaptureTime> truth = testing::MakeTrip(folder, 3000, 7);
-    const auto fs = MakeSystemFileSystem();
-    const auto collation = MakeLocaleCollation();
-    Listing listing(*fs, *collation);
-    listing.ApplyFilePath(folder.path());
-    listing.SetPatternText("*.jpg");
-    const Names by_name = listing.Names().Strings();
-    ASSERT_EQ(by_name.size(), truth.size());
+    testing::ListedTrip trip(3000, 7);
+    Listing& listing = trip.listing;
+    ASSERT_EQ(trip.by_name.size(), trip.times.size());
 
     std::map<std::string, CaptureTime> reported;
-    for (const std::string& name : by_name) {
-        reported[name] = ReportedTime(folder / name);
-        ASSERT_EQ(reported[name], truth.at(name)) << name << ": the folder is not as made";
+    for (const std::string& name : trip.by_name) {
+        reported[name] = ReportedTime(trip.folder / name);
+        ASSERT_EQ(reported[name], trip.times.at(name)) << name << ": the folder is not as made";
     }
     for (const bool invert : {false, true}) {
         SCOPED_TRACE(invert ? "inverted" : "ascending");
-        // Slow and plainly right: the name order, stably sorted by time.
-        Names expected = by_name;
-        std::stable_sort(expected.begin(), expected.end(), [&](const auto& a, const auto& b) {
-            return invert ? reported[b] < reported[a] : reported[a] < reported[b];
-        });
-        EXPECT_EQ(BuildOrderedList(listing, 2, invert, {}).names, expected);
+        EXPECT_EQ(BuildOrderedList(listing, 2, invert, {}).names,
+                  testing::SortedByTime(trip.by_name, reported, invert));
     }
     // The name order is not the capture order here, nor is the file time.
-    EXPECT_NE(BuildOrderedList(listing, 2, false, {}).names, by_name);
+    EXPECT_NE(BuildOrderedList(listing, 2, false, {}).names, trip.by_name);
     EXPECT_NE(BuildOrderedList(listing, 2, false, {}).names,
               BuildOrderedList(listing, 0, false, {}).names);
 }

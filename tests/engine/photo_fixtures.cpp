@@ -168,4 +168,19 @@ std::map<std::string, CaptureTime> MakeTrip(const TempFolder& folder, int count,
     return truth;
 }
 
+ListedTrip::ListedTrip(int count, unsigned seed) : times(MakeTrip(folder, count, seed)) {
+    listing.ApplyFilePath(folder.path());
+    listing.SetPatternText("*.jpg");
+    by_name = listing.Names().Strings();
+}
+
+std::vector<std::string> SortedByTime(std::vector<std::string> by_name,
+                                      const std::map<std::string, CaptureTime>& times,
+                                      bool invert) {
+    std::stable_sort(by_name.begin(), by_name.end(), [&](const auto& a, const auto& b) {
+        return invert ? times.at(b) < times.at(a) : times.at(a) < times.at(b);
+    });
+    return by_name;
+}
+
 }  // namespace quillomate::testing

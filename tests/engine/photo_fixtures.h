@@ -5,12 +5,15 @@
 #include <cstdint>
 #include <ctime>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/listing.h"
 #include "engine/temp_folder.h"
 #include "platform/capture_time.h"
+#include "platform/file_system.h"
 
 namespace quillomate::testing {
 
@@ -44,5 +47,21 @@ std::time_t Utc(int y, int mo, int d, int h, int mi, int s);
 // capture time, or its modification time (to its even second) where it has
 // none.
 std::map<std::string, CaptureTime> MakeTrip(const TempFolder& folder, int count, unsigned seed);
+
+// A trip made in a folder of its own and listed ("*.jpg") on the system.
+struct ListedTrip {
+    ListedTrip(int count, unsigned seed);
+
+    TempFolder folder;
+    std::map<std::string, CaptureTime> times;  // as MakeTrip gives them
+    std::unique_ptr<FileSystem> fs = MakeSystemFileSystem();
+    std::unique_ptr<Collation> collation = MakeLocaleCollation();
+    Listing listing{*fs, *collation};
+    std::vector<std::string> by_name;  // the listing's names
+};
+
+// Slow and plainly right: the name order, stably sorted by `times`.
+std::vector<std::string> SortedByTime(std::vector<std::string> by_name,
+                                      const std::map<std::string, CaptureTime>& times, bool invert);
 
 }  // namespace quillomate::testing
