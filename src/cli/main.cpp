@@ -149,12 +149,12 @@ int Undo(const std::string& dir) {
     Folder folder = Open(dir, "*");
     auto journals = MakeUserJournalStore();
     std::size_t failures = 0;
-    const std::size_t moved =
+    const TakeBackReport report =
         UndoLastBatch(*journals, *folder.listing->Folder(), [&](const std::string& line) {
             ++failures;
             std::fprintf(stderr, "%s\n", line.c_str());
         });
-    std::printf("%zu files have their old names again.\n", moved);
+    std::printf("%zu files have their old names again.\n", report.moved);
     return failures == 0 ? 0 : 1;
 }
 

@@ -132,7 +132,10 @@ JournalRecord Parse(const std::string& name, const std::string& text) {
         return record;
     }
     const std::uint64_t count = *listed;
-    record.items.reserve(count);
+    // A damaged count must not ask for more room than the text can fill: an
+    // item's line takes at least this many bytes.
+    constexpr std::uint64_t kShortestItem = 14;
+    record.items.reserve(std::min<std::uint64_t>(count, text.size() / kShortestItem));
     for (std::uint64_t i = 0; i < count; ++i) {
         JournalItem item;
         std::int64_t size = 0;
@@ -173,6 +176,7 @@ JournalRecord Parse(const std::string& name, const std::string& text) {
         const std::string_view line = notes.substr(0, cut);
         if (line == "closed") record.closed = true;
         if (line == "undone") record.undone = true;
+        if (line == "cancelled") record.cancelled = true;
         notes.remove_prefix(cut + 1);
     }
     return record;
@@ -186,17 +190,70 @@ std::string JournalName() {
     return name;
 }
 
-// Deletes the oldest finished journals beyond the number kept.
+// A journal as its header and last note tell it, without its list of files.
+struct JournalLook {
+    JournalRecord header;  // no items; `closed` and `undone` from the last note
+    bool header_read = false;
+    bool settled = false;  // its last note closes it
+    std::uint64_t size = 0;
+};
+
+std::optional<JournalLook> LookAt(JournalStore& store, const std::string& name) {
+    // A header holds one path of at most PATH_MAX bytes and a few numbers.
+    constexpr std::size_t kHeadBytes = 8192;
+    const auto ends = store.ReadEnds(name, kHeadBytes, 16);
+    if (!ends) return std::nullopt;
+    JournalLook look;
+    look.header.name = name;
+    look.size = ends->size;
+    Reader in(ends->head);
+    look.header_read = ParseHeader(in, look.header).has_value();
+    if (!look.header_read && ends->head.size() >= kHeadBytes) {
+        // A folder path longer than the head: read it all.
+        if (const auto text = store.Read(name)) {
+            Reader whole(*text);
+            look.header_read = ParseHeader(whole, look.header).has_value();
+        }
+    }
+    // The last note of a finished batch is "closed", or "undone" after it.
+    look.header.undone = ends->tail.ends_with("\nundone\n");
+    look.header.closed = look.header.undone || ends->tail.ends_with("\nclosed\n");
+    look.settled = look.header.closed;
+    return look;
+}
+
+// The batch an undo of its folder would take back: finished, not undone.
+bool Undoable(const JournalLook& look) {
+    return look.header_read && look.header.kind != BatchKind::kUndo && look.header.closed &&
+           !look.header.undone;
+}
+
+// Deletes settled journals beyond the newest kJournalsKept, but keeps each
+// folder's undoable batch while those kept for it stay within
+// kExtraJournalBytes. Only the journals' ends are read.
 void Prune(JournalStore& store) {
     const std::vector<std::string> names = store.Names();
     if (names.size() <= kJournalsKept) return;
-    for (std::size_t i = 0; i + kJournalsKept < names.size(); ++i) {
-        const auto text = store.Read(names[i]);
-        if (!text) continue;
-        // An interrupted batch stays until it has been settled; its last
-        // note tells a finished one without reading its whole list.
-        if (text->ends_with("\nclosed\n") || !Parse(names[i], *text).damage.empty())
-            store.Remove(names[i]);
+    std::vector<FileIdentity> folders;  // whose undoable batch is already kept
+    std::uint64_t extra = 0;
+    std::size_t newer = 0;
+    for (auto name = names.rbegin(); name != names.rend(); ++name, ++newer) {
+        const auto look = LookAt(store, *name);
+        // Unreadable or not yet settled: it waits for the recovery.
+        if (!look || !look->settled) continue;
+        bool folders_last = false;
+        if (Undoable(*look)) {
+            const FileIdentity& folder = look->header.folder;
+            folders_last = std::none_of(folders.begin(), folders.end(),
+                                        [&](const FileIdentity& f) { return f.SameFile(folder); });
+            if (folders_last) folders.push_back(folder);
+        }
+        if (newer < kJournalsKept) continue;
+        if (folders_last && extra + look->size <= kExtraJournalBytes) {
+            extra += look->size;
+            continue;
+        }
+        store.Remove(*name);
     }
 }
 
@@ -206,8 +263,13 @@ enum class Place { kNewName, kOldName, kChanged, kMissing };
 // A batch's sizes and times can come from the listing's look at the files,
 // which may be older than the batch: a file written in between carries a
 // last-write time from before the batch began, and has not changed since.
+// But a size changed while the time stayed exactly as it was is an edit whose
+// time was put back (`cp -p`, `touch -r`).
 bool UnchangedSince(const FileIdentity& now, const FileIdentity& then, std::int64_t started_ns) {
-    return now == then || (now.SameFile(then) && now.modified_ns < started_ns);
+    if (now == then) return true;
+    if (!now.SameFile(then)) return false;
+    if (now.modified_ns == then.modified_ns) return false;  // only the size differs
+    return now.modified_ns < started_ns;
 }
 
 Place Locate(Directory& folder, const JournalItem& item, std::int64_t started_ns) {
@@ -242,8 +304,10 @@ class BackRows final : public RenameRows {
 // Moves every file of `items` that is still under its new name back to its
 // old one, in reverse order so that chains of renames unwind. Journalled as
 // an undo; returns the files moved back.
-std::size_t TakeBack(JournalStore& store, Directory& folder, const std::vector<JournalItem>& items,
-                     std::int64_t started_ns, const LineSink& errors) {
+TakeBackReport TakeBack(JournalStore& store, Directory& folder,
+                        const std::vector<JournalItem>& items, std::int64_t started_ns,
+                        const LineSink& errors, StopFlag stop) {
+    TakeBackReport report;
     std::vector<std::size_t> back;  // indices into items, reverse order
     // The files found under either name, sorted once all are known: a tree
     // would cost 48 bytes a file.
@@ -272,6 +336,7 @@ std::size_t TakeBack(JournalStore& store, Directory& folder, const std::vector<J
              std::binary_search(accounted.begin(), accounted.end(),
                                 std::pair{item.identity.device, item.identity.inode})))
             continue;
+        if (place == Place::kMissing) ++report.unaccounted;
         lines.emplace_back(
             i, ErrorLine(i,
                          place == Place::kChanged ? "Changed since the batch, left as it is:"
@@ -285,18 +350,21 @@ std::size_t TakeBack(JournalStore& store, Directory& folder, const std::vector<J
     };
     if (back.empty()) {
         flush_lines();
-        return 0;
+        return report;
     }
 
-    const std::size_t moved = RenameInOrder(
+    report.moved = RenameInOrder(
         folder, BackRows(items, back), BatchKind::kUndo, &store,
         [&](std::size_t k, const JournalItem& row, bool renamed) {
             if (!renamed)
                 lines.emplace_back(back[k], ErrorLine(back[k], FailureReason(&folder, row.new_name),
                                                       row.old_name, row.new_name));
-        });
+        },
+        stop);
+    // A take-back cut short leaves files under their new names: not done.
+    if (stop != nullptr && *stop) report.unaccounted += back.size() - report.moved;
     flush_lines();
-    return moved;
+    return report;
 }
 
 // One line of the journal's list of files.
@@ -316,12 +384,16 @@ void AppendItem(std::string& text, const JournalItem& item) {
 }
 
 JournalRecord ReadJournal(JournalStore& store, const std::string& name) {
-    const auto text = store.Read(name);
-    if (text) return Parse(name, *text);
-    JournalRecord unreadable;
-    unreadable.name = name;
-    unreadable.damage = "it cannot be read";
-    return unreadable;
+    JournalRecord record;
+    record.name = name;
+    try {
+        const auto text = store.Read(name);
+        if (text) return Parse(name, *text);
+        record.damage = "it cannot be read";
+    } catch (const std::bad_alloc&) {
+        record.damage = "it is too big to be read";
+    }
+    return record;
 }
 
 }  // namespace
@@ -363,7 +435,6 @@ BatchJournal::BatchJournal(JournalStore& store, BatchKind kind, const Directory&
             "Nothing was renamed: the batch's journal could not be written, "
             "so the batch could not have been taken back (" +
             error + ")");
-    Prune(store_);
 }
 
 BatchJournal::~BatchJournal() { Flush(); }
@@ -375,11 +446,14 @@ void BatchJournal::Outcome(std::size_t index, bool renamed) {
     if (pending_.size() >= kFlushAt) Flush();
 }
 
-void BatchJournal::Close() {
+void BatchJournal::Close(bool cancelled) {
     if (closed_) return;
     closed_ = true;
+    if (cancelled) pending_ += "cancelled\n";
     pending_ += "closed\n";
     Flush();
+    // After the batch, not before: its first rename waits for nothing.
+    Prune(store_);
 }
 
 void BatchJournal::Flush() {
@@ -400,12 +474,18 @@ std::vector<FileIdentity> ReadIdentities(Directory& folder, std::size_t count,
 
 std::size_t RenameInOrder(
     Directory& folder, const RenameRows& rows, BatchKind kind, JournalStore* store,
-    const std::function<void(std::size_t k, const JournalItem& row, bool renamed)>& done) {
+    const std::function<void(std::size_t k, const JournalItem& row, bool renamed)>& done,
+    StopFlag stop) {
     std::optional<BatchJournal> journal;
     if (store != nullptr && rows.Size() > 0) journal.emplace(*store, kind, folder, rows);
     std::size_t renamed = 0;
     JournalItem row;
+    bool stopped = false;
     for (std::size_t k = 0; k < rows.Size(); ++k) {
+        if (stop != nullptr && stop->load(std::memory_order_relaxed)) {
+            stopped = true;
+            break;
+        }
         rows.Row(k, row);
         // A name the folder cannot hold (or that would hide the file) never
         // reaches the system.
@@ -415,7 +495,7 @@ std::size_t RenameInOrder(
         if (ok) ++renamed;
         done(k, row, ok);
     }
-    if (journal) journal->Close();
+    if (journal) journal->Close(stopped);
     return renamed;
 }
 
@@ -425,80 +505,13 @@ std::vector<JournalRecord> ReadJournals(JournalStore& store) {
     return records;
 }
 
-std::optional<JournalRecord> LastUndoableBatch(JournalStore& store, const Directory& folder) {
-    const FileIdentity id = folder.FolderIdentity();
-    // Newest first, one at a time: after a batch on a million files each
-    // journal is tens of megabytes.
-    const std::vector<std::string> names = store.Names();
-    for (auto name = names.rbegin(); name != names.rend(); ++name) {
-        JournalRecord record = ReadJournal(store, *name);
-        if (!record.damage.empty() || record.kind == BatchKind::kUndo || !record.closed ||
-            record.undone)
-            continue;
-        if (record.folder.SameFile(id)) return record;
-    }
-    return std::nullopt;
-}
+namespace {
 
-bool HasUndoableBatch(JournalStore& store, const Directory& folder) {
-    // A header holds one path of at most PATH_MAX bytes and a few numbers.
-    constexpr std::size_t kHeadBytes = 8192;
-    const FileIdentity id = folder.FolderIdentity();
-    const std::vector<std::string> names = store.Names();
-    for (auto name = names.rbegin(); name != names.rend(); ++name) {
-        const auto ends = store.ReadEnds(*name, kHeadBytes, 16);
-        if (!ends) continue;
-        JournalRecord record;
-        Reader in(ends->head);
-        if (!ParseHeader(in, record)) {
-            // A folder path longer than the head: read it all.
-            if (ends->head.size() < kHeadBytes) continue;
-            const auto text = store.Read(*name);
-            if (!text) continue;
-            Reader whole(*text);
-            if (!ParseHeader(whole, record)) continue;
-        }
-        if (record.kind == BatchKind::kUndo) continue;
-        // The last note of a finished batch is "closed", or "undone" after it.
-        if (!ends->tail.ends_with("\nclosed\n")) continue;
-        if (record.folder.SameFile(id)) return true;
-    }
-    return false;
-}
-
-std::size_t UndoLastBatch(JournalStore& store, Directory& folder, const LineSink& errors) {
-    const auto last = LastUndoableBatch(store, folder);
-    if (!last) throw BatchNotStarted("There is no batch to undo in this folder.");
-    const std::size_t moved = TakeBack(store, folder, last->items, last->started_ns, errors);
-    store.Append(last->name, "\nundone\n");
-    return moved;
-}
-
-std::vector<UnfinishedBatch> FindUnfinishedBatches(JournalStore& store, FileSystem& fs) {
-    std::vector<UnfinishedBatch> unfinished;
-    for (JournalRecord& record : ReadJournals(store)) {
-        if (record.closed) continue;
-        UnfinishedBatch batch;
-        if (record.damage.empty()) {
-            if (const auto folder = fs.Enter(record.folder_path);
-                folder && folder->FolderIdentity().SameFile(record.folder)) {
-                for (const JournalItem& item : record.items)
-                    if (Locate(*folder, item, record.started_ns) == Place::kNewName)
-                        ++batch.renamed;
-            }
-        }
-        batch.record = std::move(record);
-        unfinished.push_back(std::move(batch));
-    }
-    return unfinished;
-}
-
-std::size_t SettleUnfinishedBatch(JournalStore& store, FileSystem& fs, const JournalRecord& record,
-                                  bool take_back, const LineSink& errors) {
-    if (!record.damage.empty()) return 0;  // never acted on
-    const auto folder = fs.Enter(record.folder_path);
-    std::size_t moved = 0;
-    if (folder && folder->FolderIdentity().SameFile(record.folder)) {
+// Settles the unfinished batch `record` in `folder` (null when it is gone).
+TakeBackReport SettleIn(JournalStore& store, Directory* folder, const JournalRecord& record,
+                        bool take_back, const LineSink& errors, StopFlag stop) {
+    TakeBackReport report;
+    if (folder != nullptr) {
         // The fallback rename reserves a new name with an empty file first; a
         // crash can leave one behind where the file itself never moved.
         for (const JournalItem& item : record.items) {
@@ -508,13 +521,119 @@ std::size_t SettleUnfinishedBatch(JournalStore& store, FileSystem& fs, const Jou
                 there->modified_ns >= record.started_ns)
                 folder->RemoveEmptyFile(item.new_name);
         }
-        if (take_back) moved = TakeBack(store, *folder, record.items, record.started_ns, errors);
+        if (take_back)
+            report = TakeBack(store, *folder, record.items, record.started_ns, errors, stop);
     } else if (take_back) {
+        // Nothing left to look in: keeping the journal would only ask again.
         errors("The folder " + EscapeControlCharacters(record.folder_path) +
                " is gone or is another folder now: nothing was taken back.");
     }
-    store.Append(record.name, "\nclosed\n");
-    return moved;
+    report.interrupted = true;
+    // Files it could not find stay findable through the journal. One taken
+    // back is no batch for a later undo.
+    if (report.unaccounted == 0)
+        store.Append(record.name,
+                     take_back && folder != nullptr ? "\nclosed\nundone\n" : "\nclosed\n");
+    return report;
+}
+
+}  // namespace
+
+std::optional<JournalRecord> LastUndoableBatch(JournalStore& store, const Directory& folder) {
+    const FileIdentity id = folder.FolderIdentity();
+    // Newest first, one at a time: after a batch on a million files each
+    // journal is tens of megabytes.
+    const std::vector<std::string> names = store.Names();
+    for (auto name = names.rbegin(); name != names.rend(); ++name) {
+        const auto look = LookAt(store, *name);
+        if (!look || !Undoable(*look) || !look->header.folder.SameFile(id)) continue;
+        JournalRecord record = ReadJournal(store, *name);
+        if (!record.damage.empty() || !record.closed || record.undone) continue;
+        return record;
+    }
+    return std::nullopt;
+}
+
+bool HasUndoableBatch(JournalStore& store, const Directory& folder) {
+    const FileIdentity id = folder.FolderIdentity();
+    const std::vector<std::string> names = store.Names();
+    for (auto name = names.rbegin(); name != names.rend(); ++name) {
+        const auto look = LookAt(store, *name);
+        if (!look || !look->header_read || !look->header.folder.SameFile(id)) continue;
+        if (look->header.kind == BatchKind::kUndo) continue;
+        // An interrupted batch is what the undo takes back first.
+        if (!look->settled || Undoable(*look)) return true;
+    }
+    return false;
+}
+
+TakeBackReport UndoLastBatch(JournalStore& store, Directory& folder, const LineSink& errors,
+                             StopFlag stop) {
+    const FileIdentity id = folder.FolderIdentity();
+    const std::vector<std::string> names = store.Names();
+    for (auto name = names.rbegin(); name != names.rend(); ++name) {
+        const auto look = LookAt(store, *name);
+        if (!look || !look->header_read || !look->header.folder.SameFile(id)) continue;
+        if (look->settled && !Undoable(*look)) continue;
+        JournalRecord record = ReadJournal(store, *name);
+        if (!record.damage.empty() || record.undone) continue;
+        if (!record.closed) {
+            if (record.kind == BatchKind::kUndo) {
+                // An undo cut short: what it moved back stays back, and the
+                // batch it undid is still there to finish.
+                store.Append(record.name, "\nclosed\n");
+                continue;
+            }
+            return SettleIn(store, &folder, record, true, errors, stop);
+        }
+        TakeBackReport report =
+            TakeBack(store, folder, record.items, record.started_ns, errors, stop);
+        if (report.unaccounted == 0) store.Append(record.name, "\nundone\n");
+        return report;
+    }
+    throw BatchNotStarted("There is no batch to undo in this folder.");
+}
+
+std::size_t CountRenamed(FileSystem& fs, const JournalRecord& record) {
+    std::size_t renamed = 0;
+    if (!record.damage.empty()) return 0;
+    if (const auto folder = fs.Enter(record.folder_path);
+        folder && folder->FolderIdentity().SameFile(record.folder)) {
+        for (const JournalItem& item : record.items)
+            if (Locate(*folder, item, record.started_ns) == Place::kNewName) ++renamed;
+    }
+    return renamed;
+}
+
+std::vector<UnfinishedBatch> FindUnfinishedBatches(JournalStore& store, FileSystem& fs) {
+    std::vector<UnfinishedBatch> unfinished;
+    const std::vector<std::string> names = store.Names();
+    for (auto name = names.rbegin(); name != names.rend(); ++name) {
+        // A settled journal is told by its last note and never read whole.
+        if (const auto look = LookAt(store, *name); look && look->settled) continue;
+        UnfinishedBatch batch;
+        batch.record = ReadJournal(store, *name);
+        if (batch.record.closed) continue;
+        batch.renamed = CountRenamed(fs, batch.record);
+        unfinished.push_back(std::move(batch));
+    }
+    return unfinished;
+}
+
+TakeBackReport SettleUnfinishedBatch(JournalStore& store, FileSystem& fs,
+                                     const JournalRecord& record, bool take_back,
+                                     const LineSink& errors, StopFlag stop) {
+    if (!record.damage.empty()) {
+        // Never acted on: what it says cannot be trusted. Reported once, then
+        // set aside.
+        store.Append(record.name, "\nclosed\n");
+        TakeBackReport report;
+        report.interrupted = true;
+        return report;
+    }
+    auto folder = fs.Enter(record.folder_path);
+    if (folder && !folder->FolderIdentity().SameFile(record.folder)) folder.reset();
+    return SettleIn(store, folder.get(), record, take_back, errors, stop);
 }
 
 }  // namespace quillomate

@@ -5,7 +5,9 @@
 // alone.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -53,9 +55,10 @@ struct JournalRecord {
     FileIdentity folder;
     std::int64_t started_ns = 0;
     std::vector<JournalItem> items;
-    bool closed = false;  // the batch ended, or its interruption was settled
-    bool undone = false;  // taken back by an undo
-    std::string damage;   // why it cannot be trusted; empty when sound
+    bool closed = false;     // the batch ended, or its interruption was settled
+    bool undone = false;     // taken back by an undo
+    bool cancelled = false;  // stopped by the user before its last rename
+    std::string damage;      // why it cannot be trusted; empty when sound
 };
 
 // The journal of one batch while it runs.
@@ -72,8 +75,8 @@ class BatchJournal {
     // Notes the outcome of item `index`; kept in memory for a while, since
     // the disk is the truth anyway.
     void Outcome(std::size_t index, bool renamed);
-    // The batch ended.
-    void Close();
+    // The batch ended; `cancelled` when the user stopped it early.
+    void Close(bool cancelled = false);
 
     const std::string& name() const { return name_; }
 
@@ -90,14 +93,20 @@ class BatchJournal {
 std::vector<FileIdentity> ReadIdentities(Directory& folder, std::size_t count,
                                          const std::function<std::string(std::size_t)>& name);
 
+// Set from another thread (or a signal handler) to stop a batch after the
+// rename in progress.
+using StopFlag = const std::atomic<bool>*;
+
 // Renames each row's old name to its new name, in order, never passing the
 // system a name the folder cannot hold. With a `store`, the rows are
 // journalled first (BatchNotStarted, before any rename, when that fails) and
-// every outcome is noted. `done(k, row, renamed)` hears of each. Returns the
-// renames done.
+// every outcome is noted. `done(k, row, renamed)` hears of each. Stops before
+// the next row once `*stop` is set; the journal then says the batch was
+// cancelled. Returns the renames done.
 std::size_t RenameInOrder(
     Directory& folder, const RenameRows& rows, BatchKind kind, JournalStore* store,
-    const std::function<void(std::size_t k, const JournalItem& row, bool renamed)>& done);
+    const std::function<void(std::size_t k, const JournalItem& row, bool renamed)>& done,
+    StopFlag stop = nullptr);
 
 // Every journal, oldest first; damaged ones say why in `damage`.
 std::vector<JournalRecord> ReadJournals(JournalStore& store);
@@ -105,17 +114,28 @@ std::vector<JournalRecord> ReadJournals(JournalStore& store);
 // The newest finished add or remove batch on `folder` not yet undone.
 std::optional<JournalRecord> LastUndoableBatch(JournalStore& store, const Directory& folder);
 
-// Whether there is such a batch, told from the journals' headers and last
-// notes only (a window asks on every change of folder). A journal damaged
-// in its list of files counts here; the undo itself passes over it.
+// Whether there is such a batch, or an interrupted one the undo would take
+// back first, told from the journals' headers and last notes only (a window
+// asks on every change of folder). A journal damaged in its list of files
+// counts here; the undo itself passes over it.
 bool HasUndoableBatch(JournalStore& store, const Directory& folder);
+
+// What taking a batch back came to.
+struct TakeBackReport {
+    std::size_t moved = 0;        // files that have their old names again
+    std::size_t unaccounted = 0;  // files under neither name: the journal stays open for them
+    bool interrupted = false;     // the batch taken back had been cut short
+};
 
 // Takes back the last batch on `folder`: every file still under its new name
 // and unchanged gets its old name back; any other is left alone with one
-// error line. The undo is journalled itself. Returns the files moved back;
-// throws BatchNotStarted when there is nothing to undo or no journal can be
+// error line. When the folder's last batch was cut short (killed), that one
+// is taken back. The undo is journalled itself. A batch with files found
+// under neither name stays undoable, so that a later undo can try them again.
+// Throws BatchNotStarted when there is nothing to undo or no journal can be
 // written.
-std::size_t UndoLastBatch(JournalStore& store, Directory& folder, const LineSink& errors);
+TakeBackReport UndoLastBatch(JournalStore& store, Directory& folder, const LineSink& errors,
+                             StopFlag stop = nullptr);
 
 // A batch that did not end: the program died while it ran.
 struct UnfinishedBatch {
@@ -124,16 +144,26 @@ struct UnfinishedBatch {
 };
 
 // The unfinished batches, and the damaged journals (with `damage` set and
-// nothing counted), oldest first.
+// nothing counted), newest first: a file a later batch renamed again is
+// where that batch's take-back puts it, so the later one is settled first.
+// Settled journals are told by their last note, without being read whole.
 std::vector<UnfinishedBatch> FindUnfinishedBatches(JournalStore& store, FileSystem& fs);
 
-// Takes back the renames of an unfinished batch (`take_back`) or keeps them;
-// either way the journal is closed, and empty reservation files the batch
-// left are removed. Returns the files moved back.
-std::size_t SettleUnfinishedBatch(JournalStore& store, FileSystem& fs, const JournalRecord& record,
-                                  bool take_back, const LineSink& errors);
+// The files of `record` found under their new names now.
+std::size_t CountRenamed(FileSystem& fs, const JournalRecord& record);
 
-// At most this many journals are kept; older finished ones are deleted.
+// Takes back the renames of an unfinished batch (`take_back`) or keeps them,
+// and removes empty reservation files the batch left. The journal is closed,
+// unless files it took back were found under neither name: then it stays
+// for a later try. A damaged journal is set aside (closed) once reported.
+TakeBackReport SettleUnfinishedBatch(JournalStore& store, FileSystem& fs,
+                                     const JournalRecord& record, bool take_back,
+                                     const LineSink& errors, StopFlag stop = nullptr);
+
+// The newest journals kept whatever they hold; beyond them, the batch an
+// undo of its folder would take back is kept while all such stay within
+// kExtraJournalBytes. A batch not yet settled is never deleted.
 inline constexpr std::size_t kJournalsKept = 10;
+inline constexpr std::uint64_t kExtraJournalBytes = 256ull << 20;
 
 }  // namespace quillomate

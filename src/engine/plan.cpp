@@ -162,7 +162,7 @@ std::string Plan::ReasonFor(std::size_t i, std::string_view new_name) const {
 
 std::size_t CarryOutRule(const OrderedList& list, const RenameRule& rule, const LineSink& errors,
                          JournalStore* store,
-                         const std::function<void(std::size_t tried)>& on_rename) {
+                         const std::function<void(std::size_t tried)>& on_rename, StopFlag stop) {
     Directory* folder = list.folder.get();
     const auto report = [&](std::size_t i, const JournalItem& row, bool renamed) {
         if (!renamed)
@@ -184,12 +184,13 @@ std::size_t CarryOutRule(const OrderedList& list, const RenameRule& rule, const 
     if (store != nullptr && !list.identities)
         read = ReadIdentities(*folder, list.names.size(),
                               [&](std::size_t i) { return std::string(list.names[i]); });
-    return RenameInOrder(*folder, ListRows(list, rule, std::move(read)), rule.kind, store, report);
+    return RenameInOrder(*folder, ListRows(list, rule, std::move(read)), rule.kind, store, report,
+                         stop);
 }
 
 std::size_t CarryOutPlan(const Plan& plan, const LineSink& errors, JournalStore* store,
-                         const std::function<void(std::size_t tried)>& on_rename) {
-    return CarryOutRule(plan.list, plan.rule, errors, store, on_rename);
+                         const std::function<void(std::size_t tried)>& on_rename, StopFlag stop) {
+    return CarryOutRule(plan.list, plan.rule, errors, store, on_rename, stop);
 }
 
 }  // namespace quillomate

@@ -73,14 +73,17 @@ inline Plan MakeRemovePlan(OrderedList list, std::int32_t count, const FolderEnt
 // the plan was made). Returns the renames done. With a journal `store`, the
 // plan goes to disk first (engine/journal.h): BatchNotStarted, before any
 // rename, when it cannot.
-// `on_rename` hears how many rows have been tried, after each.
+// `on_rename` hears how many rows have been tried, after each; the batch
+// stops before the next row once `*stop` is set.
 std::size_t CarryOutPlan(const Plan& plan, const LineSink& errors, JournalStore* store = nullptr,
-                         const std::function<void(std::size_t tried)>& on_rename = {});
+                         const std::function<void(std::size_t tried)>& on_rename = {},
+                         StopFlag stop = nullptr);
 
 // As CarryOutPlan, for the renames `rule` makes of `list`'s names, without a
 // plan's predictions. Each row's names are made when renamed, not held.
 std::size_t CarryOutRule(const OrderedList& list, const RenameRule& rule, const LineSink& errors,
                          JournalStore* store,
-                         const std::function<void(std::size_t tried)>& on_rename = {});
+                         const std::function<void(std::size_t tried)>& on_rename = {},
+                         StopFlag stop = nullptr);
 
 }  // namespace quillomate

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +11,9 @@
 #include <vector>
 
 namespace quillomate {
+
+// A journal is about 80 bytes a file; one larger than this is not ours.
+inline constexpr std::uint64_t kMaxJournalBytes = 4ull << 30;
 
 class JournalStore {
   public:
@@ -27,6 +31,8 @@ class JournalStore {
     // Appends to an existing journal without waiting for the disk.
     virtual bool Append(const std::string& name, std::string_view bytes) = 0;
 
+    // The whole journal; nullopt when it cannot be read, is not a plain file
+    // or is larger than kMaxJournalBytes.
     virtual std::optional<std::string> Read(const std::string& name) = 0;
 
     // The first `head` and the last `tail` bytes (less of a shorter
@@ -35,12 +41,14 @@ class JournalStore {
     struct Ends {
         std::string head;
         std::string tail;
+        std::uint64_t size = 0;  // of the whole journal
     };
     virtual std::optional<Ends> ReadEnds(const std::string& name, std::size_t head,
                                          std::size_t tail) {
         auto all = Read(name);
         if (!all) return std::nullopt;
-        return Ends{all->substr(0, head), all->substr(all->size() - std::min(tail, all->size()))};
+        return Ends{all->substr(0, head), all->substr(all->size() - std::min(tail, all->size())),
+                    all->size()};
     }
 
     // The journals' names in ascending order.

@@ -99,37 +99,40 @@ class PosixJournalStore final : public JournalStore {
 
     std::optional<Ends> ReadEnds(const std::string& name, std::size_t head,
                                  std::size_t tail) override {
-        const std::string path = folder_ + "/" + name;
-        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return std::nullopt;
         struct stat st {};
+        const int fd = OpenPlainFile(name, st);
+        if (fd < 0) return std::nullopt;
         std::optional<Ends> ends;
-        if (fstat(fd, &st) == 0) {
-            const auto size = static_cast<std::size_t>(st.st_size);
-            Ends read;
-            if (ReadAt(fd, 0, std::min(head, size), read.head) &&
-                ReadAt(fd, size - std::min(tail, size), std::min(tail, size), read.tail))
-                ends = std::move(read);
-        }
+        const auto size = static_cast<std::size_t>(st.st_size);
+        Ends read;
+        read.size = size;
+        if (ReadAt(fd, 0, std::min(head, size), read.head) &&
+            ReadAt(fd, size - std::min(tail, size), std::min(tail, size), read.tail))
+            ends = std::move(read);
         close(fd);
         return ends;
     }
 
     std::optional<std::string> Read(const std::string& name) override {
-        const std::string path = folder_ + "/" + name;
-        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat st {};
+        const int fd = OpenPlainFile(name, st);
         if (fd < 0) return std::nullopt;
-        std::string bytes;
-        char buffer[65536];
-        for (;;) {
-            const ssize_t got = read(fd, buffer, sizeof buffer);
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) {
-                close(fd);
-                return std::nullopt;
+        std::optional<std::string> bytes;
+        if (static_cast<std::uint64_t>(st.st_size) <= kMaxJournalBytes) {
+            // Read to its end as it is now: an append may have come since.
+            std::string read;
+            read.reserve(static_cast<std::size_t>(st.st_size));
+            char buffer[65536];
+            for (;;) {
+                const ssize_t got = ::read(fd, buffer, sizeof buffer);
+                if (got < 0 && errno == EINTR) continue;
+                if (got <= 0) {
+                    if (got == 0) bytes = std::move(read);
+                    break;
+                }
+                if (read.size() + static_cast<std::size_t>(got) > kMaxJournalBytes) break;
+                read.append(buffer, static_cast<std::size_t>(got));
             }
-            if (got == 0) break;
-            bytes.append(buffer, static_cast<std::size_t>(got));
         }
         close(fd);
         return bytes;
@@ -141,7 +144,12 @@ class PosixJournalStore final : public JournalStore {
         if (dir == nullptr) return names;
         while (dirent* entry = readdir(dir)) {
             const std::string_view name = entry->d_name;
-            if (name.ends_with(".journal")) names.emplace_back(name);
+            struct stat st {};
+            // A FIFO or device of that name would block or never end.
+            if (name.ends_with(".journal") &&
+                fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                S_ISREG(st.st_mode))
+                names.emplace_back(name);
         }
         closedir(dir);
         std::sort(names.begin(), names.end());
@@ -151,6 +159,20 @@ class PosixJournalStore final : public JournalStore {
     void Remove(const std::string& name) override { unlink((folder_ + "/" + name).c_str()); }
 
   private:
+    // The journal `name` opened for reading, only if it is a plain file: a
+    // FIFO put there would block, a device never end. -1 otherwise.
+    int OpenPlainFile(const std::string& name, struct stat& st) const {
+        const std::string path = folder_ + "/" + name;
+        const int fd =
+            open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY);
+        if (fd < 0) return -1;
+        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            close(fd);
+            return -1;
+        }
+        return fd;
+    }
+
     std::string folder_;
 };
 

@@ -115,7 +115,14 @@ class Win32JournalStore final : public JournalStore {
     std::optional<std::string> Read(const std::string& name) override {
         const HANDLE file = OpenForReading(name);
         if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+        LARGE_INTEGER size{};
+        if (GetFileType(file) != FILE_TYPE_DISK || !GetFileSizeEx(file, &size) ||
+            static_cast<std::uint64_t>(size.QuadPart) > kMaxJournalBytes) {
+            CloseHandle(file);
+            return std::nullopt;
+        }
         std::string bytes;
+        bytes.reserve(static_cast<std::size_t>(size.QuadPart));
         char buffer[65536];
         for (;;) {
             DWORD got = 0;
@@ -136,11 +143,12 @@ class Win32JournalStore final : public JournalStore {
         if (file == INVALID_HANDLE_VALUE) return std::nullopt;
         LARGE_INTEGER size{};
         std::optional<Ends> ends;
-        if (GetFileSizeEx(file, &size)) {
+        if (GetFileType(file) == FILE_TYPE_DISK && GetFileSizeEx(file, &size)) {
             const auto total = static_cast<std::uint64_t>(size.QuadPart);
             const std::uint64_t head_size = std::min<std::uint64_t>(head, total);
             const std::uint64_t tail_size = std::min<std::uint64_t>(tail, total);
             Ends read;
+            read.size = total;
             if (ReadAt(file, 0, head_size, read.head) &&
                 ReadAt(file, total - tail_size, tail_size, read.tail))
                 ends = std::move(read);

@@ -532,9 +532,10 @@ void MainWindow::UndoLastBatch() {
     if (!undo_action_->isEnabled()) return;
     error_list_->Clear();
     QStringList lines;
-    const std::size_t moved = quillomate::UndoLastBatch(
+    const TakeBackReport report = quillomate::UndoLastBatch(
         *environment_.journals, *listing_.Folder(),
         [&](const std::string& line) { lines << QString::fromUtf8(line); });
+    const std::size_t moved = report.moved;
     error_list_->AddLines(lines);
     RereadListing();
     RefreshListing();
@@ -554,7 +555,12 @@ void MainWindow::RecoverInterruptedBatches() {
     JournalStore& store = *environment_.journals;
     QStringList lines;
     const auto sink = [&](const std::string& line) { lines << QString::fromUtf8(line); };
-    for (const UnfinishedBatch& batch : FindUnfinishedBatches(store, environment_.fs)) {
+    bool first = true;
+    for (UnfinishedBatch& batch : FindUnfinishedBatches(store, environment_.fs)) {
+        // Newest first: a take-back before this one may have moved its files
+        // back under its new names.
+        if (!first) batch.renamed = CountRenamed(environment_.fs, batch.record);
+        first = false;
         const QString folder = QString::fromUtf8(batch.record.folder_path);
         if (!batch.record.damage.empty()) {
             // Never acted on: what it says cannot be trusted.
@@ -563,6 +569,7 @@ void MainWindow::RecoverInterruptedBatches() {
                                   .arg(QString::fromUtf8(store.Location()),
                                        QString::fromUtf8(batch.record.name),
                                        QString::fromUtf8(batch.record.damage)));
+            SettleUnfinishedBatch(store, environment_.fs, batch.record, false, sink);
             continue;
         }
         const bool take_back = Prompts().AskYesNo(

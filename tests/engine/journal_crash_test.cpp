@@ -109,7 +109,8 @@ TEST_P(CrashTest, AKilledBatchIsTakenBackCompletely) {
     EXPECT_EQ(unfinished[0].record.folder_path, fs->Enter(dir.path())->Path());
     Names lines;
     EXPECT_EQ(SettleUnfinishedBatch(*store, *fs, unfinished[0].record, true,
-                                    [&](const std::string& line) { lines.push_back(line); }),
+                                    [&](const std::string& line) { lines.push_back(line); })
+                  .moved,
               die_at);
     EXPECT_EQ(lines, Names{});
 

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 
 #include "engine/batch.h"
 #include "engine/listing.h"
+#include "engine/plan.h"
 #include "engine/temp_folder.h"
 #include "platform/fake_file_system.h"
 
@@ -144,12 +146,14 @@ TEST(UndoableBatchTest, TheQuickLookAgreesWithTheFullReading) {
         EXPECT_FALSE(HasUndoableBatch(*store, *fs.Enter("/h")));
         UndoLastBatch(*store, *f, [](const std::string&) {});
         agree(false);  // undone, and the undo itself is no batch to undo
-        // A batch that never finished (no last note) is for the recovery.
+        // A batch that never finished (no last note) is what the undo takes
+        // back first, though it is no finished batch.
         std::string error;
         const std::string header = store->Read(store->Names().front()).value();
         ASSERT_TRUE(store->CreateDurable("99999999999999999999-00000000.journal",
                                          header.substr(0, header.find("closed\n")), error));
-        agree(false);
+        EXPECT_TRUE(HasUndoableBatch(*store, *f));
+        EXPECT_FALSE(LastUndoableBatch(*store, *f).has_value());
     }
 }
 
@@ -203,8 +207,10 @@ TEST_F(FakeJournalTest, ADamagedJournalIsReportedAndNeverActedOn) {
         const auto found = FindUnfinishedBatches(store, fs);
         ASSERT_EQ(found.size(), 1u) << c.what;
         EXPECT_FALSE(found[0].record.damage.empty()) << c.what;
-        EXPECT_EQ(
-            SettleUnfinishedBatch(store, fs, found[0].record, true, [](const std::string&) {}), 0u);
+        EXPECT_EQ(SettleUnfinishedBatch(store, fs, found[0].record, true, [](const std::string&) {})
+                      .moved,
+                  0u);
+        EXPECT_TRUE(FindUnfinishedBatches(store, fs).empty()) << c.what << ": reported once";
         EXPECT_EQ(fs.Names("/f"), (Names{"1_a.jpg", "2_b.jpg"})) << c.what;
     }
     // The sound one, with a torn last outcome note, is acted on.
@@ -213,8 +219,9 @@ TEST_F(FakeJournalTest, ADamagedJournalIsReportedAndNeverActedOn) {
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].record.damage, "");
     EXPECT_EQ(found[0].renamed, 2u);
-    EXPECT_EQ(SettleUnfinishedBatch(store, fs, found[0].record, true, [](const std::string&) {}),
-              2u);
+    EXPECT_EQ(
+        SettleUnfinishedBatch(store, fs, found[0].record, true, [](const std::string&) {}).moved,
+        2u);
     EXPECT_EQ(fs.Names("/f"), (Names{"a.jpg", "b.jpg"}));
     EXPECT_TRUE(FindUnfinishedBatches(store, fs).empty()) << "settled means closed";
 }
@@ -225,6 +232,132 @@ TEST_F(FakeJournalTest, OnlyTheLastBatchesAreKept) {
         Add({name});
     }
     EXPECT_EQ(store.files.size(), kJournalsKept);
+}
+
+TEST_F(FakeJournalTest, MoreBatchesThanAreKeptEachUndoneLeaveTheRulesNumber) {
+    // Folder /a's batch is the one its undo would take back: kept however
+    // many batches other folders run since.
+    fs.AddFolder("/a");
+    fs.AddFile("/a", "12x.jpg");
+    RunRemoveBatch(
+        OrderedList{fs.Enter("/a"), {"12x.jpg"}}, 2, [](const std::string&) {}, &store);
+    for (std::size_t i = 0; i < kJournalsKept + 5; ++i) {
+        Add({"f" + std::to_string(i)});
+        EXPECT_EQ(Undo(), Names{});
+    }
+    EXPECT_EQ(store.files.size(), kJournalsKept + 1);
+    EXPECT_TRUE(HasUndoableBatch(store, *fs.Enter("/a")));
+    UndoLastBatch(store, *fs.Enter("/a"), [](const std::string&) {});
+    EXPECT_EQ(fs.Names("/a"), Names{"12x.jpg"});
+}
+
+TEST_F(FakeJournalTest, ASizeChangedUnderTheSameTimeIsAChange) {
+    Add({"a.jpg"});
+    fs.Find("/f", "1_a.jpg")->size += 5;  // edited, its time put back (cp -p, touch -r)
+    EXPECT_EQ(Undo(), (Names{"000: Changed since the batch, left as it is: \"1_a.jpg\" => "
+                             "\"a.jpg\""}));
+    EXPECT_EQ(fs.Names("/f"), Names{"1_a.jpg"});
+}
+
+// A batch stopped after `renames` renames, its journal left as a kill would
+// leave it (no last notes) unless `settle`.
+class InterruptedBatchTest : public FakeJournalTest {
+  protected:
+    void AddCutShort(const Names& names, std::size_t renames, bool settle = false) {
+        std::atomic<bool> stop{renames == 0};
+        CarryOutRule(
+            OrderedList{fs.Enter("/f"), names}, RenameRule::Add("0_", 1), [](const std::string&) {},
+            &store, [&](std::size_t tried) { stop = tried >= renames; }, &stop);
+        std::string& text = store.files.rbegin()->second;
+        ASSERT_TRUE(text.ends_with("cancelled\nclosed\n"));
+        if (!settle) text.erase(text.rfind("cancelled\n"));
+    }
+};
+
+TEST_F(InterruptedBatchTest, TwoInterruptedBatchesAreTakenBackNewestFirst) {
+    fs.AddFile("/f", "a");
+    fs.AddFile("/f", "b");
+    fs.AddFile("/f", "c");
+    AddCutShort({"a", "b", "c"}, 2);
+    ASSERT_EQ(fs.Names("/f"), (Names{"1_a", "2_b", "c"}));
+    AddCutShort({"1_a", "2_b", "c"}, 2);
+    ASSERT_EQ(fs.Names("/f"), (Names{"1_1_a", "2_2_b", "c"}));
+
+    Names lines;
+    const auto sink = [&](const std::string& line) { lines.push_back(line); };
+    auto found = FindUnfinishedBatches(store, fs);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].record.items[0].old_name, "1_a") << "newest first";
+    EXPECT_EQ(SettleUnfinishedBatch(store, fs, found[0].record, true, sink).moved, 2u);
+    EXPECT_EQ(CountRenamed(fs, found[1].record), 2u);
+    EXPECT_EQ(SettleUnfinishedBatch(store, fs, found[1].record, true, sink).moved, 2u);
+    EXPECT_EQ(lines, Names{});
+    EXPECT_EQ(fs.Names("/f"), (Names{"a", "b", "c"}));
+    EXPECT_TRUE(FindUnfinishedBatches(store, fs).empty());
+}
+
+TEST_F(InterruptedBatchTest, AJournalWhoseFilesAreNotAllFoundStaysOpen) {
+    fs.AddFile("/f", "a");
+    fs.AddFile("/f", "b");
+    fs.AddFile("/f", "c");
+    AddCutShort({"a", "b", "c"}, 2);
+    fs.Enter("/f")->Rename("1_a", "moved away");
+    Names lines;
+    const auto sink = [&](const std::string& line) { lines.push_back(line); };
+    auto found = FindUnfinishedBatches(store, fs);
+    ASSERT_EQ(found.size(), 1u);
+    const TakeBackReport report = SettleUnfinishedBatch(store, fs, found[0].record, true, sink);
+    EXPECT_EQ(report.moved, 1u);
+    EXPECT_EQ(report.unaccounted, 1u);
+    EXPECT_EQ(lines, (Names{"000: Not found under its new name, left as it is: \"1_a\" => \"a\""}));
+    EXPECT_EQ(FindUnfinishedBatches(store, fs).size(), 1u) << "kept for a later try";
+
+    // The file comes back where it was: the next settling finds it.
+    fs.Enter("/f")->Rename("moved away", "1_a");
+    found = FindUnfinishedBatches(store, fs);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(SettleUnfinishedBatch(store, fs, found[0].record, true, sink).unaccounted, 0u);
+    EXPECT_EQ(fs.Names("/f"), (Names{"a", "b", "c"}));
+    EXPECT_TRUE(FindUnfinishedBatches(store, fs).empty());
+}
+
+TEST_F(InterruptedBatchTest, UndoTakesBackTheFoldersInterruptedBatchFirst) {
+    Add({"a", "b"});
+    // A remove killed before its first rename, then an undo: the remove is
+    // what the user last did, not the add before it.
+    Names lines;
+    std::atomic<bool> stop{true};
+    CarryOutRule(
+        OrderedList{fs.Enter("/f"), {"1_a", "2_b"}}, RenameRule::Remove(2),
+        [](const std::string&) {}, &store, {}, &stop);
+    std::string& text = store.files.rbegin()->second;
+    text.erase(text.rfind("cancelled\n"));
+    ASSERT_TRUE(HasUndoableBatch(store, *fs.Enter("/f")));
+    TakeBackReport report =
+        UndoLastBatch(store, *fs.Enter("/f"), [&](const std::string& l) { lines.push_back(l); });
+    EXPECT_TRUE(report.interrupted);
+    EXPECT_EQ(report.moved, 0u);
+    EXPECT_EQ(fs.Names("/f"), (Names{"1_a", "2_b"}));
+    EXPECT_TRUE(FindUnfinishedBatches(store, fs).empty());
+    report =
+        UndoLastBatch(store, *fs.Enter("/f"), [&](const std::string& l) { lines.push_back(l); });
+    EXPECT_FALSE(report.interrupted);
+    EXPECT_EQ(report.moved, 2u);
+    EXPECT_EQ(fs.Names("/f"), (Names{"a", "b"}));
+    EXPECT_EQ(lines, Names{});
+}
+
+TEST_F(InterruptedBatchTest, ACancelledBatchIsJournalledAndUndoneLikeAnyOther) {
+    const Names names = {"a", "b", "c", "d"};
+    for (const auto& name : names) fs.AddFile("/f", name);
+    AddCutShort(names, 3, true);
+    EXPECT_EQ(fs.Names("/f"), (Names{"1_a", "2_b", "3_c", "d"}));
+    EXPECT_TRUE(FindUnfinishedBatches(store, fs).empty());
+    const auto batch = LastUndoableBatch(store, *fs.Enter("/f"));
+    ASSERT_TRUE(batch);
+    EXPECT_TRUE(batch->cancelled);
+    EXPECT_EQ(Undo(), Names{});
+    EXPECT_EQ(fs.Names("/f"), names);
 }
 
 }  // namespace

@@ -12,11 +12,14 @@
 #include <ctime>
 #include <random>
 
+#include "engine/journal.h"
 #include "engine/listing.h"
 #include "engine/real_folder_test.h"
 #include "engine/temp_folder.h"
+#include "platform/fake_file_system.h"
 #include "platform/file_system.h"
 #include "platform/icu_collation.h"
+#include "platform/journal_store.h"
 #include "platform/posix_rename.h"
 
 namespace quillomate {
@@ -223,5 +226,28 @@ TEST_F(PosixFileSystemTest, DateKeysFollowTheTrueOrderAcrossAClockChange) {
         EXPECT_EQ(minute_of_day(keys[i]) - minute_of_day(keys[i - 1]), 10) << "f" << 100 + i;
     }
 }
+// What lies in the state folder under a journal's name is not trusted to be
+// one: a FIFO would block every start, a huge file exhaust memory.
+TEST(PosixJournalStoreTest, OnlyPlainFilesOfSaneSizeAreReadAsJournals) {
+    testing::TempFolder state;
+    const auto store = MakeJournalStoreIn(state.path());
+    ASSERT_EQ(mkfifo((state / "1-fifo.journal").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", (state / "2-device.journal").c_str()), 0);
+    const int huge = open((state / "3-huge.journal").c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(huge, 0);
+    ASSERT_EQ(ftruncate(huge, static_cast<off_t>(kMaxJournalBytes + 1)), 0);  // sparse
+    close(huge);
+    EXPECT_EQ(store->Names(), Names{"3-huge.journal"});
+    for (const char* name : {"1-fifo.journal", "2-device.journal", "3-huge.journal"}) {
+        EXPECT_FALSE(store->Read(name)) << name;
+    }
+    EXPECT_FALSE(store->ReadEnds("1-fifo.journal", 10, 10));
+
+    FakeFileSystem fs;
+    const auto found = FindUnfinishedBatches(*store, fs);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].record.damage, "it cannot be read");
+}
+
 }  // namespace
 }  // namespace quillomate
