@@ -49,6 +49,21 @@ std::string SummaryLine(std::size_t count) {
     return "No errors. " + std::to_string(count) + " filenames changed.";
 }
 
+std::string TakenBackLine(std::size_t moved) {
+    return moved == 1 ? "1 file has its old name again."
+                      : std::to_string(moved) + " files have their old names again.";
+}
+
+std::string UnaccountedLine(std::size_t count) {
+    return (count == 1 ? std::string("1 file was") : std::to_string(count) + " files were") +
+           " found under neither name; the batch is kept, so that an undo can try again.";
+}
+
+std::string CancelledLine(std::size_t renamed, std::size_t total) {
+    return "Cancelled: " + std::to_string(renamed) + " of " + std::to_string(total) +
+           " files renamed.";
+}
+
 void RenameRule::NewNameInto(std::string& name, std::string_view old_name, std::size_t row) const {
     if (kind == BatchKind::kRemove) {
         const std::size_t skip = count > 0 ? static_cast<std::size_t>(count) : 0;

@@ -34,6 +34,16 @@ std::string ErrorLine(std::size_t position, std::string_view reason, std::string
 // "No errors. 3 filenames changed."
 std::string SummaryLine(std::size_t count);
 
+// What an undo or a take-back came to: "3 files have their old names again."
+std::string TakenBackLine(std::size_t moved);
+
+// Why a taken-back batch stays undoable: `count` of its files were found
+// under neither of their names.
+std::string UnaccountedLine(std::size_t count);
+
+// A batch stopped by the user: "Cancelled: 3 of 10 files renamed."
+std::string CancelledLine(std::size_t renamed, std::size_t total);
+
 // How a batch makes each row's new name from its old one.
 struct RenameRule {
     BatchKind kind = BatchKind::kAdd;

@@ -12,6 +12,10 @@
 #include "ui/prompts.h"
 
 namespace quillomate::ui {
+namespace {
+const QString kBatchHeading =
+    QStringLiteral("Leading numbers could not be added to the following files:");
+}  // namespace
 
 QString TrimControl(const QString& text) {
     qsizetype begin = 0, end = text.size();
@@ -27,10 +31,8 @@ ErrorListWindow::ErrorListWindow(QWidget* parent) : QWidget(parent, Qt::Window) 
 
     auto* heading_strip = new QWidget(this);
     heading_strip->setFixedHeight(22);
-    auto* heading =
-        new QLabel(QStringLiteral("Leading numbers could not be added to the following files:"),
-                   heading_strip);
-    heading->move(4, 2);
+    heading_ = Named(new QLabel(kBatchHeading, heading_strip), "headingLabel");
+    heading_->move(4, 2);
 
     error_text_ = Named(new QPlainTextEdit(this), "errorText");
     QFont fixed(QStringLiteral("Courier New"), 8);
@@ -88,7 +90,15 @@ ErrorListWindow::ErrorListWindow(QWidget* parent) : QWidget(parent, Qt::Window) 
     error_text_->setFocus();
 }
 
-void ErrorListWindow::Clear() { error_text_->clear(); }
+void ErrorListWindow::Clear() {
+    error_text_->clear();
+    SetHeading(kBatchHeading);
+}
+
+void ErrorListWindow::SetHeading(const QString& heading) {
+    heading_->setText(heading);
+    heading_->adjustSize();
+}
 
 void ErrorListWindow::AddLines(const QStringList& lines) {
     if (lines.isEmpty()) return;

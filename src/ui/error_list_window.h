@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QAction;
+class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
@@ -23,7 +24,10 @@ class ErrorListWindow : public QWidget {
 
     // The text's operations used by the batches. Lines end in CR LF; the
     // text box holds them with "\n", and saving writes CR LF.
+    // Empties the text and gives the window the batches' heading again.
     void Clear();
+    // Another heading, for what is not an add or remove batch (an undo).
+    void SetHeading(const QString& heading);
     // Appends lines as a list of lines does: after a line break, or after a
     // break put in first when the user's editing removed the last one.
     void AddLines(const QStringList& lines);
@@ -43,6 +47,7 @@ class ErrorListWindow : public QWidget {
     void ToggleAllowEdit();
     void AskAndSave();
 
+    QLabel* heading_ = nullptr;
     QPlainTextEdit* error_text_ = nullptr;
     QPushButton* additional_tasks_button_ = nullptr;
     QPushButton* ok_button_ = nullptr;

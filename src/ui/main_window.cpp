@@ -32,8 +32,11 @@
 #include "ui/window_bounds.h"
 
 namespace quillomate::ui {
-
 namespace {
+const QString kUndoHeading =
+    QStringLiteral("These files of the last batch could not be given their old names again:");
+const QString kInterruptedHeading = QStringLiteral(
+    "These files of the interrupted batch could not be given their old names again:");
 
 const QString kSection = QStringLiteral("Quillomate");
 // The design's bounds: the outer rectangle, as stored bounds are.
@@ -535,19 +538,25 @@ void MainWindow::UndoLastBatch() {
     const TakeBackReport report = quillomate::UndoLastBatch(
         *environment_.journals, *listing_.Folder(),
         [&](const std::string& line) { lines << QString::fromUtf8(line); });
-    const std::size_t moved = report.moved;
+    if (report.unaccounted > 0)
+        lines << QString::fromStdString(UnaccountedLine(report.unaccounted));
+    error_list_->SetHeading(report.interrupted ? kInterruptedHeading : kUndoHeading);
     error_list_->AddLines(lines);
     RereadListing();
     RefreshListing();
     UpdateUndoAction();
     if (BeepWhenReady()) Beep();
-    if (error_list_->HasErrorLines()) {
+    const QString done = QString::fromStdString(TakenBackLine(report.moved));
+    if (!lines.isEmpty()) {
+        error_list_->AddLine(done);
         error_list_->Show();
         return;
     }
-    ShowMessage(this, QStringLiteral("The last batch was undone: %1 files have their old names "
-                                     "again.")
-                          .arg(moved));
+    ShowMessage(this, (report.interrupted
+                           ? QStringLiteral("The last batch had been interrupted; it was taken "
+                                            "back: %1")
+                           : QStringLiteral("The last batch was undone: %1"))
+                          .arg(done));
 }
 
 void MainWindow::RecoverInterruptedBatches() {
@@ -556,6 +565,7 @@ void MainWindow::RecoverInterruptedBatches() {
     QStringList lines;
     const auto sink = [&](const std::string& line) { lines << QString::fromUtf8(line); };
     bool first = true;
+    std::size_t taken_back = 0, moved = 0;
     for (UnfinishedBatch& batch : FindUnfinishedBatches(store, environment_.fs)) {
         // Newest first: a take-back before this one may have moved its files
         // back under its new names.
@@ -579,16 +589,29 @@ void MainWindow::RecoverInterruptedBatches() {
                       .arg(folder)
                       .arg(batch.renamed)
                       .arg(batch.record.items.size()));
-        SettleUnfinishedBatch(store, environment_.fs, batch.record, take_back, sink);
-    }
-    if (!lines.isEmpty()) {
-        error_list_->Clear();
-        error_list_->AddLines(lines);
-        error_list_->Show();
+        const TakeBackReport report =
+            SettleUnfinishedBatch(store, environment_.fs, batch.record, take_back, sink);
+        if (report.unaccounted > 0)
+            lines << QString::fromStdString(UnaccountedLine(report.unaccounted));
+        if (take_back) {
+            ++taken_back;
+            moved += report.moved;
+        }
     }
     RereadListing();
     RefreshListing();
     UpdateUndoAction();
+    if (taken_back == 0 && lines.isEmpty()) return;
+    const QString done = QString::fromStdString(TakenBackLine(moved));
+    if (!lines.isEmpty()) {
+        error_list_->Clear();
+        error_list_->SetHeading(kInterruptedHeading);
+        error_list_->AddLines(lines);
+        error_list_->AddLine(done);
+        error_list_->Show();
+        return;
+    }
+    ShowMessage(this, QStringLiteral("The interrupted batch was taken back: %1").arg(done));
 }
 
 void MainWindow::RestartStartNumberTimer() {

@@ -471,10 +471,42 @@ class MainWindowTest : public WindowFixture {
         QVERIFY(prompts->questions.front().contains(photos));
         QVERIFY(prompts->questions.front().contains(QStringLiteral("3 of 3 files")));
         QCOMPARE(FilesIn(photos), (QStringList{"a.jpg", "b.jpg", "c.jpg", "notes.txt"}));
+        QCOMPARE(prompts->messages,
+                 QStringList{"The interrupted batch was taken back: 3 files have their old "
+                             "names again."});
         // Settled: not offered again.
         prompts->Reset();
         mainWindow().RecoverInterruptedBatches();
         QVERIFY(prompts->questions.isEmpty());
+        QVERIFY(prompts->messages.isEmpty());
+    }
+
+    void anUndoThatLeavesFilesSaysSoUnderItsOwnHeading() {
+        Open();
+        windows->ClickFolder("Photos");
+        Find<QPushButton>(mainWindow(), "addButton")->click();
+        QFile::remove(photos + "/0001_c.jpg");
+        Touch(photos + "/b.jpg");  // its old name is taken
+        prompts->Reset();
+        QTest::keyClick(&mainWindow(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(FilesIn(photos), (QStringList{"0002_b.jpg", "a.jpg", "b.jpg", "notes.txt"}));
+        QCOMPARE(windows->errors().Text(),
+                 QStringLiteral(
+                     "000: Not found under its new name, left as it is: \"0001_c.jpg\" => "
+                     "\"c.jpg\"\r\n"
+                     "001: File with the same name already exists: \"0002_b.jpg\" => \"b.jpg\"\r\n"
+                     "1 file was found under neither name; the batch is kept, so that an undo "
+                     "can try again.\r\n"
+                     "1 file has its old name again.\r\n"));
+        QCOMPARE(Find<QLabel>(windows->errors(), "headingLabel")->text(),
+                 QStringLiteral(
+                     "These files of the last batch could not be given their old names again:"));
+        QVERIFY(windows->errors().isVisible());
+        QVERIFY(prompts->messages.isEmpty());
+        // The next batch has the batches' heading again.
+        Find<QPushButton>(mainWindow(), "addButton")->click();
+        QCOMPARE(Find<QLabel>(windows->errors(), "headingLabel")->text(),
+                 QStringLiteral("Leading numbers could not be added to the following files:"));
     }
 
     void addWithAnErrorShowsTheListAndKeepsTheOldNames() {
