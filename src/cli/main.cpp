@@ -1,6 +1,7 @@
 // quillomate-cli: the numbering engine from a shell, a script or over ssh.
 // Exit status: 0 every file renamed (or would be), 1 some failed, 2 bad usage.
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -125,7 +126,8 @@ int CarryOut(const Plan& plan) {
 
 int Add(const std::string& dir, const std::string& pattern, const std::string& mask,
         const std::string& order, bool invert, const std::string& start_text, bool dry_run) {
-    const std::int32_t start = IntegerOption("--start", start_text);
+    // As the window's start field: a negative start counts from 0.
+    const std::int32_t start = std::max(IntegerOption("--start", start_text), 0);
     if (const auto bad = FirstForbiddenInMask(mask))
         throw UsageError{std::string("--mask: a file name cannot hold \"") + mask[*bad] + "\""};
     Folder folder = Open(dir, pattern);
@@ -181,7 +183,7 @@ int Main(int argc, char** argv) {
         ->check(CLI::IsMember({"date", "name", "taken"}))
         ->capture_default_str();
     add->add_flag("--invert", invert, "newest first");
-    add->add_option("--start", start, "the first number (\"$10\" and \"0x10\" are hexadecimal)")
+    add->add_option("--start", start, "the first number, below 0 is 0 (\"$10\", \"0x10\": hex)")
         ->capture_default_str();
     add->add_flag("--dry-run", dry_run, "print the plan, rename nothing");
 

@@ -32,12 +32,17 @@ std::string ReadFile(const std::string& path) {
 
 class CliTest : public ::testing::Test {
   protected:
-    CliTest() {
-        // Dates set apart so that the date order is not the name order.
-        MakeFile("b.jpg", 1700000000);
-        MakeFile("a.jpg", 1700000600);
-        MakeFile("c.JPG", 1700001200);
-        MakeFile("notes.txt", 1700000000);
+    CliTest() { MakeFiles(); }
+
+    // In `dir` or a new folder of it. Dates set apart so that the date order
+    // is not the name order.
+    void MakeFiles(const std::string& folder = {}) {
+        const std::string in = folder.empty() ? "" : folder + "/";
+        if (!folder.empty()) dir.MakeFolder(folder);
+        MakeFile(in + "b.jpg", 1700000000);
+        MakeFile(in + "a.jpg", 1700000600);
+        MakeFile(in + "c.JPG", 1700001200);
+        MakeFile(in + "notes.txt", 1700000000);
     }
 
     void MakeFile(const std::string& name, std::time_t when) {
@@ -51,9 +56,10 @@ class CliTest : public ::testing::Test {
         return Outcome{status, ReadFile(state / "out"), ReadFile(state / "err")};
     }
 
-    Names OnDisk() const {
+    Names OnDisk(const std::string& folder = {}) const {
         Names names;
-        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        for (const auto& entry :
+             std::filesystem::directory_iterator(folder.empty() ? dir.path() : dir / folder))
             names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
@@ -180,6 +186,43 @@ TEST_F(CliTest, CommandLinesAndWhatTheyDo) {
             EXPECT_EQ(run.err.substr(0, run.err.find("Run '")), c.err);
         else
             EXPECT_EQ(run.err.substr(0, c.err.size()), c.err);
+    }
+}
+
+// Dry runs and bad usage, each in a folder of its own: a file renamed means
+// a real batch ran.
+TEST_F(CliTest, CommandLinesThatRenameNothing) {
+    const std::string d = "DIR";  // the case's own folder
+    const std::string hint = "Run 'quillomate-cli --help' for usage.\n";
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out;  // exact
+        std::string err;  // exact; with status 2 the hint line follows
+    };
+    const Case cases[] = {
+        // A negative start counts from 0, as in the window.
+        {{"add", d, "--start", "-3", "--pattern", "*.jpg", "--dry-run"},
+         0,
+         "b.jpg\t0000_b.jpg\na.jpg\t0001_a.jpg\nc.JPG\t0002_c.JPG\n",
+         ""},
+        {{"add", d, "--start=-0x10", "--pattern=a*", "--dry-run"}, 0, "a.jpg\t0000_a.jpg\n", ""},
+        {{"add", d, "--start=0", "--pattern=a*", "--dry-run"}, 0, "a.jpg\t0000_a.jpg\n", ""},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        const std::string folder = "case" + std::to_string(++number);
+        MakeFiles(folder);
+        std::vector<std::string> args = c.args;
+        std::replace(args.begin(), args.end(), d, dir / folder);
+        std::string line;
+        for (const std::string& arg : args) line += " [" + arg + "]";
+        SCOPED_TRACE(line);
+        const Outcome run = Cli(args);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, c.err + (c.status == 2 ? hint : ""));
+        EXPECT_EQ(OnDisk(folder), (Names{"a.jpg", "b.jpg", "c.JPG", "notes.txt"}));
     }
 }
 
