@@ -255,6 +255,16 @@ int Main(std::vector<std::string> words) {
     } catch (const CLI::Success& done) {
         return app.exit(done);  // --help, --version
     } catch (const CLI::ParseError& error) {
+        // CLI11 would say that a subcommand is required, or list the words:
+        // a word in front of the subcommand is an unknown option or names
+        // no subcommand.
+        const auto unplaced = app.remaining();
+        if (!unplaced.empty()) {
+            const std::string& word = unplaced.front();
+            return UsageFailure(
+                (word.starts_with("-") ? "unknown option \"" : "unknown subcommand \"") + word +
+                "\"");
+        }
         return UsageFailure(error.what());
     }
     try {

@@ -272,6 +272,11 @@ TEST_F(CliTest, CommandLinesThatRenameNothing) {
          2,
          "",
          "quillomate-cli: --dry-run takes no value: \"--dry-run=0\"\n"},
+        // Before the subcommand: say which word is wrong.
+        {{"--bogus"}, 2, "", "quillomate-cli: unknown option \"--bogus\"\n"},
+        {{"-x", "add", d}, 2, "", "quillomate-cli: unknown option \"-x\"\n"},
+        {{"frobnicate", d}, 2, "", "quillomate-cli: unknown subcommand \"frobnicate\"\n"},
+        {{}, 2, "", "quillomate-cli: A subcommand is required\n"},
     };
     int number = 0;
     for (const Case& c : cases) {
