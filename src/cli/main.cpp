@@ -217,6 +217,10 @@ int Main(std::vector<std::string> words) {
         "folder, in the order of the files' dates, names or capture times; or takes "
         "leading characters off again.",
         kProgram};
+    app.footer(
+        "Examples:\n"
+        "  quillomate-cli add ~/Pictures/Trip --order taken --start 10 --dry-run\n"
+        "  quillomate-cli remove ~/Pictures/Trip --count 5");
     app.set_version_flag("--version", kVersion);
     app.require_subcommand(1);
     app.fallthrough(false);
@@ -235,12 +239,13 @@ int Main(std::vector<std::string> words) {
         ->capture_default_str();
     add->add_flag("--invert", invert, "newest first");
     add->add_option("--start", start, "the first number, below 0 is 0 (\"$10\", \"0x10\": hex)")
+        ->type_name("NUMBER")
         ->capture_default_str();
     add->add_flag("--dry-run", dry_run, "print the plan, rename nothing");
 
     CLI::App* remove = app.add_subcommand("remove", "take leading characters off the names");
     remove->add_option("DIR", dir, "the folder")->required();
-    remove->add_option("--count", count, "how many characters")->required();
+    remove->add_option("--count", count, "how many characters")->type_name("NUMBER")->required();
     remove->add_option("--pattern", pattern, "which files")->capture_default_str();
     remove->add_flag("--dry-run", dry_run, "print the plan, rename nothing");
 
@@ -252,8 +257,15 @@ int Main(std::vector<std::string> words) {
     for (std::string& word : words) pointers.push_back(word.data());
     try {
         app.parse(static_cast<int>(pointers.size()), pointers.data());
+    } catch (const CLI::CallForHelp&) {
+        // The program's own help shows every subcommand's options too.
+        if (app.get_subcommands().empty()) {
+            std::cout << app.help("", CLI::AppFormatMode::All);
+            return 0;
+        }
+        return app.exit(CLI::CallForHelp());
     } catch (const CLI::Success& done) {
-        return app.exit(done);  // --help, --version
+        return app.exit(done);  // --version
     } catch (const CLI::ParseError& error) {
         // CLI11 would say that a subcommand is required, or list the words:
         // a word in front of the subcommand is an unknown option or names

@@ -334,11 +334,13 @@ TEST_F(CliTest, AFolderNamedInAnyScriptIsFound) {
     EXPECT_EQ(run.out, "\xc3\xa9t\xc3\xa9.jpg\t0001_\xc3\xa9t\xc3\xa9.jpg\n");
 }
 
-TEST_F(CliTest, HelpNamesEverySubcommand) {
+TEST_F(CliTest, HelpNamesEverySubcommandAndWhatItsOptionsTake) {
     const Outcome run = Cli({"--help"});
     EXPECT_EQ(run.status, 0);
-    for (const char* word : {"add", "remove", "undo", "--version"})
+    for (const char* word : {"add", "remove", "undo", "--version", "--start NUMBER",
+                             "--count NUMBER", "below 0 is 0", "Examples:"})
         EXPECT_NE(run.out.find(word), std::string::npos) << word;
+    EXPECT_EQ(run.out.find("TEXT=1"), std::string::npos);
 }
 
 }  // namespace
