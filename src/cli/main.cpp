@@ -1,6 +1,7 @@
 // quillomate-cli: the numbering engine from a shell, a script or over ssh.
 // Exit status: 0 every file renamed (or would be), 1 some failed, 2 bad usage.
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -125,7 +126,8 @@ int CarryOut(const Plan& plan) {
 
 int Add(const std::string& dir, const std::string& pattern, const std::string& mask,
         const std::string& order, bool invert, const std::string& start_text, bool dry_run) {
-    const std::int32_t start = IntegerOption("--start", start_text);
+    // As the window's start field: a negative start counts from 0.
+    const std::int32_t start = std::max(IntegerOption("--start", start_text), 0);
     if (const auto bad = FirstForbiddenInMask(mask))
         throw UsageError{std::string("--mask: a file name cannot hold \"") + mask[*bad] + "\""};
     Folder folder = Open(dir, pattern);
@@ -158,12 +160,67 @@ int Undo(const std::string& dir) {
     return failures == 0 ? 0 : 1;
 }
 
-int Main(int argc, char** argv) {
+bool IsOptionWord(const CLI::App& command, const std::string& word) {
+    return word.starts_with("--") ||
+           (word.size() > 1 && word[0] == '-' && command.get_option_no_throw(word) != nullptr);
+}
+
+// CLI11 takes the word after an option as its value whatever it is, and reads
+// "--mask=" as "--mask" without a value and so takes the next word: either
+// way "--dry-run" could become a mask and a real batch run. So a value is the
+// text after "=" as it stands, empty included, or the next word unless that
+// is an option word ("-3" is a number, not an option). A flag takes no value:
+// "--dry-run=false" would run a real batch. Returns what is wrong, if
+// anything; an empty "--mask=" comes back as two words, "--mask" and "".
+std::optional<std::string> CheckOptionValues(CLI::App& app, std::vector<std::string>& words) {
+    CLI::App* command = &app;
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        const std::string word = words[i];
+        if (word == "--") break;  // the rest are folders
+        if (!word.starts_with("-")) {
+            if (command == &app) {
+                const auto named = app.get_subcommands(
+                    [&word](const CLI::App* sub) { return sub->check_name(word); });
+                if (!named.empty()) command = named.front();
+            }
+            continue;
+        }
+        const std::size_t equals = word.starts_with("--") ? word.find('=') : std::string::npos;
+        const std::string name = word.substr(0, equals);
+        const CLI::Option* option = command->get_option_no_throw(name);
+        if (option == nullptr) continue;  // CLI11 names it
+        const bool takes_value = option->get_items_expected_max() > 0;
+        if (equals != std::string::npos) {
+            if (!takes_value) return name + " takes no value: \"" + word + "\"";
+            if (equals + 1 == word.size()) {
+                words[i] = name;
+                words.insert(words.begin() + static_cast<std::ptrdiff_t>(++i), std::string());
+            }
+        } else if (takes_value && i + 1 < words.size()) {
+            if (IsOptionWord(*command, words[i + 1]))
+                return name + " needs a value, not \"" + words[i + 1] + "\"";
+            ++i;  // its value, whatever it looks like
+        }
+    }
+    return std::nullopt;
+}
+
+int UsageFailure(const std::string& message) {
+    std::fprintf(stderr, "%s: %s\nRun '%s --help' for usage.\n", kProgram, message.c_str(),
+                 kProgram);
+    return 2;
+}
+
+int Main(std::vector<std::string> words) {
     CLI::App app{
         "Puts a running number in front of the name of every matching file of a "
         "folder, in the order of the files' dates, names or capture times; or takes "
         "leading characters off again.",
         kProgram};
+    app.footer(
+        "Examples:\n"
+        "  quillomate-cli add ~/Pictures/Trip --order taken --start 10 --dry-run\n"
+        "  quillomate-cli remove ~/Pictures/Trip --count 5");
     app.set_version_flag("--version", kVersion);
     app.require_subcommand(1);
     app.fallthrough(false);
@@ -181,27 +238,46 @@ int Main(int argc, char** argv) {
         ->check(CLI::IsMember({"date", "name", "taken"}))
         ->capture_default_str();
     add->add_flag("--invert", invert, "newest first");
-    add->add_option("--start", start, "the first number (\"$10\" and \"0x10\" are hexadecimal)")
+    add->add_option("--start", start, "the first number, below 0 is 0 (\"$10\", \"0x10\": hex)")
+        ->type_name("NUMBER")
         ->capture_default_str();
     add->add_flag("--dry-run", dry_run, "print the plan, rename nothing");
 
     CLI::App* remove = app.add_subcommand("remove", "take leading characters off the names");
     remove->add_option("DIR", dir, "the folder")->required();
-    remove->add_option("--count", count, "how many characters")->required();
+    remove->add_option("--count", count, "how many characters")->type_name("NUMBER")->required();
     remove->add_option("--pattern", pattern, "which files")->capture_default_str();
     remove->add_flag("--dry-run", dry_run, "print the plan, rename nothing");
 
     CLI::App* undo = app.add_subcommand("undo", "take back the last batch run on the folder");
     undo->add_option("DIR", dir, "the folder")->required();
 
+    if (const auto wrong = CheckOptionValues(app, words)) return UsageFailure(*wrong);
+    std::vector<char*> pointers;
+    for (std::string& word : words) pointers.push_back(word.data());
     try {
-        app.parse(argc, argv);
+        app.parse(static_cast<int>(pointers.size()), pointers.data());
+    } catch (const CLI::CallForHelp&) {
+        // The program's own help shows every subcommand's options too.
+        if (app.get_subcommands().empty()) {
+            std::cout << app.help("", CLI::AppFormatMode::All);
+            return 0;
+        }
+        return app.exit(CLI::CallForHelp());
     } catch (const CLI::Success& done) {
-        return app.exit(done);  // --help, --version
+        return app.exit(done);  // --version
     } catch (const CLI::ParseError& error) {
-        std::fprintf(stderr, "%s: %s\nRun '%s --help' for usage.\n", kProgram, error.what(),
-                     kProgram);
-        return 2;
+        // CLI11 would say that a subcommand is required, or list the words:
+        // a word in front of the subcommand is an unknown option or names
+        // no subcommand.
+        const auto unplaced = app.remaining();
+        if (!unplaced.empty()) {
+            const std::string& word = unplaced.front();
+            return UsageFailure(
+                (word.starts_with("-") ? "unknown option \"" : "unknown subcommand \"") + word +
+                "\"");
+        }
+        return UsageFailure(error.what());
     }
     try {
         if (add->parsed()) return Add(dir, pattern, mask, order, invert, start, dry_run);
@@ -221,8 +297,5 @@ int Main(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     quillomate::ReturnBigBlocksAtOnce();
-    std::vector<std::string> words = quillomate::CommandLineWords(argc, argv);
-    std::vector<char*> pointers;
-    for (std::string& word : words) pointers.push_back(word.data());
-    return quillomate::Main(static_cast<int>(pointers.size()), pointers.data());
+    return quillomate::Main(quillomate::CommandLineWords(argc, argv));
 }

@@ -32,12 +32,17 @@ std::string ReadFile(const std::string& path) {
 
 class CliTest : public ::testing::Test {
   protected:
-    CliTest() {
-        // Dates set apart so that the date order is not the name order.
-        MakeFile("b.jpg", 1700000000);
-        MakeFile("a.jpg", 1700000600);
-        MakeFile("c.JPG", 1700001200);
-        MakeFile("notes.txt", 1700000000);
+    CliTest() { MakeFiles(); }
+
+    // In `dir` or a new folder of it. Dates set apart so that the date order
+    // is not the name order.
+    void MakeFiles(const std::string& folder = {}) {
+        const std::string in = folder.empty() ? "" : folder + "/";
+        if (!folder.empty()) dir.MakeFolder(folder);
+        MakeFile(in + "b.jpg", 1700000000);
+        MakeFile(in + "a.jpg", 1700000600);
+        MakeFile(in + "c.JPG", 1700001200);
+        MakeFile(in + "notes.txt", 1700000000);
     }
 
     void MakeFile(const std::string& name, std::time_t when) {
@@ -51,9 +56,10 @@ class CliTest : public ::testing::Test {
         return Outcome{status, ReadFile(state / "out"), ReadFile(state / "err")};
     }
 
-    Names OnDisk() const {
+    Names OnDisk(const std::string& folder = {}) const {
         Names names;
-        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        for (const auto& entry :
+             std::filesystem::directory_iterator(folder.empty() ? dir.path() : dir / folder))
             names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
@@ -183,6 +189,112 @@ TEST_F(CliTest, CommandLinesAndWhatTheyDo) {
     }
 }
 
+// Dry runs and bad usage, each in a folder of its own: a file renamed means
+// a real batch ran.
+TEST_F(CliTest, CommandLinesThatRenameNothing) {
+    const std::string d = "DIR";  // the case's own folder
+    const std::string hint = "Run 'quillomate-cli --help' for usage.\n";
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out;  // exact
+        std::string err;  // exact; with status 2 the hint line follows
+    };
+    const Case cases[] = {
+        // A value after "=" is taken as it stands; an empty one is a value
+        // too: a mask without digit places, a pattern that matches nothing.
+        {{"add", d, "--mask=", "--dry-run"},
+         0,
+         "b.jpg\t1b.jpg\na.jpg\t2a.jpg\nc.JPG\t3c.JPG\n",
+         ""},
+        {{"add", d, "--pattern=", "--dry-run"}, 0, "", ""},
+        {{"remove", d, "--count=1", "--pattern=", "--dry-run"}, 0, "", ""},
+        {{"add", d, "--mask", "", "--dry-run"},
+         0,
+         "b.jpg\t1b.jpg\na.jpg\t2a.jpg\nc.JPG\t3c.JPG\n",
+         ""},
+        // A word beginning with "-" that is no option is a value.
+        {{"add", d, "--mask", "-0", "--pattern", "?.jpg", "--dry-run"},
+         0,
+         "b.jpg\t-1b.jpg\na.jpg\t-2a.jpg\nc.JPG\t-3c.JPG\n",
+         ""},
+        {{"add", d, "--mask=--", "--pattern=a*", "--dry-run"}, 0, "a.jpg\t1--a.jpg\n", ""},
+        // A negative start counts from 0, as in the window.
+        {{"add", d, "--start", "-3", "--pattern", "*.jpg", "--dry-run"},
+         0,
+         "b.jpg\t0000_b.jpg\na.jpg\t0001_a.jpg\nc.JPG\t0002_c.JPG\n",
+         ""},
+        {{"add", d, "--start=-0x10", "--pattern=a*", "--dry-run"}, 0, "a.jpg\t0000_a.jpg\n", ""},
+        {{"add", d, "--start=0", "--pattern=a*", "--dry-run"}, 0, "a.jpg\t0000_a.jpg\n", ""},
+        // An option word is never a value.
+        {{"add", d, "--mask", "--dry-run"},
+         2,
+         "",
+         "quillomate-cli: --mask needs a value, not \"--dry-run\"\n"},
+        {{"add", d, "--pattern", "--invert", "--dry-run"},
+         2,
+         "",
+         "quillomate-cli: --pattern needs a value, not \"--invert\"\n"},
+        {{"add", d, "--order", "--dry-run"},
+         2,
+         "",
+         "quillomate-cli: --order needs a value, not \"--dry-run\"\n"},
+        {{"add", d, "--start", "-h", "--dry-run"},
+         2,
+         "",
+         "quillomate-cli: --start needs a value, not \"-h\"\n"},
+        {{"add", d, "--mask", "--", "--dry-run"},
+         2,
+         "",
+         "quillomate-cli: --mask needs a value, not \"--\"\n"},
+        {{"add", d, "--mask", "--unknown", "--dry-run"},
+         2,
+         "",
+         "quillomate-cli: --mask needs a value, not \"--unknown\"\n"},
+        {{"remove", d, "--count", "--dry-run"},
+         2,
+         "",
+         "quillomate-cli: --count needs a value, not \"--dry-run\"\n"},
+        {{"remove", d, "--count", "1", "--pattern", "--dry-run"},
+         2,
+         "",
+         "quillomate-cli: --pattern needs a value, not \"--dry-run\"\n"},
+        // Flags take no value: "--dry-run=false" must not run a real batch.
+        {{"add", d, "--dry-run=false"},
+         2,
+         "",
+         "quillomate-cli: --dry-run takes no value: \"--dry-run=false\"\n"},
+        {{"add", d, "--invert=", "--dry-run"},
+         2,
+         "",
+         "quillomate-cli: --invert takes no value: \"--invert=\"\n"},
+        {{"remove", d, "--count=1", "--dry-run=0"},
+         2,
+         "",
+         "quillomate-cli: --dry-run takes no value: \"--dry-run=0\"\n"},
+        // Before the subcommand: say which word is wrong.
+        {{"--bogus"}, 2, "", "quillomate-cli: unknown option \"--bogus\"\n"},
+        {{"-x", "add", d}, 2, "", "quillomate-cli: unknown option \"-x\"\n"},
+        {{"frobnicate", d}, 2, "", "quillomate-cli: unknown subcommand \"frobnicate\"\n"},
+        {{}, 2, "", "quillomate-cli: A subcommand is required\n"},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        const std::string folder = "case" + std::to_string(++number);
+        MakeFiles(folder);
+        std::vector<std::string> args = c.args;
+        std::replace(args.begin(), args.end(), d, dir / folder);
+        std::string line;
+        for (const std::string& arg : args) line += " [" + arg + "]";
+        SCOPED_TRACE(line);
+        const Outcome run = Cli(args);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, c.err + (c.status == 2 ? hint : ""));
+        EXPECT_EQ(OnDisk(folder), (Names{"a.jpg", "b.jpg", "c.JPG", "notes.txt"}));
+    }
+}
+
 TEST_F(CliTest, FailuresGoToStandardErrorOneLineEach) {
     // A line break is no character of a Windows name: there a blank stands in.
     const bool windows = testing::OnWindows();
@@ -222,11 +334,13 @@ TEST_F(CliTest, AFolderNamedInAnyScriptIsFound) {
     EXPECT_EQ(run.out, "\xc3\xa9t\xc3\xa9.jpg\t0001_\xc3\xa9t\xc3\xa9.jpg\n");
 }
 
-TEST_F(CliTest, HelpNamesEverySubcommand) {
+TEST_F(CliTest, HelpNamesEverySubcommandAndWhatItsOptionsTake) {
     const Outcome run = Cli({"--help"});
     EXPECT_EQ(run.status, 0);
-    for (const char* word : {"add", "remove", "undo", "--version"})
+    for (const char* word : {"add", "remove", "undo", "--version", "--start NUMBER",
+                             "--count NUMBER", "below 0 is 0", "Examples:"})
         EXPECT_NE(run.out.find(word), std::string::npos) << word;
+    EXPECT_EQ(run.out.find("TEXT=1"), std::string::npos);
 }
 
 }  // namespace
