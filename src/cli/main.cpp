@@ -2,6 +2,7 @@
 // Exit status: 0 every file renamed (or would be), 1 some failed, 2 bad usage.
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -86,6 +87,9 @@ Folder Open(const std::string& path, const std::string& pattern) {
     return folder;
 }
 
+// Set by Ctrl+C or SIGTERM: the batch ends after the rename in progress.
+std::atomic<bool> stop_requested{false};
+
 // One line per file: old name, new name, and the error line where the
 // rename would fail, separated by tabs (names have theirs escaped).
 int PrintPlan(const Plan& plan) {
@@ -100,7 +104,9 @@ int PrintPlan(const Plan& plan) {
             line += plan.PredictedErrorLine(i);
         }
         line += '\n';
-        std::fwrite(line.data(), 1, line.size(), stdout);
+        // A reader that went away (`| head`) or Ctrl+C: nothing more to say.
+        if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size() || stop_requested)
+            return 1;
     }
     return plan.failures == 0 ? 0 : 1;
 }
@@ -114,14 +120,37 @@ int CarryOut(const Plan& plan) {
         ++failures;
         std::fprintf(stderr, "%s\n", line.c_str());
     };
-    CarryOutPlan(plan, error, journals.get(), [&](std::size_t tried) { progress.Update(tried); });
+    std::size_t tried = 0;
+    const std::size_t renamed = CarryOutPlan(
+        plan, error, journals.get(),
+        [&](std::size_t done) {
+            tried = done;
+            progress.Update(done);
+        },
+        &stop_requested);
     progress.Clear();
+    if (tried < plan.Size()) {
+        std::printf("%s\n", CancelledLine(renamed, plan.Size()).c_str());
+        std::printf("'%s undo' takes them back.\n", kProgram);
+        return 1;
+    }
     if (failures == 0) {
         std::printf("%s\n", SummaryLine(plan.Size()).c_str());
         return 0;
     }
     std::printf("%zu of %zu renames failed.\n", failures, plan.Size());
     return 1;
+}
+
+// A batch of this folder that was cut short is still to be settled: a new
+// one on top would make the way back longer.
+void WarnOfInterruptedBatch(Folder& folder, const std::string& dir) {
+    const auto journals = MakeUserJournalStore();
+    if (HasInterruptedBatch(*journals, *folder.listing->Folder()))
+        std::fprintf(stderr,
+                     "%s: warning: a batch on this folder was interrupted and is not settled; "
+                     "'%s undo %s' takes it back.\n",
+                     kProgram, kProgram, dir.c_str());
 }
 
 int Add(const std::string& dir, const std::string& pattern, const std::string& mask,
@@ -131,6 +160,7 @@ int Add(const std::string& dir, const std::string& pattern, const std::string& m
     if (const auto bad = FirstForbiddenInMask(mask))
         throw UsageError{std::string("--mask: a file name cannot hold \"") + mask[*bad] + "\""};
     Folder folder = Open(dir, pattern);
+    WarnOfInterruptedBatch(folder, dir);
     const int index = order == "date" ? 0 : order == "name" ? 1 : 2;
     Plan plan = MakeAddPlan(BuildOrderedList(*folder.listing, index, invert, {}), mask, start,
                             *folder.listing->Entries());
@@ -142,6 +172,7 @@ int Remove(const std::string& dir, const std::string& pattern, const std::string
     const std::int32_t count = IntegerOption("--count", count_text);
     if (count <= 0) throw UsageError{"--count: must be 1 or more"};
     Folder folder = Open(dir, pattern);
+    WarnOfInterruptedBatch(folder, dir);
     Plan plan = MakeRemovePlan(BuildOrderedList(*folder.listing, 1, false, {}), count,
                                *folder.listing->Entries());
     return dry_run ? PrintPlan(plan) : CarryOut(plan);
@@ -151,13 +182,21 @@ int Undo(const std::string& dir) {
     Folder folder = Open(dir, "*");
     auto journals = MakeUserJournalStore();
     std::size_t failures = 0;
-    const TakeBackReport report =
-        UndoLastBatch(*journals, *folder.listing->Folder(), [&](const std::string& line) {
+    const TakeBackReport report = UndoLastBatch(
+        *journals, *folder.listing->Folder(),
+        [&](const std::string& line) {
             ++failures;
             std::fprintf(stderr, "%s\n", line.c_str());
-        });
-    std::printf("%zu files have their old names again.\n", report.moved);
-    return failures == 0 ? 0 : 1;
+        },
+        &stop_requested);
+    if (report.interrupted)
+        std::printf("The last batch on this folder had been interrupted; it was taken back.\n");
+    if (report.unaccounted > 0)
+        std::fprintf(stderr, "%s\n", UnaccountedLine(report.unaccounted).c_str());
+    if (report.stopped)
+        std::printf("Cancelled: the batch stays undoable, '%s undo' goes on.\n", kProgram);
+    std::printf("%s\n", TakenBackLine(report.moved).c_str());
+    return failures == 0 && report.Complete() ? 0 : 1;
 }
 
 bool IsOptionWord(const CLI::App& command, const std::string& word) {
@@ -279,6 +318,7 @@ int Main(std::vector<std::string> words) {
         }
         return UsageFailure(error.what());
     }
+    StopOnInterrupt(stop_requested);
     try {
         if (add->parsed()) return Add(dir, pattern, mask, order, invert, start, dry_run);
         if (remove->parsed()) return Remove(dir, pattern, count, dry_run);

@@ -353,16 +353,18 @@ TakeBackReport TakeBack(JournalStore& store, Directory& folder,
         return report;
     }
 
+    std::size_t tried = 0;
     report.moved = RenameInOrder(
         folder, BackRows(items, back), BatchKind::kUndo, &store,
         [&](std::size_t k, const JournalItem& row, bool renamed) {
+            ++tried;
             if (!renamed)
                 lines.emplace_back(back[k], ErrorLine(back[k], FailureReason(&folder, row.new_name),
                                                       row.old_name, row.new_name));
         },
         stop);
     // A take-back cut short leaves files under their new names: not done.
-    if (stop != nullptr && *stop) report.unaccounted += back.size() - report.moved;
+    report.stopped = tried < back.size();
     flush_lines();
     return report;
 }
@@ -531,7 +533,7 @@ TakeBackReport SettleIn(JournalStore& store, Directory* folder, const JournalRec
     report.interrupted = true;
     // Files it could not find stay findable through the journal. One taken
     // back is no batch for a later undo.
-    if (report.unaccounted == 0)
+    if (report.Complete())
         store.Append(record.name,
                      take_back && folder != nullptr ? "\nclosed\nundone\n" : "\nclosed\n");
     return report;
@@ -567,6 +569,16 @@ bool HasUndoableBatch(JournalStore& store, const Directory& folder) {
     return false;
 }
 
+bool HasInterruptedBatch(JournalStore& store, const Directory& folder) {
+    const FileIdentity id = folder.FolderIdentity();
+    const std::vector<std::string> names = store.Names();
+    for (auto name = names.rbegin(); name != names.rend(); ++name) {
+        const auto look = LookAt(store, *name);
+        if (look && look->header_read && look->header.folder.SameFile(id)) return !look->settled;
+    }
+    return false;
+}
+
 TakeBackReport UndoLastBatch(JournalStore& store, Directory& folder, const LineSink& errors,
                              StopFlag stop) {
     const FileIdentity id = folder.FolderIdentity();
@@ -588,7 +600,7 @@ TakeBackReport UndoLastBatch(JournalStore& store, Directory& folder, const LineS
         }
         TakeBackReport report =
             TakeBack(store, folder, record.items, record.started_ns, errors, stop);
-        if (report.unaccounted == 0) store.Append(record.name, "\nundone\n");
+        if (report.Complete()) store.Append(record.name, "\nundone\n");
         return report;
     }
     throw BatchNotStarted("There is no batch to undo in this folder.");

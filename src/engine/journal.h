@@ -120,11 +120,17 @@ std::optional<JournalRecord> LastUndoableBatch(JournalStore& store, const Direct
 // counts here; the undo itself passes over it.
 bool HasUndoableBatch(JournalStore& store, const Directory& folder);
 
+// Whether the last batch on `folder` was cut short and is not settled yet.
+bool HasInterruptedBatch(JournalStore& store, const Directory& folder);
+
 // What taking a batch back came to.
 struct TakeBackReport {
     std::size_t moved = 0;        // files that have their old names again
     std::size_t unaccounted = 0;  // files under neither name: the journal stays open for them
     bool interrupted = false;     // the batch taken back had been cut short
+    bool stopped = false;         // by `stop`, before every file was back
+    // Whether the batch was wholly taken back, and so is no longer undoable.
+    bool Complete() const { return unaccounted == 0 && !stopped; }
 };
 
 // Takes back the last batch on `folder`: every file still under its new name

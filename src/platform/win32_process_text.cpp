@@ -30,4 +30,19 @@ bool StandardErrorIsTerminal() {
     return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
 }
 
+namespace {
+std::atomic<bool>* stop_flag = nullptr;
+
+BOOL WINAPI Interrupted(DWORD) {
+    // The second one goes to the default handler, which ends the program.
+    if (stop_flag->exchange(true)) return FALSE;
+    return TRUE;
+}
+}  // namespace
+
+void StopOnInterrupt(std::atomic<bool>& stop) {
+    stop_flag = &stop;
+    SetConsoleCtrlHandler(Interrupted, TRUE);
+}
+
 }  // namespace quillomate

@@ -1,0 +1,116 @@
+// quillomate-cli stopped mid-batch, as a user stops it: Ctrl+C (SIGINT),
+// SIGTERM, or killed outright; then its undo, run as a user runs it.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "cli/run_program.h"
+#include "engine/temp_folder.h"
+
+namespace quillomate {
+namespace {
+
+constexpr int kFiles = 20000;
+
+std::string ReadFile(const std::string& path) {
+    std::stringstream content;
+    content << std::ifstream(path).rdbuf();
+    return content.str();
+}
+
+// How many names of the folder begin with a number the batch gave them.
+int Numbered(const std::string& folder) {
+    int numbered = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        numbered += entry.path().filename().string().starts_with("0") ? 1 : 0;
+    return numbered;
+}
+
+class InterruptTest : public ::testing::TestWithParam<int> {
+  protected:
+    InterruptTest() {
+        for (int i = 0; i < kFiles; ++i) dir.Write("f" + std::to_string(i) + ".jpg", "x");
+    }
+
+    // Starts an add batch and sends `signal` once its first rename is done.
+    // Returns the exit status, or -signal when the signal ended it.
+    int AddAndSignal(int signal) {
+        const pid_t child = fork();
+        if (child == 0) {
+            setenv("XDG_STATE_HOME", state.path().c_str(), 1);
+            freopen((state / "out").c_str(), "w", stdout);
+            freopen((state / "err").c_str(), "w", stderr);
+            execl(QUILLOMATE_CLI, QUILLOMATE_CLI, "add", dir.path().c_str(), "--order", "name",
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!std::filesystem::exists(dir / "00001_f0.jpg") &&
+               !std::filesystem::exists(dir / "0001_f0.jpg") &&
+               std::chrono::steady_clock::now() < give_up)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        kill(child, signal);
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    }
+
+    int Cli(const std::vector<std::string>& args) {
+        return testing::RunProgram(QUILLOMATE_CLI, args, state.path(), state / "out",
+                                   state / "err");
+    }
+
+    testing::TempFolder dir, state;
+};
+
+TEST_P(InterruptTest, AStoppedBatchSaysSoAndIsTakenBackWhole) {
+    const int signal = GetParam();
+    const int status = AddAndSignal(signal);
+    const int numbered = Numbered(dir.path());
+    ASSERT_GT(numbered, 0);
+    ASSERT_LT(numbered, kFiles) << "the batch ended before the signal: nothing was tested";
+    if (signal == SIGKILL) {
+        EXPECT_EQ(status, -SIGKILL);
+    } else {
+        EXPECT_EQ(status, 1);
+        EXPECT_NE(ReadFile(state / "out")
+                      .find("Cancelled: " + std::to_string(numbered) + " of " +
+                            std::to_string(kFiles) + " files renamed."),
+                  std::string::npos)
+            << ReadFile(state / "out");
+    }
+
+    // A new batch on top is warned of the unsettled one (a killed batch's
+    // journal is not closed; a stopped one's is).
+    EXPECT_EQ(Cli({"add", dir.path(), "--dry-run"}), 0);
+    EXPECT_EQ(ReadFile(state / "err").find("was interrupted") != std::string::npos,
+              signal == SIGKILL);
+
+    EXPECT_EQ(Cli({"undo", dir.path()}), 0) << ReadFile(state / "err");
+    const std::string out = ReadFile(state / "out");
+    EXPECT_NE(out.find(std::to_string(numbered) + " files have their old names again."),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("interrupted") != std::string::npos, signal == SIGKILL) << out;
+    EXPECT_EQ(Numbered(dir.path()), 0);
+    EXPECT_TRUE(std::filesystem::exists(dir / "f0.jpg"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, InterruptTest, ::testing::Values(SIGINT, SIGTERM, SIGKILL),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == SIGINT    ? "CtrlC"
+                                                : info.param == SIGTERM ? "Term"
+                                                                        : "Kill");
+                         });
+
+}  // namespace
+}  // namespace quillomate
