@@ -33,6 +33,12 @@ std::string ExifSegment(std::vector<std::pair<unsigned, std::string>> tags);
 std::string Jpeg(const std::string& taken = {}, const std::string& subsec = {},
                  const std::string& offset = {});
 
+// A 1x1 PNG with the TIFF structure `tiff` in an eXIf chunk.
+std::string Png(const std::string& tiff);
+// A lossless 1x1 WebP with an EXIF chunk of `exif_payload` (a TIFF
+// structure, with or without "Exif\0\0" before it).
+std::string Webp(const std::string& exif_payload);
+
 // Writes a file and gives it a modification time (seconds since 1970 UTC).
 void Put(const TempFolder& folder, const std::string& name, const std::string& bytes,
          std::time_t modified);
