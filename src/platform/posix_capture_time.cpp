@@ -44,8 +44,11 @@ class DescriptorIo final : public Exiv2::BasicIo {
     void transfer(Exiv2::BasicIo&) override { throw Exiv2::Error(Exiv2::kerFunctionNotSupported); }
 
     Exiv2::DataBuf read(long count) override {
-        Exiv2::DataBuf buffer(count);
-        const long got = read(buffer.pData_, count);
+        // A damaged length field may ask for gigabytes: never more than is left.
+        const long left = static_cast<long>(size_ - std::min(position_, size_));
+        if (count <= 0 || left == 0) return Exiv2::DataBuf();
+        Exiv2::DataBuf buffer(std::min(count, left));
+        const long got = read(buffer.pData_, buffer.size_);
         buffer.size_ = got;
         return buffer;
     }
@@ -77,8 +80,8 @@ class DescriptorIo final : public Exiv2::BasicIo {
         long base = 0;
         if (from == cur) base = static_cast<long>(position_);
         if (from == end) base = static_cast<long>(size_);
-        const long to = base + offset;
-        if (to < 0) return 1;
+        long to = 0;
+        if (__builtin_add_overflow(base, offset, &to) || to < 0) return 1;
         if (static_cast<std::size_t>(to) > size_) {
             eof_ = true;
             return 1;
@@ -160,24 +163,28 @@ std::optional<CaptureTime> ReadOne(int dirfd, const std::string& name) {
     struct stat st {};
     // Only plain files: a FIFO or device under a listed name must not block
     // or be read.
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-        try {
-            Exiv2::BasicIo::AutoPtr io(
-                new DescriptorIo(fd, static_cast<std::size_t>(st.st_size), name));
-            Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(io);
-            image->readMetadata();
-            time = TagTime(image->exifData());
-        } catch (...) {
-            // Not an image Exiv2 knows, or a damaged one: the caller falls
-            // back to the modification time.
-            time.reset();
-        }
-    }
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        time = ReadCaptureTime(fd, static_cast<std::size_t>(st.st_size), name);
     close(fd);
     return time;
 }
 
 }  // namespace
+
+std::optional<CaptureTime> ReadCaptureTime(int fd, std::size_t size, const std::string& name) {
+    SetUpExiv2Once();
+    try {
+        Exiv2::BasicIo::AutoPtr io(new DescriptorIo(fd, size, name));
+        // Null for a type Exiv2 does not know (HEIC, CR3, PDF, text).
+        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(io);
+        if (image.get() == nullptr) return std::nullopt;
+        image->readMetadata();
+        return TagTime(image->exifData());
+    } catch (...) {
+        // A damaged file: the caller falls back to the modification time.
+        return std::nullopt;
+    }
+}
 
 std::vector<std::optional<CaptureTime>> ReadCaptureTimes(int dirfd,
                                                          const std::vector<std::string>& names) {
