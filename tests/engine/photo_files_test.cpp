@@ -2,6 +2,7 @@
 // EXIF block built byte by byte (photo_fixtures.h), a PNG tagged through
 // Exiv2, and files Exiv2 cannot read; Exiv2 itself is the oracle.
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -216,6 +217,64 @@ TEST(PhotoFilesTest, FilesExiv2CannotReadHaveNoCaptureTime) {
     ASSERT_EQ(times.size(), cases.size());
     for (std::size_t i = 0; i < cases.size(); ++i)
         EXPECT_EQ(times[i], std::nullopt) << cases[i].first;
+}
+
+// A raw photo that another program cuts short while it is read: the reader
+// was told the size before the cut, maps that much, and the parser reaches
+// pages past the new end of the file.
+TEST(PhotoFilesTest, ARawCutShortWhileReadHasNoTime) {
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    // IFD0, the Exif IFD and DateTimeOriginal's text on the first page;
+    // SubSecTimeOriginal's text three pages on.
+    const std::string subsec = std::string("123456789") + '\0';
+    std::string raw = ExifTiff({{0x9003, "2024:06:12 10:00:40"}, {0x9291, "123456789"}});
+    const std::size_t subsec_at = raw.size() - subsec.size();
+    const std::size_t offset_field = 8 + 18 + 2 + 12 + 8;  // the second Exif tag's value
+    ASSERT_EQ(raw.substr(subsec_at), subsec);
+    ASSERT_EQ(static_cast<unsigned char>(raw[offset_field]), subsec_at);
+    const std::size_t far = 3 * page;
+    raw = raw.substr(0, subsec_at) + std::string(far - subsec_at, '\0') + subsec;
+    for (int i = 0; i < 4; ++i) raw[offset_field + i] = static_cast<char>((far >> (8 * i)) & 0xFF);
+
+    struct Case {
+        const char* what;
+        std::size_t cut_to;
+        std::optional<CaptureTime> time;
+    };
+    const Case cases[] = {
+        {"whole", raw.size(), WallClockTime(2024, 6, 12, 10, 0, 40, 123456789)},
+        {"cut after the first page", page, std::nullopt},
+        {"cut just after the date", subsec_at, std::nullopt},
+        {"cut inside the last page", far + 2, std::nullopt},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        folder.Write("cut.cr2", raw);
+        const int fd = open((folder / "cut.cr2").c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(ftruncate(fd, static_cast<off_t>(c.cut_to)), 0);
+        EXPECT_EQ(ReadCaptureTime(fd, raw.size(), "cut.cr2"), c.time);
+        close(fd);
+    }
+}
+
+TEST(PhotoFilesDeathTest, ASigbusOutsideTheReadersMappingsStillEndsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TempFolder folder;
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    folder.Write("photo.tif", ExifTiff(kBurst) + std::string(2 * page, '\0'));
+    const int fd = open((folder / "photo.tif").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    // Reading a TIFF maps it: the reader's handler is in place from here on.
+    ASSERT_EQ(ReadCaptureTime(fd, 2 * page, "photo.tif"), kBurstTime);
+    const auto* mapped =
+        static_cast<const volatile char*>(mmap(nullptr, 2 * page, PROT_READ, MAP_PRIVATE, fd, 0));
+    ASSERT_NE(mapped, MAP_FAILED);
+    ASSERT_EQ(ftruncate(fd, 0), 0);
+    EXPECT_DEATH(static_cast<void>(mapped[page]), "");
+    munmap(const_cast<char*>(mapped), 2 * page);
+    close(fd);
 }
 
 // The fixtures Exiv2 reads kBurstTime from, each in a format it knows.
