@@ -149,6 +149,51 @@ TEST(SystemCaptureTimeTest, AFolderOfPhotosGivesEachFilesOwnTime) {
     }
 }
 
+// Files without EXIF take their whole modification time, on the cameras'
+// clock: sub-seconds count, and so do years no date key holds. The tests run
+// with TZ=UTC, where that clock is UTC.
+TEST(SystemCaptureTimeTest, ModificationTimesJoinCaptureTimesInOneTimeline) {
+    struct Case {
+        const char* name;
+        std::string taken, subsec;  // EXIF; none when empty
+        std::time_t modified;
+        long nanoseconds;
+    };
+    const std::time_t copy = testing::Utc(2024, 6, 20, 12, 0, 0);
+    // In the order "Date taken" gives; the names are not in that order.
+    const Case cases[] = {
+        {"k.jpg", "1965:06:01 08:00:00", "", copy, 0},
+        {"c.jpg", "1969:12:31 23:59:59", "4", copy, 0},
+        {"j.jpg", "", "", testing::Utc(1969, 12, 31, 23, 59, 59), 500000000},
+        {"a.jpg", "", "", testing::Utc(1975, 3, 1, 12, 0, 0), 0},
+        {"h.jpg", "1979:12:31 23:59:59", "", copy, 0},
+        {"e.jpg", "2024:06:12 10:00:00", "05", copy, 0},
+        {"b.jpg", "", "", testing::Utc(2024, 6, 12, 10, 0, 0), 300000000},
+        {"i.jpg", "2024:06:12 10:00:00", "5", copy, 0},
+        {"d.jpg", "2024:06:12 10:00:01", "", copy, 0},
+        {"l.jpg", "", "", testing::Utc(2024, 6, 12, 10, 0, 1), 100000000},
+        {"f.jpg", "2100:01:01 00:00:00", "", copy, 0},
+        {"g.jpg", "", "", testing::Utc(2108, 1, 1, 0, 0, 0), 0},
+        {"m.jpg", "2150:01:01 00:00:00", "", copy, 0},
+    };
+    TempFolder folder;
+    Names ascending;
+    for (const Case& c : cases) {
+        folder.Write(c.name, c.taken.empty() ? Jpeg() : Jpeg(c.taken, c.subsec));
+        folder.SetModified(c.name, c.modified, c.nanoseconds);
+        ascending.push_back(c.name);
+    }
+    const auto fs = MakeSystemFileSystem();
+    const auto collation = MakeLocaleCollation();
+    Listing listing(*fs, *collation);
+    listing.ApplyFilePath(folder.path());
+    listing.SetPatternText("*.jpg");
+    ASSERT_EQ(listing.Count(), std::size(cases));
+    EXPECT_EQ(BuildOrderedList(listing, 2, false, {}).names.Strings(), ascending);
+    EXPECT_EQ(BuildOrderedList(listing, 2, true, {}).names.Strings(),
+              Names(ascending.rbegin(), ascending.rend()));
+}
+
 TEST(SystemCaptureTimeTest, TheTakenOrderOfATripIsTheOrderOfItsTimes) {
     testing::ListedTrip trip(600, 3);
     ASSERT_EQ(trip.by_name.size(), trip.times.size());

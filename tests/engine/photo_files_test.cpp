@@ -107,7 +107,7 @@ TEST(PhotoFilesTest, OrdersAFolderOfMixedFilesByWhenTheyWereTaken) {
 }
 
 // The oracle: what Exiv2 itself reports for each file, through its own file
-// access, the modification time (to its even second) where it reports none.
+// access, the modification time where it reports none.
 CaptureTime ReportedTime(const std::string& path) {
     auto image = Exiv2::ImageFactory::open(path);
     image->readMetadata();
@@ -116,7 +116,7 @@ CaptureTime ReportedTime(const std::string& path) {
     if (date == exif.end()) {
         struct stat st {};
         stat(path.c_str(), &st);
-        return CaptureTime{st.st_mtime - st.st_mtime % 2, 0};
+        return CaptureTime{st.st_mtim.tv_sec, static_cast<std::uint32_t>(st.st_mtim.tv_nsec)};
     }
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
     EXPECT_EQ(std::sscanf(date->toString().c_str(), "%d:%d:%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s),

@@ -183,7 +183,7 @@ std::map<std::string, CaptureTime> MakeTrip(const TempFolder& folder, int count,
                     : Jpeg(),
                 modified);
             truth[leaf] = has_exif ? CaptureTime{clock, static_cast<std::uint32_t>(sub) * 10000000u}
-                                   : CaptureTime{modified - modified % 2, 0};
+                                   : CaptureTime{modified, 0};
         }
     }
     return truth;

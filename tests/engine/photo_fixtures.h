@@ -50,8 +50,7 @@ std::time_t Utc(int y, int mo, int d, int h, int mi, int s);
 // camera whose counter wraps past 9999, a phone, a second camera whose clock
 // runs 3 minutes behind, bursts told apart by sub-seconds, exports without
 // EXIF; the files copied from the card in random order. Returns each file's
-// capture time, or its modification time (to its even second) where it has
-// none.
+// capture time, or its modification time where it has none.
 std::map<std::string, CaptureTime> MakeTrip(const TempFolder& folder, int count, unsigned seed);
 
 // A trip made in a folder of its own and listed ("*.jpg") on the system.
