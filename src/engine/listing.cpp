@@ -162,18 +162,20 @@ const std::vector<CaptureTime>& Listing::TakenTimes() {
     const LongWork notice(*this);
     std::vector<std::optional<CaptureTime>> read;
     if (folder_) read = folder_->CaptureTimes(names_.Strings());
-    std::vector<CaptureTime> times;
-    times.reserve(names_.size());
-    for (std::size_t i = 0; i < names_.size(); ++i) {
-        if (i < read.size() && read[i]) {
-            times.push_back(*read[i]);
-        } else if (date_keys_) {
-            times.push_back(TimeOfDateKey((*date_keys_)[i]));
-        } else {
-            times.push_back(
-                TimeOfDateKey(folder_ ? folder_->DateKey(std::string(names_[i])) : kNoDate));
+    std::vector<CaptureTime> times(names_.size(), kUnknownTime);
+    // The others take their full modification time on the same clock: a date
+    // key would lose the sub-seconds and every year outside 1980..2107.
+    ShareAmongCores(names_.size(), kFilesPerRun, [&](std::size_t begin, std::size_t end) {
+        std::string name;
+        for (std::size_t i = begin; i < end; ++i) {
+            if (i < read.size() && read[i]) {
+                times[i] = *read[i];
+                continue;
+            }
+            name = names_[i];
+            if (folder_) times[i] = folder_->ModifiedTime(name).value_or(kUnknownTime);
         }
-    }
+    });
     taken_times_ = std::move(times);
     return *taken_times_;
 }

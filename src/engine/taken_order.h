@@ -1,9 +1,10 @@
-// The "Date taken" order: capture times, the date key's time where a file
+// The "Date taken" order: capture times, the modification time where a file
 // has none, in one timeline.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -11,9 +12,10 @@
 
 namespace quillomate {
 
-// The time of a date key (a DOS local date and time). A key without a usable
-// date (kNoDate) comes before every real time: nothing is known of it.
-CaptureTime TimeOfDateKey(std::int32_t key);
+// The time of a file that has neither a capture time nor a modification time
+// (gone since the folder was read): before every real time, as nothing is
+// known of it.
+inline constexpr CaptureTime kUnknownTime{std::numeric_limits<std::int64_t>::min(), 0};
 
 // Element i of the result is the index, in `times`, of the name that goes to
 // position i: earliest first, latest first with `invert`. Equal times keep

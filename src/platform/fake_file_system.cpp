@@ -28,6 +28,16 @@ class FakeDirectory final : public Directory {
         return entry->date;
     }
 
+    // The fake's clock is UTC: the wall-clock time is modified_ns's.
+    std::optional<CaptureTime> ModifiedTime(const std::string& name) override {
+        const FakeEntry* entry = Entry(name);
+        if (entry == nullptr || entry->kind == FakeKind::kFolder) return std::nullopt;
+        constexpr std::int64_t kNs = 1000000000;
+        const std::int64_t ns = entry->modified_ns;
+        const std::int64_t seconds = ns / kNs - (ns % kNs < 0 ? 1 : 0);
+        return CaptureTime{seconds, static_cast<std::uint32_t>(ns - seconds * kNs)};
+    }
+
     std::vector<std::optional<CaptureTime>> CaptureTimes(
         const std::vector<std::string>& names) override {
         ++fs_.capture_reads;

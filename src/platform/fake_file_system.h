@@ -24,7 +24,7 @@ struct FakeEntry {
     std::int32_t date = 0;
     std::uint64_t inode = 0;           // given by AddFile; kept through renames
     std::int64_t size = 0;             // change it and the time to stand for an edit
-    std::int64_t modified_ns = 0;      // last-write time; the date key is `date`
+    std::int64_t modified_ns = 0;      // last-write time (UTC); the date key is `date`
     std::optional<CaptureTime> taken;  // what the file's EXIF would say
 };
 
@@ -90,6 +90,9 @@ class ForwardingDirectory : public Directory {
         return real_->ForEachEntry(add);
     }
     std::int32_t DateKey(const std::string& name) override { return real_->DateKey(name); }
+    std::optional<CaptureTime> ModifiedTime(const std::string& name) override {
+        return real_->ModifiedTime(name);
+    }
     std::vector<std::optional<CaptureTime>> CaptureTimes(
         const std::vector<std::string>& names) override {
         return real_->CaptureTimes(names);

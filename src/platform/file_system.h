@@ -69,6 +69,12 @@ class Directory {
     // entered), so that keys never invert across a change of clock.
     virtual std::int32_t DateKey(const std::string& name) = 0;
 
+    // The last-write time as the local clock showed it (DateKey's UTC
+    // offset), sub-seconds and any year included: the timeline of capture
+    // times, for the files that have none. nullopt for a missing name or a
+    // folder.
+    virtual std::optional<CaptureTime> ModifiedTime(const std::string& name) = 0;
+
     // The capture time written in each file (EXIF DateTimeOriginal with
     // SubSecTimeOriginal), element i for names[i]; nullopt where a file has
     // none or cannot be read. Reads every file: the caller keeps the result.

@@ -1,11 +1,15 @@
 #include "platform/posix_capture_time.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <exiv2/exiv2.hpp>
 #include <mutex>
@@ -14,6 +18,93 @@
 
 namespace quillomate {
 namespace {
+
+// The place of one registered mapping.
+struct MappedRange {
+    std::atomic<bool> taken{false};
+    std::atomic<std::uintptr_t> begin{0};
+    std::atomic<std::uintptr_t> end{0};
+    std::atomic<bool> cut{false};
+};
+
+// Exiv2's TIFF parser (raws: CR2, NEF, ARW, DNG, ...) reads through a mapping
+// of the whole file. When another program cuts the file short meanwhile, a
+// page past the new end raises SIGBUS. Reading whole raws instead would cost
+// tens of megabytes each where only the metadata's pages are touched. So each
+// mapping is registered here, and a SIGBUS inside one gets a page of zeros
+// mapped over the faulting page: the parse ends on zeros, and its result is
+// thrown away as the mapping is marked cut short. Any other SIGBUS goes to
+// the handler there was before (AddressSanitizer's, or the default).
+class CutShortMappings {
+  public:
+    using Slot = MappedRange;
+
+    // Null when every place is taken.
+    static Slot* Register(const void* at, std::size_t size) {
+        InstallOnce();
+        for (Slot& slot : slots_) {
+            bool free = false;
+            if (!slot.taken.compare_exchange_strong(free, true)) continue;
+            const auto begin = reinterpret_cast<std::uintptr_t>(at);
+            slot.cut = false;
+            slot.end = begin + size;
+            slot.begin = begin;  // last: from here on the handler sees it whole
+            return &slot;
+        }
+        return nullptr;
+    }
+
+    // Before the mapping goes: its addresses may be another's next.
+    static bool Unregister(Slot& slot) {
+        slot.begin = 0;
+        slot.end = 0;
+        const bool cut = slot.cut;
+        slot.taken = false;
+        return cut;
+    }
+
+  private:
+    static void InstallOnce() {
+        static std::once_flag once;
+        std::call_once(once, [] {
+            page_ = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+            struct sigaction action {};
+            action.sa_sigaction = OnSigbus;
+            action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+            sigemptyset(&action.sa_mask);
+            sigaction(SIGBUS, &action, &previous_);
+        });
+    }
+
+    static void OnSigbus(int signal, siginfo_t* info, void* context) {
+        const auto at = reinterpret_cast<std::uintptr_t>(info->si_addr);
+        for (Slot& slot : slots_) {
+            const std::uintptr_t begin = slot.begin;
+            if (begin == 0 || at < begin || at >= slot.end) continue;
+            // The raw system call: nothing a library may have wrapped.
+            const long zeros = syscall(SYS_mmap, at & ~(page_ - 1), page_, PROT_READ,
+                                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+            if (zeros == -1) break;
+            slot.cut = true;
+            return;
+        }
+        if (previous_.sa_flags & SA_SIGINFO) {
+            previous_.sa_sigaction(signal, info, context);
+        } else if (previous_.sa_handler != SIG_DFL && previous_.sa_handler != SIG_IGN) {
+            previous_.sa_handler(signal);
+        } else {
+            // The default action: a fault strikes again on return, a signal
+            // sent by another process is sent on.
+            ::signal(SIGBUS, SIG_DFL);
+            if (info->si_code <= 0) raise(SIGBUS);
+        }
+    }
+
+    static constexpr std::size_t kSlots = 256;
+    static inline Slot slots_[kSlots];
+    static inline struct sigaction previous_ {};
+    static inline std::uintptr_t page_ = 4096;
+};
 
 // Exiv2 reading from a descriptor already open relative to the folder, so
 // that the file read is the listed one even when the current directory moves.
@@ -44,8 +135,11 @@ class DescriptorIo final : public Exiv2::BasicIo {
     void transfer(Exiv2::BasicIo&) override { throw Exiv2::Error(Exiv2::kerFunctionNotSupported); }
 
     Exiv2::DataBuf read(long count) override {
-        Exiv2::DataBuf buffer(count);
-        const long got = read(buffer.pData_, count);
+        // A damaged length field may ask for gigabytes: never more than is left.
+        const long left = static_cast<long>(size_ - std::min(position_, size_));
+        if (count <= 0 || left == 0) return Exiv2::DataBuf();
+        Exiv2::DataBuf buffer(std::min(count, left));
+        const long got = read(buffer.pData_, buffer.size_);
         buffer.size_ = got;
         return buffer;
     }
@@ -77,8 +171,8 @@ class DescriptorIo final : public Exiv2::BasicIo {
         long base = 0;
         if (from == cur) base = static_cast<long>(position_);
         if (from == end) base = static_cast<long>(size_);
-        const long to = base + offset;
-        if (to < 0) return 1;
+        long to = 0;
+        if (__builtin_add_overflow(base, offset, &to) || to < 0) return 1;
         if (static_cast<std::size_t>(to) > size_) {
             eof_ = true;
             return 1;
@@ -90,17 +184,49 @@ class DescriptorIo final : public Exiv2::BasicIo {
 
     Exiv2::byte* mmap(bool writeable) override {
         if (writeable) throw Exiv2::Error(Exiv2::kerFunctionNotSupported);
-        if (mapped_ == nullptr && size_ > 0) {
-            void* at = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd_, 0);
-            if (at == MAP_FAILED) throw Exiv2::Error(Exiv2::kerCallFailed);
+        if (mapped_ != nullptr || !copy_.empty()) return Mapped();
+        if (size_ == 0) return nullptr;
+        void* at = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd_, 0);
+        if (at == MAP_FAILED) throw Exiv2::Error(Exiv2::kerCallFailed);
+        slot_ = CutShortMappings::Register(at, size_);
+        if (slot_ != nullptr) {
             mapped_ = at;
+            return Mapped();
         }
-        return static_cast<Exiv2::byte*>(mapped_);
+        // No place to register it (hundreds of readers at once): a copy,
+        // which a cut cannot spoil.
+        ::munmap(at, size_);
+        copy_.resize(size_);
+        std::size_t got = 0;
+        while (got < size_) {
+            const ssize_t n = pread(fd_, copy_.data() + got, size_ - got, static_cast<off_t>(got));
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        cut_short_ = got < size_;
+        return Mapped();
     }
     int munmap() override {
-        if (mapped_ != nullptr) ::munmap(mapped_, size_);
+        if (mapped_ != nullptr) {
+            if (CutShortMappings::Unregister(*slot_)) cut_short_ = true;
+            // A cut inside the last page read raises no signal: the kernel
+            // shows zeros past the end of the file there.
+            struct stat st {};
+            if (fstat(fd_, &st) != 0 || static_cast<std::size_t>(st.st_size) < size_)
+                cut_short_ = true;
+            ::munmap(mapped_, size_);
+        }
         mapped_ = nullptr;
+        slot_ = nullptr;
+        std::vector<Exiv2::byte>().swap(copy_);
         return 0;
+    }
+
+    // True when the file held less than its size while it was mapped: what
+    // was parsed then is not the file's. Lets the mapping go.
+    bool CutShort() {
+        munmap();
+        return cut_short_;
     }
 
     long tell() const override { return static_cast<long>(position_); }
@@ -111,6 +237,10 @@ class DescriptorIo final : public Exiv2::BasicIo {
     std::string path() const override { return name_; }
 
   private:
+    Exiv2::byte* Mapped() {
+        return mapped_ != nullptr ? static_cast<Exiv2::byte*>(mapped_) : copy_.data();
+    }
+
     bool Fill() {
         block_.resize(kBlock);
         const ssize_t got = pread(fd_, block_.data(), kBlock, static_cast<off_t>(position_));
@@ -134,6 +264,9 @@ class DescriptorIo final : public Exiv2::BasicIo {
     std::size_t block_start_ = 0;
     std::size_t block_size_ = 0;
     void* mapped_ = nullptr;
+    CutShortMappings::Slot* slot_ = nullptr;
+    std::vector<Exiv2::byte> copy_;
+    bool cut_short_ = false;
 };
 
 void SetUpExiv2Once() {
@@ -160,24 +293,31 @@ std::optional<CaptureTime> ReadOne(int dirfd, const std::string& name) {
     struct stat st {};
     // Only plain files: a FIFO or device under a listed name must not block
     // or be read.
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-        try {
-            Exiv2::BasicIo::AutoPtr io(
-                new DescriptorIo(fd, static_cast<std::size_t>(st.st_size), name));
-            Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(io);
-            image->readMetadata();
-            time = TagTime(image->exifData());
-        } catch (...) {
-            // Not an image Exiv2 knows, or a damaged one: the caller falls
-            // back to the modification time.
-            time.reset();
-        }
-    }
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        time = ReadCaptureTime(fd, static_cast<std::size_t>(st.st_size), name);
     close(fd);
     return time;
 }
 
 }  // namespace
+
+std::optional<CaptureTime> ReadCaptureTime(int fd, std::size_t size, const std::string& name) {
+    SetUpExiv2Once();
+    try {
+        auto* file = new DescriptorIo(fd, size, name);
+        Exiv2::BasicIo::AutoPtr io(file);
+        // Null for a type Exiv2 does not know (HEIC, CR3, PDF, text).
+        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(io);
+        if (image.get() == nullptr) return std::nullopt;
+        image->readMetadata();
+        // The image owns `file` until it goes.
+        if (file->CutShort()) return std::nullopt;
+        return TagTime(image->exifData());
+    } catch (...) {
+        // A damaged file: the caller falls back to the modification time.
+        return std::nullopt;
+    }
+}
 
 std::vector<std::optional<CaptureTime>> ReadCaptureTimes(int dirfd,
                                                          const std::vector<std::string>& names) {

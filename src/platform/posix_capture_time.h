@@ -1,6 +1,7 @@
 // Capture times of the files of a folder open as `dirfd`, through libexiv2.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,5 +15,9 @@ namespace quillomate {
 // is damaged. Reads over all the machine's cores. Prints nothing.
 std::vector<std::optional<CaptureTime>> ReadCaptureTimes(int dirfd,
                                                          const std::vector<std::string>& names);
+
+// The capture time of the plain file open as `fd`, taken to hold `size`
+// bytes (as fstat said: the file may shrink meanwhile). `name` only names it.
+std::optional<CaptureTime> ReadCaptureTime(int fd, std::size_t size, const std::string& name);
 
 }  // namespace quillomate

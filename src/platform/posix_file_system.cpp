@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <vector>
@@ -46,6 +47,14 @@ std::int32_t PackDosDate(std::time_t t, long utc_offset) {
                               (static_cast<std::uint32_t>(tm.tm_min) << 5) |
                               static_cast<std::uint32_t>(second / 2);
     return static_cast<std::int32_t>(key);
+}
+
+CaptureTime WallClockOf(const timespec& t, long utc_offset) {
+    std::int64_t seconds = 0;
+    // Only a file system's nonsense reaches the ends of the range: it stays there.
+    if (__builtin_add_overflow(std::int64_t{t.tv_sec}, std::int64_t{utc_offset}, &seconds))
+        seconds = utc_offset < 0 ? INT64_MIN : INT64_MAX;
+    return CaptureTime{seconds, static_cast<std::uint32_t>(t.tv_nsec)};
 }
 
 // A path the kernel takes as it stands: a NUL would cut it short.
@@ -156,6 +165,13 @@ class PosixDirectory final : public Directory {
         struct stat st {};
         if (fstatat(fd_, name.c_str(), &st, 0) != 0 || S_ISDIR(st.st_mode)) return kNoDate;
         return PackDosDate(st.st_mtim.tv_sec, utc_offset_);
+    }
+
+    std::optional<CaptureTime> ModifiedTime(const std::string& name) override {
+        if (!IsBareName(name)) return std::nullopt;
+        struct stat st {};
+        if (fstatat(fd_, name.c_str(), &st, 0) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
+        return WallClockOf(st.st_mtim, utc_offset_);
     }
 
     std::int32_t DateKeyAndIdentity(const std::string& name,

@@ -1,7 +1,9 @@
 #include <windows.h>
 
 #include <array>
+#include <cstdint>
 #include <cwctype>
+#include <optional>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -57,6 +59,18 @@ std::int32_t PackDosDate(const FILETIME& utc, std::int64_t utc_offset) {
     WORD date = 0, time = 0;
     if (!FileTimeToDosDateTime(&local, &date, &time)) return kNoDate;
     return static_cast<std::int32_t>((std::uint32_t{date} << 16) | time);
+}
+
+// A FILETIME moved by `utc_offset` ticks, as a wall-clock time.
+CaptureTime WallClockOf(const FILETIME& utc, std::int64_t utc_offset) {
+    const std::int64_t ticks = Ticks(utc) + utc_offset - kUnixEpochTicks;
+    std::int64_t seconds = ticks / 10000000;
+    std::int64_t rest = ticks % 10000000;
+    if (rest < 0) {
+        --seconds;
+        rest += 10000000;
+    }
+    return CaptureTime{seconds, static_cast<std::uint32_t>(rest * 100)};
 }
 
 class Handle {
@@ -149,20 +163,14 @@ class Win32Directory final : public Directory {
     }
 
     std::int32_t DateKey(const std::string& name) override {
-        const std::wstring path = PathOf(name);
-        WIN32_FILE_ATTRIBUTE_DATA data{};
-        if (path.empty() || !GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
-            return kNoDate;
-        FILETIME written = data.ftLastWriteTime;
-        DWORD attributes = data.dwFileAttributes;
-        if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-            BY_HANDLE_FILE_INFORMATION target{};
-            if (!FollowLink(path, target)) return kNoDate;
-            written = target.ftLastWriteTime;
-            attributes = target.dwFileAttributes;
-        }
-        if (attributes & FILE_ATTRIBUTE_DIRECTORY) return kNoDate;
-        return PackDosDate(written, utc_offset_);
+        const std::optional<FILETIME> written = LastWrite(name);
+        return written ? PackDosDate(*written, utc_offset_) : kNoDate;
+    }
+
+    std::optional<CaptureTime> ModifiedTime(const std::string& name) override {
+        const std::optional<FILETIME> written = LastWrite(name);
+        if (!written) return std::nullopt;
+        return WallClockOf(*written, utc_offset_);
     }
 
     std::int32_t DateKeyAndIdentity(const std::string& name,
@@ -275,6 +283,25 @@ class Win32Directory final : public Directory {
                             static_cast<std::int64_t>((std::uint64_t{info.nFileSizeHigh} << 32) |
                                                       info.nFileSizeLow),
                             (Ticks(info.ftLastWriteTime) - kUnixEpochTicks) * 100};
+    }
+
+    // The last-write time of what the name leads to (links followed);
+    // nullopt for a missing name or a folder.
+    std::optional<FILETIME> LastWrite(const std::string& name) const {
+        const std::wstring path = PathOf(name);
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        if (path.empty() || !GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
+            return std::nullopt;
+        FILETIME written = data.ftLastWriteTime;
+        DWORD attributes = data.dwFileAttributes;
+        if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+            BY_HANDLE_FILE_INFORMATION target{};
+            if (!FollowLink(path, target)) return std::nullopt;
+            written = target.ftLastWriteTime;
+            attributes = target.dwFileAttributes;
+        }
+        if (attributes & FILE_ATTRIBUTE_DIRECTORY) return std::nullopt;
+        return written;
     }
 
     // The long path of a bare name of this folder; empty for anything else.

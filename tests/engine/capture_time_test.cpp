@@ -21,28 +21,9 @@ using testing::ExifTiff;
 using testing::Jpeg;
 using testing::kTinyJpegBody;
 using testing::kTinyPng;
+using testing::Png;
 using testing::TempFolder;
-
-std::string Png(const std::string& tiff) {
-    std::string chunk;
-    for (int i = 3; i >= 0; --i)
-        chunk.push_back(static_cast<char>((tiff.size() >> (8 * i)) & 0xFF));
-    chunk += "eXIf" + tiff + std::string(4, '\0');  // the CRC is not checked
-    // After IHDR, before IDAT.
-    return kTinyPng.substr(0, 33) + chunk + kTinyPng.substr(33);
-}
-
-std::string Webp(const std::string& exif_payload) {
-    const auto le32 = [](std::size_t v) {
-        std::string out;
-        for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-        return out;
-    };
-    std::string chunks = "VP8L" + le32(5) + std::string("\x2f\0\0\0\0", 5) + '\0';
-    chunks += "EXIF" + le32(exif_payload.size()) + exif_payload;
-    if (exif_payload.size() % 2 != 0) chunks.push_back('\0');
-    return "RIFF" + le32(4 + chunks.size()) + "WEBP" + chunks;
-}
+using testing::Webp;
 
 const std::vector<std::pair<unsigned, std::string>> kBurst = {{0x9003, "2024:06:12 10:00:40"},
                                                               {0x9291, "25"}};
@@ -166,6 +147,51 @@ TEST(SystemCaptureTimeTest, AFolderOfPhotosGivesEachFilesOwnTime) {
         else
             EXPECT_EQ(times[i], std::nullopt) << names[i];
     }
+}
+
+// Files without EXIF take their whole modification time, on the cameras'
+// clock: sub-seconds count, and so do years no date key holds. The tests run
+// with TZ=UTC, where that clock is UTC.
+TEST(SystemCaptureTimeTest, ModificationTimesJoinCaptureTimesInOneTimeline) {
+    struct Case {
+        const char* name;
+        std::string taken, subsec;  // EXIF; none when empty
+        std::time_t modified;
+        long nanoseconds;
+    };
+    const std::time_t copy = testing::Utc(2024, 6, 20, 12, 0, 0);
+    // In the order "Date taken" gives; the names are not in that order.
+    const Case cases[] = {
+        {"k.jpg", "1965:06:01 08:00:00", "", copy, 0},
+        {"c.jpg", "1969:12:31 23:59:59", "4", copy, 0},
+        {"j.jpg", "", "", testing::Utc(1969, 12, 31, 23, 59, 59), 500000000},
+        {"a.jpg", "", "", testing::Utc(1975, 3, 1, 12, 0, 0), 0},
+        {"h.jpg", "1979:12:31 23:59:59", "", copy, 0},
+        {"e.jpg", "2024:06:12 10:00:00", "05", copy, 0},
+        {"b.jpg", "", "", testing::Utc(2024, 6, 12, 10, 0, 0), 300000000},
+        {"i.jpg", "2024:06:12 10:00:00", "5", copy, 0},
+        {"d.jpg", "2024:06:12 10:00:01", "", copy, 0},
+        {"l.jpg", "", "", testing::Utc(2024, 6, 12, 10, 0, 1), 100000000},
+        {"f.jpg", "2100:01:01 00:00:00", "", copy, 0},
+        {"g.jpg", "", "", testing::Utc(2108, 1, 1, 0, 0, 0), 0},
+        {"m.jpg", "2150:01:01 00:00:00", "", copy, 0},
+    };
+    TempFolder folder;
+    Names ascending;
+    for (const Case& c : cases) {
+        folder.Write(c.name, c.taken.empty() ? Jpeg() : Jpeg(c.taken, c.subsec));
+        folder.SetModified(c.name, c.modified, c.nanoseconds);
+        ascending.push_back(c.name);
+    }
+    const auto fs = MakeSystemFileSystem();
+    const auto collation = MakeLocaleCollation();
+    Listing listing(*fs, *collation);
+    listing.ApplyFilePath(folder.path());
+    listing.SetPatternText("*.jpg");
+    ASSERT_EQ(listing.Count(), std::size(cases));
+    EXPECT_EQ(BuildOrderedList(listing, 2, false, {}).names.Strings(), ascending);
+    EXPECT_EQ(BuildOrderedList(listing, 2, true, {}).names.Strings(),
+              Names(ascending.rbegin(), ascending.rend()));
 }
 
 TEST(SystemCaptureTimeTest, TheTakenOrderOfATripIsTheOrderOfItsTimes) {

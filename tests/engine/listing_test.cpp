@@ -138,6 +138,8 @@ TEST_F(ListingTest, OrderedListFollowsOrderIndexAndInvert) {
     fs.AddFile("/d", "a.jpg", 2);
     fs.AddFile("/d", "b.jpg", 2);
     fs.AddFile("/d", "c.jpg", 1);
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
+        fs.Find("/d", name)->modified_ns = fs.Find("/d", name)->date * 1000000000LL;
     listing.ApplyFilePath("/d");
     listing.SetPatternText("*.jpg");
     int starts = 0, ends = 0;
@@ -154,7 +156,8 @@ TEST_F(ListingTest, OrderedListFollowsOrderIndexAndInvert) {
               (Names{"a.jpg", "b.jpg", "c.jpg"}));
     EXPECT_TRUE(BuildOrderedList(listing, -1, false, notices).names.empty());
     EXPECT_TRUE(BuildOrderedList(listing, 3, false, notices).names.empty());
-    // "Date taken" (no capture times here: the date keys) sends no notices.
+    // "Date taken" (no capture times here: the modification times) sends no
+    // notices.
     EXPECT_EQ(BuildOrderedList(listing, 2, false, notices).names,
               (Names{"c.jpg", "a.jpg", "b.jpg"}));
     EXPECT_EQ(starts, 2);
@@ -176,14 +179,19 @@ TEST_F(ListingTest, DateKeysAreTakenOncePerReadOfTheFolder) {
     fs.AddFile("/d", "a.jpg", 3);
     fs.AddFile("/d", "b.jpg", 2);
     fs.AddFile("/d", "c.jpg", 1);
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
+        fs.Find("/d", name)->modified_ns = fs.Find("/d", name)->date * 1000000000LL;
     listing.ApplyFilePath("/d");
     listing.SetPatternText("*.jpg");
     EXPECT_EQ(BuildOrderedList(listing, 0, false, {}).names, (Names{"c.jpg", "b.jpg", "a.jpg"}));
+    EXPECT_EQ(BuildOrderedList(listing, 2, false, {}).names, (Names{"c.jpg", "b.jpg", "a.jpg"}));
     EXPECT_EQ(fs.date_keys, 3);
 
-    // Orders built again (the refresh of a keystroke) use the kept keys, also
-    // where "Date taken" falls back to them; the files' dates as read stand.
+    // Orders built again (the refresh of a keystroke) use the kept keys, and
+    // "Date taken" the modification times read with the capture times; the
+    // files' dates as read stand.
     fs.Find("/d", "c.jpg")->date = 9;
+    fs.Find("/d", "c.jpg")->modified_ns = 9000000000LL;
     EXPECT_EQ(BuildOrderedList(listing, 0, true, {}).names, (Names{"a.jpg", "b.jpg", "c.jpg"}));
     EXPECT_EQ(BuildOrderedList(listing, 2, false, {}).names, (Names{"c.jpg", "b.jpg", "a.jpg"}));
     EXPECT_EQ(BuildOrderedList(listing, 0, false, {}).names, (Names{"c.jpg", "b.jpg", "a.jpg"}));

@@ -101,6 +101,27 @@ std::string ExifSegment(std::vector<std::pair<unsigned, std::string>> tags) {
     return segment + payload;
 }
 
+std::string Png(const std::string& tiff) {
+    std::string chunk;
+    for (int i = 3; i >= 0; --i)
+        chunk.push_back(static_cast<char>((tiff.size() >> (8 * i)) & 0xFF));
+    chunk += "eXIf" + tiff + std::string(4, '\0');  // the CRC is not checked
+    // After IHDR, before IDAT.
+    return kTinyPng.substr(0, 33) + chunk + kTinyPng.substr(33);
+}
+
+std::string Webp(const std::string& exif_payload) {
+    const auto le32 = [](std::size_t v) {
+        std::string out;
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+        return out;
+    };
+    std::string chunks = "VP8L" + le32(5) + std::string("\x2f\0\0\0\0", 5) + '\0';
+    chunks += "EXIF" + le32(exif_payload.size()) + exif_payload;
+    if (exif_payload.size() % 2 != 0) chunks.push_back('\0');
+    return "RIFF" + le32(4 + chunks.size()) + "WEBP" + chunks;
+}
+
 std::string Jpeg(const std::string& taken, const std::string& subsec, const std::string& offset) {
     std::string head;
     if (!taken.empty()) {
@@ -162,7 +183,7 @@ std::map<std::string, CaptureTime> MakeTrip(const TempFolder& folder, int count,
                     : Jpeg(),
                 modified);
             truth[leaf] = has_exif ? CaptureTime{clock, static_cast<std::uint32_t>(sub) * 10000000u}
-                                   : CaptureTime{modified - modified % 2, 0};
+                                   : CaptureTime{modified, 0};
         }
     }
     return truth;

@@ -33,6 +33,12 @@ std::string ExifSegment(std::vector<std::pair<unsigned, std::string>> tags);
 std::string Jpeg(const std::string& taken = {}, const std::string& subsec = {},
                  const std::string& offset = {});
 
+// A 1x1 PNG with the TIFF structure `tiff` in an eXIf chunk.
+std::string Png(const std::string& tiff);
+// A lossless 1x1 WebP with an EXIF chunk of `exif_payload` (a TIFF
+// structure, with or without "Exif\0\0" before it).
+std::string Webp(const std::string& exif_payload);
+
 // Writes a file and gives it a modification time (seconds since 1970 UTC).
 void Put(const TempFolder& folder, const std::string& name, const std::string& bytes,
          std::time_t modified);
@@ -44,8 +50,7 @@ std::time_t Utc(int y, int mo, int d, int h, int mi, int s);
 // camera whose counter wraps past 9999, a phone, a second camera whose clock
 // runs 3 minutes behind, bursts told apart by sub-seconds, exports without
 // EXIF; the files copied from the card in random order. Returns each file's
-// capture time, or its modification time (to its even second) where it has
-// none.
+// capture time, or its modification time where it has none.
 std::map<std::string, CaptureTime> MakeTrip(const TempFolder& folder, int count, unsigned seed);
 
 // A trip made in a folder of its own and listed ("*.jpg") on the system.

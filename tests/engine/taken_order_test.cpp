@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "engine/listing.h"
 #include "platform/fake_file_system.h"
 #include "temp_folder.h"
@@ -61,13 +63,6 @@ TEST(CaptureTimeTest, WallClockTimesCountFromTheEpochOfTheirClock) {
     EXPECT_EQ(WallClockTime(1969, 12, 31, 23, 59, 59).seconds, -1);
 }
 
-TEST(TakenOrderTest, DateKeysLandInTheSameTimeline) {
-    EXPECT_EQ(TimeOfDateKey(DosKey("2024-06-12 10:15:02")), WallClockTime(2024, 6, 12, 10, 15, 2));
-    // A key past 2043 is negative as an integer but still a later time.
-    EXPECT_EQ(TimeOfDateKey(DosKey("2050-01-01 00:00:00")), WallClockTime(2050, 1, 1, 0, 0, 0));
-    EXPECT_LT(TimeOfDateKey(kNoDate), WallClockTime(1, 1, 1, 0, 0, 0));
-}
-
 TEST(TakenOrderTest, OrdersByTimeAndKeepsTheGivenOrderForEqualTimes) {
     const CaptureTime t1 = WallClockTime(2024, 6, 12, 10, 0, 0);
     const CaptureTime t1b = WallClockTime(2024, 6, 12, 10, 0, 0, 1);
@@ -95,14 +90,15 @@ class TakenListingTest : public ::testing::Test {
   protected:
     TakenListingTest() {
         fs.AddFolder("/");
-        // c.jpg and e.jpg have no EXIF: their date keys place them.
+        // c.jpg and e.jpg have no EXIF: their modification times place them.
         Add("a.jpg", "2024-06-20 12:00:00", WallClockTime(2024, 6, 12, 10, 0, 1, 500000000));
         Add("b.jpg", "2024-06-20 11:00:00", WallClockTime(2024, 6, 12, 10, 0, 3));
         Add("c.jpg", "2024-06-12 10:00:02");
         Add("d.jpg", "2024-06-20 10:00:00", WallClockTime(2024, 6, 12, 10, 0, 1, 250000000));
         Add("e.jpg", "2050-01-01 00:00:00");
+        // Modified at the start of 1970 (and so without a date key).
         fs.AddFile("/p", "f.jpg", kNoDate);
-        // Same time as c.jpg's key, from its EXIF: the name order decides.
+        // Same time as c.jpg's modification, from its EXIF: the name order decides.
         Add("g.jpg", "2024-06-20 12:00:00", WallClockTime(2024, 6, 12, 10, 0, 2));
         listing.ApplyFilePath("/p");
         listing.SetPatternText("*.jpg");
@@ -110,6 +106,10 @@ class TakenListingTest : public ::testing::Test {
     void Add(const std::string& name, const std::string& modified,
              std::optional<CaptureTime> taken = std::nullopt) {
         fs.AddFile("/p", name, DosKey(modified));
+        // The fake's clock is UTC.
+        int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+        ASSERT_EQ(std::sscanf(modified.c_str(), "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s), 6);
+        fs.Find("/p", name)->modified_ns = WallClockTime(y, mo, d, h, mi, s).seconds * 1000000000;
         if (taken) fs.SetCaptureTime("/p", name, *taken);
     }
     Names Built(int order, bool invert) {
@@ -121,8 +121,7 @@ class TakenListingTest : public ::testing::Test {
     Listing listing{fs, collation};
 };
 
-TEST_F(TakenListingTest, OrdersByCaptureTimeWithTheDateKeyWhereThereIsNone) {
-    // f.jpg has no date at all: first, as nothing is known of it.
+TEST_F(TakenListingTest, OrdersByCaptureTimeWithTheModificationTimeWhereThereIsNone) {
     EXPECT_EQ(Built(2, false),
               (Names{"f.jpg", "d.jpg", "a.jpg", "c.jpg", "g.jpg", "b.jpg", "e.jpg"}));
     EXPECT_EQ(Built(2, true),

@@ -28,8 +28,9 @@ class TempFolder {
     // Creates (or overwrites) a file with these bytes.
     void Write(const std::string& name, const std::string& bytes) const;
     std::string Read(const std::string& name) const;
-    // Gives a file a last-write time, seconds since 1970 UTC.
-    void SetModified(const std::string& name, std::time_t utc) const;
+    // Gives a file a last-write time, seconds since 1970 UTC and a part of a
+    // second (Windows keeps it to 100 ns).
+    void SetModified(const std::string& name, std::time_t utc, long nanoseconds = 0) const;
     void Delete(const std::string& name) const;
     // A hidden file the system lists as such: on Linux ".<name>", on Windows
     // <name> with the hidden attribute. Returns the name made.

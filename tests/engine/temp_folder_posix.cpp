@@ -73,8 +73,8 @@ std::string TempFolder::Read(const std::string& name) const {
     return content.str();
 }
 
-void TempFolder::SetModified(const std::string& name, std::time_t utc) const {
-    const timespec times[2] = {{utc, 0}, {utc, 0}};
+void TempFolder::SetModified(const std::string& name, std::time_t utc, long nanoseconds) const {
+    const timespec times[2] = {{utc, nanoseconds}, {utc, nanoseconds}};
     if (utimensat(AT_FDCWD, (*this / name).c_str(), times, 0) != 0)
         throw std::runtime_error("cannot set the time of " + name);
 }

@@ -144,8 +144,9 @@ std::string TempFolder::Read(const std::string& name) const {
     return bytes;
 }
 
-void TempFolder::SetModified(const std::string& name, std::time_t utc) const {
-    SetTicks(Long(*this / name), std::int64_t{utc} * 10000000 + kUnixEpochTicks);
+void TempFolder::SetModified(const std::string& name, std::time_t utc, long nanoseconds) const {
+    SetTicks(Long(*this / name),
+             std::int64_t{utc} * 10000000 + nanoseconds / 100 + kUnixEpochTicks);
 }
 
 void TempFolder::Delete(const std::string& name) const { DeleteFileW(Long(*this / name).c_str()); }
