@@ -74,8 +74,15 @@ class InterruptTest : public ::testing::TestWithParam<int> {
 
 TEST_P(InterruptTest, AStoppedBatchSaysSoAndIsTakenBackWhole) {
     const int signal = GetParam();
-    const int status = AddAndSignal(signal);
-    const int numbered = Numbered(dir.path());
+    int status = AddAndSignal(signal);
+    int numbered = Numbered(dir.path());
+    // On a loaded machine the batch may end before the signal comes: then
+    // it is taken back and tried again.
+    for (int tries = 1; numbered == kFiles && tries < 4; ++tries) {
+        ASSERT_EQ(Cli({"undo", dir.path()}), 0);
+        status = AddAndSignal(signal);
+        numbered = Numbered(dir.path());
+    }
     ASSERT_GT(numbered, 0);
     ASSERT_LT(numbered, kFiles) << "the batch ended before the signal: nothing was tested";
     if (signal == SIGKILL) {
