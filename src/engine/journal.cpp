@@ -177,6 +177,22 @@ JournalRecord Parse(const std::string& name, const std::string& text) {
         if (line == "closed") record.closed = true;
         if (line == "undone") record.undone = true;
         if (line == "cancelled") record.cancelled = true;
+        if (line.starts_with("w ") || line.starts_with("v ")) {
+            Reader note(line.substr(2));
+            JournalReservation reservation;
+            std::uint64_t index = 0;
+            const bool told = line[0] == 'v';
+            if (note.Number(index) && index < record.items.size() &&
+                (!told || (note.Literal(" ") && note.Number(reservation.identity.device) &&
+                           note.Literal(" ") && note.Number(reservation.identity.inode)))) {
+                reservation.index = index;
+                if (told && !record.reservations.empty() &&
+                    record.reservations.back().index == index)
+                    record.reservations.back() = reservation;
+                else
+                    record.reservations.push_back(reservation);
+            }
+        }
         notes.remove_prefix(cut + 1);
     }
     return record;
@@ -265,16 +281,20 @@ enum class Place { kNewName, kOldName, kChanged, kMissing };
 // last-write time from before the batch began, and has not changed since.
 // But a size changed while the time stayed exactly as it was is an edit whose
 // time was put back (`cp -p`, `touch -r`).
-bool UnchangedSince(const FileIdentity& now, const FileIdentity& then, std::int64_t started_ns) {
+// Where a rename itself sets the time, only the file and its size can tell.
+bool UnchangedSince(const FileIdentity& now, const FileIdentity& then, std::int64_t started_ns,
+                    bool times_kept) {
     if (now == then) return true;
     if (!now.SameFile(then)) return false;
+    if (!times_kept) return now.size == then.size;
     if (now.modified_ns == then.modified_ns) return false;  // only the size differs
     return now.modified_ns < started_ns;
 }
 
 Place Locate(Directory& folder, const JournalItem& item, std::int64_t started_ns) {
     if (const auto now = folder.Identity(item.new_name)) {
-        if (UnchangedSince(*now, item.identity, started_ns)) return Place::kNewName;
+        if (UnchangedSince(*now, item.identity, started_ns, folder.RenameKeepsTimes()))
+            return Place::kNewName;
         if (now->SameFile(item.identity)) return Place::kChanged;
     }
     if (const auto old = folder.Identity(item.old_name); old && old->SameFile(item.identity))
@@ -458,6 +478,17 @@ void BatchJournal::Close(bool cancelled) {
     Prune(store_);
 }
 
+void BatchJournal::Reserving(std::size_t index) {
+    pending_ += "w " + std::to_string(index) + "\n";
+    Flush();
+}
+
+void BatchJournal::Reserved(std::size_t index, const FileIdentity& reservation) {
+    pending_ += "v " + std::to_string(index) + " " + std::to_string(reservation.device) + " " +
+                std::to_string(reservation.inode) + "\n";
+    Flush();
+}
+
 void BatchJournal::Flush() {
     if (pending_.empty()) return;
     store_.Append(name_, pending_);
@@ -480,6 +511,16 @@ std::size_t RenameInOrder(
     StopFlag stop) {
     std::optional<BatchJournal> journal;
     if (store != nullptr && rows.Size() > 0) journal.emplace(*store, kind, folder, rows);
+    // Tells the journal of the reservations the rename of row `k` makes.
+    struct Notes final : Directory::ReservationNotes {
+        BatchJournal* journal = nullptr;
+        std::size_t k = 0;
+        void Reserving() override { journal->Reserving(k); }
+        void Reserved(const FileIdentity& reservation) override {
+            journal->Reserved(k, reservation);
+        }
+    } notes;
+    if (journal) notes.journal = &*journal;
     std::size_t renamed = 0;
     JournalItem row;
     bool stopped = false;
@@ -488,11 +529,12 @@ std::size_t RenameInOrder(
             stopped = true;
             break;
         }
+        notes.k = k;
         rows.Row(k, row);
         // A name the folder cannot hold (or that would hide the file) never
         // reaches the system.
-        const bool ok =
-            folder.CanHoldName(row.new_name) && folder.Rename(row.old_name, row.new_name);
+        const bool ok = folder.CanHoldName(row.new_name) &&
+                        folder.Rename(row.old_name, row.new_name, journal ? &notes : nullptr);
         if (journal) journal->Outcome(k, ok);
         if (ok) ++renamed;
         done(k, row, ok);
@@ -515,13 +557,22 @@ TakeBackReport SettleIn(JournalStore& store, Directory* folder, const JournalRec
     TakeBackReport report;
     if (folder != nullptr) {
         // The fallback rename reserves a new name with an empty file first; a
-        // crash can leave one behind where the file itself never moved.
-        for (const JournalItem& item : record.items) {
-            if (Locate(*folder, item, record.started_ns) != Place::kOldName) continue;
+        // crash can leave one behind where the file itself never moved. Only
+        // those the journal knows of are removed, and only while they are
+        // still the empty reservation.
+        for (const JournalReservation& reservation : record.reservations) {
+            const JournalItem& item = record.items[reservation.index];
+            if (Locate(*folder, item, record.started_ns) == Place::kNewName) continue;
             const auto there = folder->Identity(item.new_name);
-            if (there && there->size == 0 && !there->SameFile(item.identity) &&
-                there->modified_ns >= record.started_ns)
-                folder->RemoveEmptyFile(item.new_name);
+            if (!there || there->SameFile(item.identity)) continue;
+            const bool identified =
+                reservation.identity.device != 0 || reservation.identity.inode != 0;
+            if (identified && !there->SameFile(reservation.identity)) continue;  // not ours
+            if (identified && folder->RemoveReservation(item.new_name, reservation.identity))
+                continue;
+            if (there->size == 0)
+                errors("An empty file the batch may have made is left as it is: \"" +
+                       EscapeControlCharacters(item.new_name) + "\"");
         }
         if (take_back)
             report = TakeBack(store, *folder, record.items, record.started_ns, errors, stop);

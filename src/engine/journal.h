@@ -47,6 +47,12 @@ class BatchNotStarted : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// An empty file a rename made at a new name before moving the file there.
+struct JournalReservation {
+    std::size_t index = 0;  // of the item
+    FileIdentity identity;  // all 0 when the batch died before it could tell
+};
+
 // A journal as read back.
 struct JournalRecord {
     std::string name;  // in the store
@@ -55,6 +61,7 @@ struct JournalRecord {
     FileIdentity folder;
     std::int64_t started_ns = 0;
     std::vector<JournalItem> items;
+    std::vector<JournalReservation> reservations;
     bool closed = false;     // the batch ended, or its interruption was settled
     bool undone = false;     // taken back by an undo
     bool cancelled = false;  // stopped by the user before its last rename
@@ -77,6 +84,10 @@ class BatchJournal {
     void Outcome(std::size_t index, bool renamed);
     // The batch ended; `cancelled` when the user stopped it early.
     void Close(bool cancelled = false);
+    // Item `index`'s new name is about to be reserved, and then is: written
+    // at once, so that a kill finds the note of any reservation it left.
+    void Reserving(std::size_t index);
+    void Reserved(std::size_t index, const FileIdentity& reservation);
 
     const std::string& name() const { return name_; }
 

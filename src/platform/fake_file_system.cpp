@@ -52,7 +52,7 @@ class FakeDirectory final : public Directory {
         return times;
     }
 
-    bool Rename(const std::string& from, const std::string& to) override {
+    bool Rename(const std::string& from, const std::string& to, ReservationNotes* notes) override {
         fs_.renames.emplace_back(path_, from, to);
         auto* folder = Find();
         if (folder == nullptr || fs_.refuse_rename.count(from) != 0) return false;
@@ -60,7 +60,17 @@ class FakeDirectory final : public Directory {
             return false;
         auto source = folder->entries.find(from);
         if (source == folder->entries.end() || folder->entries.count(to) != 0) return false;
+        if (fs_.reserve_names) {
+            if (notes != nullptr) notes->Reserving();
+            FakeEntry reservation{};
+            reservation.inode = fs_.next_inode_++;
+            folder->entries.emplace(to, reservation);
+            if (notes != nullptr) notes->Reserved(FileIdentity{1, reservation.inode, 0, 0});
+            if (fs_.die_after_reserving) return false;
+            folder->entries.erase(to);
+        }
         FakeEntry moved = source->second;
+        if (fs_.rename_sets_times) moved.modified_ns += 1000000000;
         folder->entries.erase(source);
         folder->entries.emplace(to, moved);
         return true;
@@ -86,12 +96,12 @@ class FakeDirectory final : public Directory {
         return FileIdentity{1, entry->inode, entry->size, entry->modified_ns};
     }
 
-    bool RemoveEmptyFile(const std::string& name) override {
+    bool RemoveReservation(const std::string& name, const FileIdentity& reservation) override {
         auto* folder = Find();
         if (folder == nullptr) return false;
         auto it = folder->entries.find(name);
         if (it == folder->entries.end() || it->second.kind != FakeKind::kFile ||
-            it->second.size != 0)
+            it->second.size != 0 || it->second.inode != reservation.inode)
             return false;
         folder->entries.erase(it);
         return true;
@@ -100,6 +110,8 @@ class FakeDirectory final : public Directory {
     FileIdentity FolderIdentity() const override {
         return FileIdentity{1, std::hash<std::string>{}(path_), 0, 0};
     }
+
+    bool RenameKeepsTimes() const override { return !fs_.rename_sets_times; }
 
   private:
     FakeFileSystem::Folder* Find() {

@@ -49,6 +49,13 @@ class FakeFileSystem final : public FileSystem {
     std::set<std::string> refuse_rename;
     // Folders that exist but cannot be entered.
     std::set<std::string> refuse_enter;
+    // Renames reserve the new name first, as on FUSE; with
+    // `die_after_reserving`, the program "dies" there: the empty reservation
+    // stays and the rename fails.
+    bool reserve_names = false;
+    bool die_after_reserving = false;
+    // A rename sets the file's time, as on fusefat.
+    bool rename_sets_times = false;
     // Every rename asked for, in order: (folder, from, to).
     std::vector<std::tuple<std::string, std::string, std::string>> renames;
     // How many times a folder was read.
@@ -97,8 +104,9 @@ class ForwardingDirectory : public Directory {
         const std::vector<std::string>& names) override {
         return real_->CaptureTimes(names);
     }
-    bool Rename(const std::string& from, const std::string& to) override {
-        return real_->Rename(from, to);
+    bool Rename(const std::string& from, const std::string& to,
+                ReservationNotes* notes = nullptr) override {
+        return real_->Rename(from, to, notes);
     }
     bool CanHoldName(std::string_view name) const override { return real_->CanHoldName(name); }
     std::size_t MaxNameBytes() const override { return real_->MaxNameBytes(); }
@@ -107,7 +115,10 @@ class ForwardingDirectory : public Directory {
     std::optional<FileIdentity> Identity(const std::string& name) override {
         return real_->Identity(name);
     }
-    bool RemoveEmptyFile(const std::string& name) override { return real_->RemoveEmptyFile(name); }
+    bool RemoveReservation(const std::string& name, const FileIdentity& reservation) override {
+        return real_->RemoveReservation(name, reservation);
+    }
+    bool RenameKeepsTimes() const override { return real_->RenameKeepsTimes(); }
     FileIdentity FolderIdentity() const override { return real_->FolderIdentity(); }
 
   private:

@@ -81,9 +81,19 @@ class Directory {
     virtual std::vector<std::optional<CaptureTime>> CaptureTimes(
         const std::vector<std::string>& names) = 0;
 
+    // Where the system's rename cannot refuse to replace, the new name is
+    // first reserved with an empty file; a journal hears of it, before it is
+    // made and once it is there, so that a crash can clean it up.
+    struct ReservationNotes {
+        virtual ~ReservationNotes() = default;
+        virtual void Reserving() = 0;
+        virtual void Reserved(const FileIdentity& reservation) = 0;
+    };
+
     // Renames `from` to `to`, both bare names of this folder. Never replaces
     // an existing entry. Returns true when the entry was renamed.
-    virtual bool Rename(const std::string& from, const std::string& to) = 0;
+    virtual bool Rename(const std::string& from, const std::string& to,
+                        ReservationNotes* notes = nullptr) = 0;
 
     // True when the system can take `name` as the name of a listed file of
     // this folder. Anything else is never passed to the system as a new name.
@@ -113,8 +123,15 @@ class Directory {
         return DateKey(name);
     }
 
-    // Deletes the entry when it is an empty plain file; true when it did.
-    virtual bool RemoveEmptyFile(const std::string& name) = 0;
+    // Deletes `name` only while it is the empty file `reservation` (the same
+    // file, size 0), so that no data written there by anyone is lost, not
+    // even between the look and the removal; true when it did.
+    virtual bool RemoveReservation(const std::string& name, const FileIdentity& reservation) = 0;
+
+    // False where a rename itself sets the file's last-write time (fusefat
+    // writes a new entry with the time of the rename): there only the file
+    // and its size tell whether it changed since.
+    virtual bool RenameKeepsTimes() const { return true; }
 
     // The folder's own device and inode (size and time left 0).
     virtual FileIdentity FolderIdentity() const = 0;

@@ -1,12 +1,17 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <fstream>
+#include <random>
+#include <sstream>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -114,18 +119,79 @@ bool ForEachEntryAt(int dirfd, const std::function<void(std::string_view, EntryI
 
 }  // namespace
 
-bool RenameOntoReservation(int dirfd, const char* from, const char* to) {
+bool RemoveReservationAt(int dirfd, const char* name, dev_t device, ino_t inode) {
+    const auto is_it = [&](const struct stat& st) {
+        return S_ISREG(st.st_mode) && st.st_dev == device && st.st_ino == inode && st.st_size == 0;
+    };
+    struct stat st {};
+    if (fstatat(dirfd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !is_it(st)) return false;
+    char aside[64];
+    std::snprintf(aside, sizeof aside, ".quillomate-reservation-%d-%08x",
+                  static_cast<int>(getpid()), static_cast<unsigned>(std::random_device{}()));
+    // The file systems that need reservations cannot refuse to replace; the
+    // name aside is one nobody else uses.
+    if (fstatat(dirfd, aside, &st, AT_SYMLINK_NOFOLLOW) == 0 ||
+        renameat(dirfd, name, dirfd, aside) != 0)
+        return false;
+    // A write lease is granted only while nobody else has the file open,
+    // and holds off anyone who opens it until the lease goes.
+    const int fd = openat(dirfd, aside, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    bool removed = false;
+    if (fd >= 0) {
+        if (fcntl(fd, F_SETLEASE, F_WRLCK) == 0) {
+            removed = fstat(fd, &st) == 0 && is_it(st) && unlinkat(dirfd, aside, 0) == 0;
+            fcntl(fd, F_SETLEASE, F_UNLCK);
+        }
+        close(fd);
+    }
+    if (!removed && fstatat(dirfd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        renameat(dirfd, aside, dirfd, name);
+    return removed;
+}
+
+bool RenameKeepsTimesAt(int dirfd) {
+    constexpr long kFuseMagic = 0x65735546;
+    struct statfs fs {};
+    struct stat st {};
+    if (fstatfs(dirfd, &fs) != 0 || fs.f_type != kFuseMagic || fstat(dirfd, &st) != 0) return true;
+    // FUSE says no more than that: the mount table names the program.
+    std::ifstream mounts("/proc/self/mountinfo");
+    const std::string device =
+        std::to_string(major(st.st_dev)) + ":" + std::to_string(minor(st.st_dev));
+    for (std::string line; std::getline(mounts, line);) {
+        std::istringstream fields(line);
+        std::string id, parent, numbers;
+        fields >> id >> parent >> numbers;
+        if (numbers != device) continue;
+        const std::size_t dash = line.find(" - ");
+        if (dash == std::string::npos) continue;
+        std::istringstream rest(line.substr(dash + 3));
+        std::string type;
+        rest >> type;
+        return type != "fuse.fusefat";
+    }
+    return true;
+}
+
+bool RenameOntoReservation(int dirfd, const char* from, const char* to,
+                           Directory::ReservationNotes* notes) {
     struct stat source {};
     if (fstatat(dirfd, from, &source, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(source.st_mode))
         return false;
     // Creating the new name exclusively is the no-replace test these file
     // systems do offer: it fails on any existing entry, dangling links
-    // included. A crash from here on leaves at most this empty file.
+    // included. A crash from here on leaves at most this empty file, which
+    // the journal knows of.
+    if (notes != nullptr) notes->Reserving();
     const int fd = openat(dirfd, to, O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return false;
     struct stat made {};
     const bool stated = fstat(fd, &made) == 0;
     close(fd);
+    if (stated && notes != nullptr)
+        notes->Reserved(
+            FileIdentity{made.st_dev, made.st_ino, 0,
+                         std::int64_t{made.st_mtim.tv_sec} * 1000000000 + made.st_mtim.tv_nsec});
     const auto still_ours = [&] {
         struct stat now {};
         return stated && fstatat(dirfd, to, &now, AT_SYMLINK_NOFOLLOW) == 0 &&
@@ -136,7 +202,7 @@ bool RenameOntoReservation(int dirfd, const char* from, const char* to) {
     // reservation: anything written there meanwhile is somebody's file.
     if (still_ours() && renameat(dirfd, from, dirfd, to) == 0) return true;
     const int saved = errno;
-    if (still_ours()) unlinkat(dirfd, to, 0);
+    if (stated) RemoveReservationAt(dirfd, to, made.st_dev, made.st_ino);
     errno = saved;
     return false;
 }
@@ -146,7 +212,10 @@ namespace {
 class PosixDirectory final : public Directory {
   public:
     PosixDirectory(int fd, std::string path)
-        : fd_(fd), path_(std::move(path)), utc_offset_(CurrentUtcOffset()) {
+        : fd_(fd),
+          path_(std::move(path)),
+          utc_offset_(CurrentUtcOffset()),
+          keeps_times_(RenameKeepsTimesAt(fd_)) {
         const long max = fpathconf(fd_, _PC_NAME_MAX);
         max_name_bytes_ = max > 0 ? static_cast<std::size_t>(max) : 255;
     }
@@ -199,14 +268,14 @@ class PosixDirectory final : public Directory {
         return times;
     }
 
-    bool Rename(const std::string& from, const std::string& to) override {
+    bool Rename(const std::string& from, const std::string& to, ReservationNotes* notes) override {
         if (!IsBareName(from) || !IsBareName(to)) return false;
         if (renameat2(fd_, from.c_str(), fd_, to.c_str(), RENAME_NOREPLACE) == 0) return true;
         // EINVAL: the file system cannot refuse to replace (NFS, FUSE file
         // systems). Hard links are no way out: FUSE FAT refuses them, and a
         // crash between link and unlink leaves the file under two names.
         if (errno != EINVAL && errno != ENOSYS) return false;
-        return RenameOntoReservation(fd_, from.c_str(), to.c_str());
+        return RenameOntoReservation(fd_, from.c_str(), to.c_str(), notes);
     }
 
     bool CanHoldName(std::string_view name) const override {
@@ -234,14 +303,13 @@ class PosixDirectory final : public Directory {
         return IdentityOf(st);
     }
 
-    bool RemoveEmptyFile(const std::string& name) override {
-        if (!IsBareName(name)) return false;
-        struct stat st {};
-        if (fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
-            st.st_size != 0)
-            return false;
-        return unlinkat(fd_, name.c_str(), 0) == 0;
+    bool RemoveReservation(const std::string& name, const FileIdentity& reservation) override {
+        return IsBareName(name) &&
+               RemoveReservationAt(fd_, name.c_str(), static_cast<dev_t>(reservation.device),
+                                   static_cast<ino_t>(reservation.inode));
     }
+
+    bool RenameKeepsTimes() const override { return keeps_times_; }
 
     FileIdentity FolderIdentity() const override {
         struct stat st {};
@@ -258,6 +326,7 @@ class PosixDirectory final : public Directory {
     int fd_;
     std::string path_;
     long utc_offset_;
+    bool keeps_times_;
     std::size_t max_name_bytes_ = 255;
 };
 

@@ -198,7 +198,7 @@ class Win32Directory final : public Directory {
         return ReadCaptureTimes(long_path_, bare);
     }
 
-    bool Rename(const std::string& from, const std::string& to) override {
+    bool Rename(const std::string& from, const std::string& to, ReservationNotes*) override {
         const std::wstring old_path = PathOf(from), new_path = PathOf(to);
         if (old_path.empty() || new_path.empty()) return false;
         // Windows moves a file onto its own name as a success; the name is
@@ -251,7 +251,7 @@ class Win32Directory final : public Directory {
         return IdentityOf(info);
     }
 
-    bool RemoveEmptyFile(const std::string& name) override {
+    bool RemoveReservation(const std::string& name, const FileIdentity& reservation) override {
         const std::wstring path = PathOf(name);
         if (path.empty()) return false;
         // The file checked is the file deleted: both through one handle.
@@ -259,7 +259,8 @@ class Win32Directory final : public Directory {
         BY_HANDLE_FILE_INFORMATION info{};
         if (!entry.valid() || !GetFileInformationByHandle(entry.get(), &info) ||
             (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ||
-            info.nFileSizeHigh != 0 || info.nFileSizeLow != 0)
+            info.nFileSizeHigh != 0 || info.nFileSizeLow != 0 ||
+            !IdentityOf(info).SameFile(reservation))
             return false;
         FILE_DISPOSITION_INFO dispose{};
         dispose.DeleteFile = TRUE;

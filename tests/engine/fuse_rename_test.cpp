@@ -17,9 +17,11 @@
 #include <thread>
 
 #include "engine/batch.h"
+#include "engine/journal.h"
 #include "engine/listing.h"
 #include "engine/temp_folder.h"
 #include "platform/file_system.h"
+#include "platform/journal_store.h"
 
 namespace quillomate {
 namespace {
@@ -223,6 +225,49 @@ TEST_P(FuseRenameTest, ManyFilesGoThereAndBack) {
     if (fat()) return;
     EXPECT_EQ(Remove(5), Names{});
     EXPECT_EQ(OnDisk(), before);
+}
+
+// fusefat gives a renamed file the time of the rename (once its cached
+// attributes expire): that alone is no change of the file.
+TEST_P(FuseRenameTest, RenamedFilesAreTakenBackThoughTheRenameMovedTheirTimes) {
+    const int count = 20;
+    Names before;
+    for (int i = 0; i < count; ++i) {
+        before.push_back("IMG_" + std::to_string(1000 + i) + ".jpg");
+        MakeFile(before.back());
+        // Older than the batch, as photos are: a rename that sets the time
+        // then moves it.
+        const std::string when = "-d@" + std::to_string(1600000000 + i);
+        ASSERT_EQ(std::system(("touch " + when + " " + Quoted(Path(before.back()))).c_str()), 0);
+    }
+    testing::TempFolder state;
+    const std::unique_ptr<JournalStore> store = MakeJournalStoreIn(state.path());
+    Listing listing(*system_, *collation_);
+    listing.ApplyFilePath(mount_->folder());
+    listing.SetPatternText("*.jpg");
+    Names lines;
+    const auto sink = [&](const std::string& line) { lines.push_back(line); };
+    RunAddBatch(BuildOrderedList(listing, 1, false, {}), "0000_", 1, sink, store.get());
+    ASSERT_EQ(lines, Names{});
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));  // past the attribute cache
+
+    // As if killed: the recovery counts every file as renamed...
+    const std::string name = store->Names().back();
+    std::string text = *store->Read(name);
+    text.erase(text.rfind("closed\n"));
+    store->Remove(name);
+    std::string error;
+    ASSERT_TRUE(store->CreateDurable(name, text, error)) << error;
+    const auto found = FindUnfinishedBatches(*store, *system_);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].renamed, static_cast<std::size_t>(count));
+    // ...and takes every one back.
+    EXPECT_EQ(SettleUnfinishedBatch(*store, *system_, found[0].record, true, sink).moved,
+              static_cast<std::size_t>(count));
+    EXPECT_EQ(lines, Names{});
+    Names after;
+    for (const auto& [file, content] : OnDisk()) after.push_back(file);
+    EXPECT_EQ(after, before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Mounts, FuseRenameTest, ::testing::Values("bindfs", "fusefat"),

@@ -27,13 +27,19 @@ class DyingDirectory final : public ForwardingDirectory {
         : ForwardingDirectory(std::move(real)),
           die_at_(die_at),
           leave_reservation_(leave_reservation) {}
-    bool Rename(const std::string& from, const std::string& to) override {
+    bool Rename(const std::string& from, const std::string& to,
+                ReservationNotes* notes) override {
         if (renames_++ == die_at_) {
-            // The fallback rename's reservation, made just before the crash.
-            if (leave_reservation_) std::ofstream(Path() + "/" + to, std::ios::binary);
+            // The fallback rename's reservation, made and journalled just
+            // before the crash.
+            if (leave_reservation_) {
+                if (notes != nullptr) notes->Reserving();
+                std::ofstream(Path() + "/" + to, std::ios::binary).close();
+                if (notes != nullptr) notes->Reserved(*Identity(to));
+            }
             testing::DieAbruptly();
         }
-        return ForwardingDirectory::Rename(from, to);
+        return ForwardingDirectory::Rename(from, to, notes);
     }
 
   private:

@@ -360,5 +360,42 @@ TEST_F(InterruptedBatchTest, ACancelledBatchIsJournalledAndUndoneLikeAnyOther) {
     EXPECT_EQ(fs.Names("/f"), names);
 }
 
+TEST_F(FakeJournalTest, TheRecoveryRemovesOnlyTheReservationsItMade) {
+    fs.reserve_names = true;
+    fs.die_after_reserving = true;  // each reservation is left as a kill leaves it
+    fs.AddFile("/f", "a");
+    fs.AddFile("/f", "b");
+    fs.AddFile("/f", "c");
+    fs.AddFile("/f", "2_b");  // somebody's empty file, newer than the batch
+    fs.Find("/f", "2_b")->modified_ns = NowNs() + 1000000000;
+    Add({"a", "b", "c"}, false);
+    std::string& text = store.files.begin()->second;
+    text.erase(text.rfind("closed\n"));
+    // The batch died between noting c's reservation and making it: the
+    // file there now may be anybody's.
+    text.erase(text.find("v 2 "));
+    fs.Remove("/f", "3_c");
+    fs.AddFile("/f", "3_c");
+    ASSERT_EQ(fs.Names("/f"), (Names{"1_a", "2_b", "3_c", "a", "b", "c"}));
+
+    Names lines;
+    const auto found = FindUnfinishedBatches(store, fs);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].renamed, 0u);
+    SettleUnfinishedBatch(store, fs, found[0].record, false,
+                          [&](const std::string& line) { lines.push_back(line); });
+    EXPECT_EQ(fs.Names("/f"), (Names{"2_b", "3_c", "a", "b", "c"}));
+    EXPECT_EQ(lines, Names{"An empty file the batch may have made is left as it is: \"3_c\""});
+}
+
+TEST_F(FakeJournalTest, WhereARenameSetsTheTimeTheSizeTellsAChange) {
+    fs.rename_sets_times = true;  // as fusefat does
+    Add({"a.jpg", "b.jpg"});
+    fs.Find("/f", "2_b.jpg")->size = 9;
+    EXPECT_EQ(Undo(), (Names{"001: Changed since the batch, left as it is: \"2_b.jpg\" => "
+                             "\"b.jpg\""}));
+    EXPECT_EQ(fs.Names("/f"), (Names{"2_b.jpg", "a.jpg"}));
+}
+
 }  // namespace
 }  // namespace quillomate

@@ -194,6 +194,23 @@ TEST_F(PosixFileSystemTest, TheReservationFallbackNeverReplacesAndLeavesNoTrace)
     close(fd);
 }
 
+TEST_F(PosixFileSystemTest, AReservationSomeoneHoldsOpenIsLeftWhereItIs) {
+    dir.Touch("r");
+    const int fd = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    struct stat st {};
+    ASSERT_EQ(fstatat(fd, "r", &st, 0), 0);
+    // A writer that opened it may write any moment: its data must not go.
+    const int writer = openat(fd, "r", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    EXPECT_FALSE(RemoveReservationAt(fd, "r", st.st_dev, st.st_ino));
+    close(writer);
+    EXPECT_EQ(List("*"), Names{"r"}) << "put back under its name, nothing left aside";
+    EXPECT_TRUE(RemoveReservationAt(fd, "r", st.st_dev, st.st_ino));
+    EXPECT_EQ(List("*"), Names{});
+    close(fd);
+}
+
 // A file whose date lies in the hour repeated at the end of summer time must
 // not get a smaller key than a file written before it.
 TEST_F(PosixFileSystemTest, DateKeysFollowTheTrueOrderAcrossAClockChange) {

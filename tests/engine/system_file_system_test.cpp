@@ -163,20 +163,22 @@ TEST_F(SystemFileSystemTest, IdentityFollowsTheFileThroughARenameAndSeesAnEdit) 
     EXPECT_NE(folder->FolderIdentity(), FileIdentity{});
 }
 
-TEST_F(SystemFileSystemTest, RemoveEmptyFileRemovesOnlyEmptyPlainFiles) {
+TEST_F(SystemFileSystemTest, AReservationIsRemovedOnlyWhileItIsTheSameEmptyFile) {
     auto folder = fs->Enter(dir.path());
     ASSERT_TRUE(folder);
     dir.Touch("empty");
+    dir.Touch("other empty");
     dir.Write("full", "x");
     dir.MakeFolder("folder");
-    EXPECT_FALSE(folder->RemoveEmptyFile("full"));
-    EXPECT_FALSE(folder->RemoveEmptyFile("folder"));
-    EXPECT_FALSE(folder->RemoveEmptyFile("missing"));
-    EXPECT_FALSE(folder->RemoveEmptyFile("../empty"));
-    EXPECT_TRUE(folder->RemoveEmptyFile("empty"));
+    const FileIdentity empty = *folder->Identity("empty");
+    EXPECT_FALSE(folder->RemoveReservation("full", *folder->Identity("full")));
+    EXPECT_FALSE(folder->RemoveReservation("folder", *folder->Identity("folder")));
+    EXPECT_FALSE(folder->RemoveReservation("missing", empty));
+    EXPECT_FALSE(folder->RemoveReservation("../empty", empty));
+    EXPECT_FALSE(folder->RemoveReservation("other empty", empty)) << "another file";
+    EXPECT_TRUE(folder->RemoveReservation("empty", empty));
     EXPECT_FALSE(dir.Exists("empty"));
-    EXPECT_TRUE(dir.Exists("full"));
-    EXPECT_TRUE(dir.Exists("folder"));
+    for (const char* kept : {"other empty", "full", "folder"}) EXPECT_TRUE(dir.Exists(kept));
 }
 
 TEST(SystemJournalStoreTest, JournalsAreWrittenOnceReadAppendedListedAndRemoved) {
