@@ -230,7 +230,9 @@ TEST_P(FuseRenameTest, ManyFilesGoThereAndBack) {
 // fusefat gives a renamed file the time of the rename (once its cached
 // attributes expire): that alone is no change of the file.
 TEST_P(FuseRenameTest, RenamedFilesAreTakenBackThoughTheRenameMovedTheirTimes) {
-    const int count = 20;
+    // fusefat 0.1a cannot grow a folder past its first cluster: long names
+    // there and back need few files.
+    const int count = 8;
     Names before;
     for (int i = 0; i < count; ++i) {
         before.push_back("IMG_" + std::to_string(1000 + i) + ".jpg");
