@@ -255,7 +255,8 @@ void Prune(JournalStore& store) {
     std::size_t newer = 0;
     for (auto name = names.rbegin(); name != names.rend(); ++name, ++newer) {
         const auto look = LookAt(store, *name);
-        // Unreadable or not yet settled: it waits for the recovery.
+        // Unreadable or not yet settled (running, perhaps): it waits for the
+        // recovery.
         if (!look || !look->settled) continue;
         bool folders_last = false;
         if (Undoable(*look)) {
@@ -452,7 +453,7 @@ BatchJournal::BatchJournal(JournalStore& store, BatchKind kind, const Directory&
     std::snprintf(end, sizeof end, "end %016llx\n", static_cast<unsigned long long>(Fnv1a(text)));
     text += end;
     std::string error;
-    if (!store_.CreateDurable(name_, text, error))
+    if (!store_.CreateDurable(name_, text, error, &hold_))
         throw BatchNotStarted(
             "Nothing was renamed: the batch's journal could not be written, "
             "so the batch could not have been taken back (" +
@@ -474,6 +475,7 @@ void BatchJournal::Close(bool cancelled) {
     if (cancelled) pending_ += "cancelled\n";
     pending_ += "closed\n";
     Flush();
+    hold_.reset();
     // After the batch, not before: its first rename waits for nothing.
     Prune(store_);
 }
@@ -625,7 +627,8 @@ bool HasInterruptedBatch(JournalStore& store, const Directory& folder) {
     const std::vector<std::string> names = store.Names();
     for (auto name = names.rbegin(); name != names.rend(); ++name) {
         const auto look = LookAt(store, *name);
-        if (look && look->header_read && look->header.folder.SameFile(id)) return !look->settled;
+        if (look && look->header_read && look->header.folder.SameFile(id))
+            return !look->settled && !store.InUse(*name);
     }
     return false;
 }
@@ -638,6 +641,10 @@ TakeBackReport UndoLastBatch(JournalStore& store, Directory& folder, const LineS
         const auto look = LookAt(store, *name);
         if (!look || !look->header_read || !look->header.folder.SameFile(id)) continue;
         if (look->settled && !Undoable(*look)) continue;
+        if (!look->settled && store.InUse(*name))
+            throw BatchNotStarted(
+                "A batch on this folder is running in another program: it can be undone once it "
+                "has ended.");
         JournalRecord record = ReadJournal(store, *name);
         if (!record.damage.empty() || record.undone) continue;
         if (!record.closed) {
@@ -673,8 +680,16 @@ std::vector<UnfinishedBatch> FindUnfinishedBatches(JournalStore& store, FileSyst
     const std::vector<std::string> names = store.Names();
     for (auto name = names.rbegin(); name != names.rend(); ++name) {
         // A settled journal is told by its last note and never read whole.
-        if (const auto look = LookAt(store, *name); look && look->settled) continue;
+        const auto look = LookAt(store, *name);
+        if (look && look->settled) continue;
         UnfinishedBatch batch;
+        if (store.InUse(*name)) {
+            batch.running = true;
+            if (look) batch.record = look->header;
+            batch.record.name = *name;
+            unfinished.push_back(std::move(batch));
+            continue;
+        }
         batch.record = ReadJournal(store, *name);
         if (batch.record.closed) continue;
         batch.renamed = CountRenamed(fs, batch.record);
@@ -686,6 +701,7 @@ std::vector<UnfinishedBatch> FindUnfinishedBatches(JournalStore& store, FileSyst
 TakeBackReport SettleUnfinishedBatch(JournalStore& store, FileSystem& fs,
                                      const JournalRecord& record, bool take_back,
                                      const LineSink& errors, StopFlag stop) {
+    if (store.InUse(record.name)) return TakeBackReport{};  // it runs on
     if (!record.damage.empty()) {
         // Never acted on: what it says cannot be trusted. Reported once, then
         // set aside.

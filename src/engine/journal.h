@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -96,6 +97,7 @@ class BatchJournal {
 
     JournalStore& store_;
     std::string name_;
+    std::unique_ptr<JournalStore::Hold> hold_;
     std::string pending_;
     bool closed_ = false;
 };
@@ -158,10 +160,12 @@ TakeBackReport UndoLastBatch(JournalStore& store, Directory& folder, const LineS
 struct UnfinishedBatch {
     JournalRecord record;
     std::size_t renamed = 0;  // files found under their new names
+    bool running = false;     // in another program: not read, to be left alone
 };
 
 // The unfinished batches, and the damaged journals (with `damage` set and
-// nothing counted), newest first: a file a later batch renamed again is
+// nothing counted), newest first; a batch another program is running comes
+// with `running` set and only its header read: a file a later batch renamed again is
 // where that batch's take-back puts it, so the later one is settled first.
 // Settled journals are told by their last note, without being read whole.
 std::vector<UnfinishedBatch> FindUnfinishedBatches(JournalStore& store, FileSystem& fs);

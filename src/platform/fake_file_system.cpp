@@ -191,12 +191,24 @@ std::string FakeCollation::SortKey(std::string_view name) {
 char32_t FakeCollation::FoldCase(char32_t c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
 
 bool FakeJournalStore::CreateDurable(const std::string& name, std::string_view bytes,
-                                     std::string& error) {
+                                     std::string& error, std::unique_ptr<Hold>* hold) {
     if (refuse_create || files.count(name) != 0) {
         error = Location() + "/" + name + ": cannot be created: No space left on device";
         return false;
     }
     files[name] = std::string(bytes);
+    if (hold != nullptr) {
+        struct FakeHold final : Hold {
+            FakeHold(std::set<std::string>& held, std::string name)
+                : held_(held), name_(std::move(name)) {
+                held_.insert(name_);
+            }
+            ~FakeHold() override { held_.erase(name_); }
+            std::set<std::string>& held_;
+            std::string name_;
+        };
+        *hold = std::make_unique<FakeHold>(held, name);
+    }
     return true;
 }
 

@@ -129,14 +129,16 @@ class ForwardingDirectory : public Directory {
 class FakeJournalStore final : public JournalStore {
   public:
     std::string Location() const override { return "/state/Quillomate"; }
-    bool CreateDurable(const std::string& name, std::string_view bytes,
-                       std::string& error) override;
+    bool CreateDurable(const std::string& name, std::string_view bytes, std::string& error,
+                       std::unique_ptr<Hold>* hold = nullptr) override;
+    bool InUse(const std::string& name) override { return held.count(name) != 0; }
     bool Append(const std::string& name, std::string_view bytes) override;
     std::optional<std::string> Read(const std::string& name) override;
     std::vector<std::string> Names() override;
     void Remove(const std::string& name) override { files.erase(name); }
 
     std::map<std::string, std::string> files;
+    std::set<std::string> held;  // by running batches
     bool refuse_create = false;
 };
 

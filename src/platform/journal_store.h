@@ -19,14 +19,25 @@ class JournalStore {
   public:
     virtual ~JournalStore() = default;
 
+    // Held by a running batch on its journal: other programs then leave the
+    // journal alone. The system lets it go when the process dies.
+    class Hold {
+      public:
+        virtual ~Hold() = default;
+    };
+
     // The folder, for messages.
     virtual std::string Location() const = 0;
 
     // Writes the new journal `name` and flushes it and its folder to disk,
     // so that it survives a power loss. Never replaces an existing journal.
     // On failure `error` says why and nothing of what it wrote is left.
-    virtual bool CreateDurable(const std::string& name, std::string_view bytes,
-                               std::string& error) = 0;
+    // With `hold`, the journal is held from before its first byte.
+    virtual bool CreateDurable(const std::string& name, std::string_view bytes, std::string& error,
+                               std::unique_ptr<Hold>* hold = nullptr) = 0;
+
+    // Whether a running batch holds the journal.
+    virtual bool InUse(const std::string& name) = 0;
 
     // Appends to an existing journal without waiting for the disk.
     virtual bool Append(const std::string& name, std::string_view bytes) = 0;

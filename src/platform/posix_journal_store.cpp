@@ -1,5 +1,6 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,14 +51,27 @@ bool MakeFolders(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// A lock on the open journal; closing the descriptor (or the process's
+// death) lets it go.
+class PosixHold final : public JournalStore::Hold {
+  public:
+    explicit PosixHold(int fd) : fd_(fd) {}
+    ~PosixHold() override { close(fd_); }
+    PosixHold(const PosixHold&) = delete;
+    PosixHold& operator=(const PosixHold&) = delete;
+
+  private:
+    int fd_;
+};
+
 class PosixJournalStore final : public JournalStore {
   public:
     explicit PosixJournalStore(std::string folder) : folder_(std::move(folder)) {}
 
     std::string Location() const override { return folder_; }
 
-    bool CreateDurable(const std::string& name, std::string_view bytes,
-                       std::string& error) override {
+    bool CreateDurable(const std::string& name, std::string_view bytes, std::string& error,
+                       std::unique_ptr<Hold>* hold) override {
         const std::string path = folder_ + "/" + name;
         const auto fail = [&](const char* what) {
             error = path + ": " + what + ": " + std::strerror(errno);
@@ -74,11 +88,18 @@ class PosixJournalStore final : public JournalStore {
             error = path + ": cannot be created: " + std::strerror(errno);
             return false;
         }
+        // Held before its first byte: a reader never takes a journal still
+        // being written for one a crash cut short.
+        if (hold != nullptr && flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            close(fd);
+            return fail("cannot be locked");
+        }
         const bool written = WriteAll(fd, bytes) && fsync(fd) == 0;
         const int saved = errno;
-        close(fd);
+        if (!written || hold == nullptr) close(fd);
         errno = saved;
         if (!written) return fail("cannot be written");
+        if (hold != nullptr) *hold = std::make_unique<PosixHold>(fd);
         // The new name itself must reach the disk too.
         const int dir = open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dir < 0) return fail("cannot be flushed");
@@ -86,6 +107,15 @@ class PosixJournalStore final : public JournalStore {
         close(dir);
         if (!synced) return fail("cannot be flushed");
         return true;
+    }
+
+    bool InUse(const std::string& name) override {
+        const int fd = open((folder_ + "/" + name).c_str(),
+                            O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY);
+        if (fd < 0) return false;
+        const bool held = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        close(fd);
+        return held;
     }
 
     bool Append(const std::string& name, std::string_view bytes) override {

@@ -67,6 +67,34 @@ bool MakeFolders(const std::wstring& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// A running batch's lock: one byte at an offset no journal reaches, so that
+// reading and appending are never in its way.
+constexpr DWORD kHoldOffsetHigh = 0x7fffffff;
+
+bool LockHoldByte(HANDLE file, bool exclusive) {
+    OVERLAPPED at{};
+    at.OffsetHigh = kHoldOffsetHigh;
+    return LockFileEx(file, LOCKFILE_FAIL_IMMEDIATELY | (exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0),
+                      0, 1, 0, &at) != 0;
+}
+
+void UnlockHoldByte(HANDLE file) {
+    OVERLAPPED at{};
+    at.OffsetHigh = kHoldOffsetHigh;
+    UnlockFileEx(file, 0, 1, 0, &at);
+}
+
+class Win32Hold final : public JournalStore::Hold {
+  public:
+    explicit Win32Hold(HANDLE file) : file_(file) {}
+    ~Win32Hold() override { CloseHandle(file_); }
+    Win32Hold(const Win32Hold&) = delete;
+    Win32Hold& operator=(const Win32Hold&) = delete;
+
+  private:
+    HANDLE file_;
+};
+
 class Win32JournalStore final : public JournalStore {
   public:
     explicit Win32JournalStore(std::string folder)
@@ -74,25 +102,37 @@ class Win32JournalStore final : public JournalStore {
 
     std::string Location() const override { return folder_; }
 
-    bool CreateDurable(const std::string& name, std::string_view bytes,
-                       std::string& error) override {
+    bool CreateDurable(const std::string& name, std::string_view bytes, std::string& error,
+                       std::unique_ptr<Hold>* hold) override {
         const std::wstring path = PathOf(name);
         const std::string shown = folder_ + "\\" + name;
         if (path.empty() || !MakeFolders(long_folder_)) {
             error = folder_ + ": " + LastError();
             return false;
         }
-        const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        // Shared, so that the batch's notes and other programs' looks can
+        // open it; the hold is a lock on a byte far past its end.
+        const HANDLE file =
+            CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE) {
             error = shown + ": cannot be created: " + LastError();
+            return false;
+        }
+        if (hold != nullptr && !LockHoldByte(file, true)) {
+            error = shown + ": cannot be locked: " + LastError();
+            CloseHandle(file);
+            DeleteFileW(path.c_str());
             return false;
         }
         // FlushFileBuffers reaches the disk, and NTFS logs the new name with
         // its own metadata: there is no folder to flush as on Linux.
         const bool written = WriteAll(file, bytes) && FlushFileBuffers(file);
         const std::string why = written ? "" : LastError();
-        CloseHandle(file);
+        if (written && hold != nullptr)
+            *hold = std::make_unique<Win32Hold>(file);
+        else
+            CloseHandle(file);
         if (!written) {
             error = shown + ": cannot be written: " + why;
             DeleteFileW(path.c_str());
@@ -101,11 +141,21 @@ class Win32JournalStore final : public JournalStore {
         return true;
     }
 
+    bool InUse(const std::string& name) override {
+        const HANDLE file = OpenForReading(name);
+        if (file == INVALID_HANDLE_VALUE) return false;
+        const bool held = !LockHoldByte(file, false);
+        if (!held) UnlockHoldByte(file);
+        CloseHandle(file);
+        return held;
+    }
+
     bool Append(const std::string& name, std::string_view bytes) override {
         const std::wstring path = PathOf(name);
         if (path.empty()) return false;
-        const HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
-                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE file =
+            CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE) return false;
         const bool written = WriteAll(file, bytes);
         CloseHandle(file);

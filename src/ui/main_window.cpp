@@ -569,9 +569,15 @@ void MainWindow::RecoverInterruptedBatches() {
     for (UnfinishedBatch& batch : FindUnfinishedBatches(store, environment_.fs)) {
         // Newest first: a take-back before this one may have moved its files
         // back under its new names.
-        if (!first) batch.renamed = CountRenamed(environment_.fs, batch.record);
+        if (!first && !batch.running) batch.renamed = CountRenamed(environment_.fs, batch.record);
         first = false;
         const QString folder = QString::fromUtf8(batch.record.folder_path);
+        if (batch.running) {
+            ShowMessage(this, QStringLiteral("A batch on \"%1\" is running in another program: "
+                                             "it is left alone.")
+                                  .arg(folder));
+            continue;
+        }
         if (!batch.record.damage.empty()) {
             // Never acted on: what it says cannot be trusted.
             ShowMessage(this, QStringLiteral("The journal %1/%2 of an interrupted batch was not "

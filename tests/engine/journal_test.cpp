@@ -397,5 +397,46 @@ TEST_F(FakeJournalTest, WhereARenameSetsTheTimeTheSizeTellsAChange) {
     EXPECT_EQ(fs.Names("/f"), (Names{"2_b.jpg", "a.jpg"}));
 }
 
+// A batch still running in another program is neither taken back by the
+// recovery nor by an undo: its renames go on meanwhile.
+TEST(RunningBatchTest, AHeldJournalIsLeftAlone) {
+    testing::TempFolder state;
+    FakeJournalStore in_memory;
+    const std::unique_ptr<JournalStore> on_disk = MakeJournalStoreIn(state.path());
+    for (JournalStore* store : {static_cast<JournalStore*>(&in_memory), on_disk.get()}) {
+        FakeFileSystem fs;
+        fs.AddFolder("/f");
+        fs.AddFile("/f", "a");
+        RunAddBatch(
+            OrderedList{fs.Enter("/f"), {"a"}}, "0_", 1, [](const std::string&) {}, store);
+        // The same batch as another program would hold it, halfway through.
+        std::string text = *store->Read(store->Names().back());
+        text.erase(text.rfind("closed\n"));
+        std::string error;
+        std::unique_ptr<JournalStore::Hold> hold;
+        ASSERT_TRUE(
+            store->CreateDurable("99999999999999999999-00000000.journal", text, error, &hold))
+            << error;
+        EXPECT_TRUE(store->InUse("99999999999999999999-00000000.journal"));
+        auto found = FindUnfinishedBatches(*store, fs);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_TRUE(found[0].running);
+        EXPECT_EQ(found[0].record.folder_path, "/f");
+        EXPECT_EQ(
+            SettleUnfinishedBatch(*store, fs, found[0].record, true, [](const auto&) {}).moved, 0u);
+        EXPECT_THROW(UndoLastBatch(*store, *fs.Enter("/f"), [](const auto&) {}), BatchNotStarted);
+        EXPECT_FALSE(HasInterruptedBatch(*store, *fs.Enter("/f")));
+        EXPECT_EQ(fs.Names("/f"), Names{"1_a"});
+
+        hold.reset();  // the program died
+        EXPECT_FALSE(store->InUse("99999999999999999999-00000000.journal"));
+        EXPECT_TRUE(HasInterruptedBatch(*store, *fs.Enter("/f")));
+        found = FindUnfinishedBatches(*store, fs);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_FALSE(found[0].running);
+        EXPECT_EQ(found[0].renamed, 1u);
+    }
+}
+
 }  // namespace
 }  // namespace quillomate
