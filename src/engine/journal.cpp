@@ -383,7 +383,7 @@ TakeBackReport TakeBack(JournalStore& store, Directory& folder,
                 lines.emplace_back(back[k], ErrorLine(back[k], FailureReason(&folder, row.new_name),
                                                       row.old_name, row.new_name));
         },
-        stop);
+        stop, [&](const std::string& line) { lines.emplace_back(items.size(), line); });
     // A take-back cut short leaves files under their new names: not done.
     report.stopped = tried < back.size();
     flush_lines();
@@ -493,7 +493,7 @@ void BatchJournal::Reserved(std::size_t index, const FileIdentity& reservation) 
 
 void BatchJournal::Flush() {
     if (pending_.empty()) return;
-    store_.Append(name_, pending_);
+    if (!store_.Append(name_, pending_)) note_failed_ = true;
     pending_.clear();
 }
 
@@ -510,7 +510,7 @@ std::vector<FileIdentity> ReadIdentities(Directory& folder, std::size_t count,
 std::size_t RenameInOrder(
     Directory& folder, const RenameRows& rows, BatchKind kind, JournalStore* store,
     const std::function<void(std::size_t k, const JournalItem& row, bool renamed)>& done,
-    StopFlag stop) {
+    StopFlag stop, const LineSink& errors) {
     std::optional<BatchJournal> journal;
     if (store != nullptr && rows.Size() > 0) journal.emplace(*store, kind, folder, rows);
     // Tells the journal of the reservations the rename of row `k` makes.
@@ -541,7 +541,10 @@ std::size_t RenameInOrder(
         if (ok) ++renamed;
         done(k, row, ok);
     }
-    if (journal) journal->Close(stopped);
+    if (journal) {
+        journal->Close(stopped);
+        if (journal->NoteFailed() && errors) errors(kJournalNotesFailed);
+    }
     return renamed;
 }
 

@@ -91,6 +91,9 @@ class BatchJournal {
     void Reserved(std::size_t index, const FileIdentity& reservation);
 
     const std::string& name() const { return name_; }
+    // A note that could not be written: the journal then does not say that
+    // the batch ended, and it is settled as an interrupted one.
+    bool NoteFailed() const { return note_failed_; }
 
   private:
     void Flush();
@@ -100,6 +103,7 @@ class BatchJournal {
     std::unique_ptr<JournalStore::Hold> hold_;
     std::string pending_;
     bool closed_ = false;
+    bool note_failed_ = false;
 };
 
 // The identity of each of `count` files, file i under name(i), as it is now.
@@ -115,11 +119,17 @@ using StopFlag = const std::atomic<bool>*;
 // journalled first (BatchNotStarted, before any rename, when that fails) and
 // every outcome is noted. `done(k, row, renamed)` hears of each. Stops before
 // the next row once `*stop` is set; the journal then says the batch was
-// cancelled. Returns the renames done.
+// cancelled. Returns the renames done. A journal whose notes could not be
+// written is one line for `errors`.
 std::size_t RenameInOrder(
     Directory& folder, const RenameRows& rows, BatchKind kind, JournalStore* store,
     const std::function<void(std::size_t k, const JournalItem& row, bool renamed)>& done,
-    StopFlag stop = nullptr);
+    StopFlag stop = nullptr, const LineSink& errors = {});
+
+// The line of a batch whose journal's notes could not be written.
+inline constexpr const char* kJournalNotesFailed =
+    "The batch's journal could not be written to its end: until it is undone, the batch counts "
+    "as interrupted.";
 
 // Every journal, oldest first; damaged ones say why in `damage`.
 std::vector<JournalRecord> ReadJournals(JournalStore& store);

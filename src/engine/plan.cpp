@@ -185,7 +185,7 @@ std::size_t CarryOutRule(const OrderedList& list, const RenameRule& rule, const 
         read = ReadIdentities(*folder, list.names.size(),
                               [&](std::size_t i) { return std::string(list.names[i]); });
     return RenameInOrder(*folder, ListRows(list, rule, std::move(read)), rule.kind, store, report,
-                         stop);
+                         stop, errors);
 }
 
 std::size_t CarryOutPlan(const Plan& plan, const LineSink& errors, JournalStore* store,

@@ -214,7 +214,7 @@ bool FakeJournalStore::CreateDurable(const std::string& name, std::string_view b
 
 bool FakeJournalStore::Append(const std::string& name, std::string_view bytes) {
     auto it = files.find(name);
-    if (it == files.end()) return false;
+    if (it == files.end() || refuse_append) return false;
     it->second.append(bytes);
     return true;
 }

@@ -140,6 +140,7 @@ class FakeJournalStore final : public JournalStore {
     std::map<std::string, std::string> files;
     std::set<std::string> held;  // by running batches
     bool refuse_create = false;
+    bool refuse_append = false;  // as a full disk refuses the notes after the plan
 };
 
 }  // namespace quillomate

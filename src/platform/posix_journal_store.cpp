@@ -48,7 +48,10 @@ bool MakeFolders(const std::string& path) {
         if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
     }
     struct stat st {};
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (stat(path.c_str(), &st) != 0) return false;
+    // A file where the folder belongs: "File exists" would say too little.
+    if (!S_ISDIR(st.st_mode)) errno = ENOTDIR;
+    return S_ISDIR(st.st_mode);
 }
 
 // A lock on the open journal; closing the descriptor (or the process's
@@ -78,6 +81,10 @@ class PosixJournalStore final : public JournalStore {
             unlink(path.c_str());
             return false;
         };
+        if (folder_.empty()) {
+            error = "There is no folder for the journals: neither XDG_STATE_HOME nor HOME is set";
+            return false;
+        }
         if (!MakeFolders(folder_)) {
             error = folder_ + ": " + std::strerror(errno);
             return false;
@@ -215,7 +222,10 @@ std::unique_ptr<JournalStore> MakeUserJournalStore() {
         base = state;
     } else {
         const char* home = std::getenv("HOME");
-        base = std::string(home != nullptr ? home : "") + "/.local/state";
+        // Never "/.local/state": without a home there is no place of the
+        // user's, and batches are refused rather than journalled elsewhere.
+        if (home == nullptr || home[0] != '/') return MakeJournalStoreIn("");
+        base = std::string(home) + "/.local/state";
     }
     return MakeJournalStoreIn(base + "/Quillomate");
 }

@@ -61,6 +61,16 @@ TEST_F(FakeJournalTest, ABatchWhoseJournalCannotBeWrittenIsNotStarted) {
     EXPECT_EQ(fs.Names("/f"), (Names{"a.jpg", "b.jpg"}));
 }
 
+TEST_F(FakeJournalTest, NotesThatCannotBeWrittenAreSaidAndTheWayBackStays) {
+    store.refuse_append = true;  // room for the plan, none for the notes
+    EXPECT_EQ(Add({"a.jpg", "b.jpg"}), Names{kJournalNotesFailed});
+    EXPECT_EQ(fs.Names("/f"), (Names{"1_a.jpg", "2_b.jpg"}));
+    store.refuse_append = false;
+    EXPECT_TRUE(HasInterruptedBatch(store, *fs.Enter("/f")));
+    EXPECT_EQ(Undo(), Names{});
+    EXPECT_EQ(fs.Names("/f"), (Names{"a.jpg", "b.jpg"}));
+}
+
 TEST_F(FakeJournalTest, UndoTakesBackWhatTheBatchDidAndNothingElse) {
     fs.AddFile("/f", "2_b.jpg");  // b's target is taken
     fs.AddFile("/f", "c.jpg");

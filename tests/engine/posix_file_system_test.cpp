@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <random>
 
 #include "engine/journal.h"
@@ -264,6 +265,29 @@ TEST(PosixJournalStoreTest, OnlyPlainFilesOfSaneSizeAreReadAsJournals) {
     const auto found = FindUnfinishedBatches(*store, fs);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].record.damage, "it cannot be read");
+}
+
+TEST(PosixJournalStoreTest, WithoutAPlaceOfTheUsersNoJournalIsWritten) {
+    testing::TempFolder base;
+    std::string error;
+    base.Write("state", "a file where the folder belongs");
+    EXPECT_FALSE(
+        MakeJournalStoreIn(base / "state/Quillomate")->CreateDurable("1.journal", "x", error));
+    EXPECT_NE(error.find("Not a directory"), std::string::npos) << error;
+
+    const auto saved = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+    };
+    const auto home = saved("HOME"), state = saved("XDG_STATE_HOME");
+    unsetenv("HOME");
+    unsetenv("XDG_STATE_HOME");
+    const auto store = MakeUserJournalStore();
+    if (home) setenv("HOME", home->c_str(), 1);
+    if (state) setenv("XDG_STATE_HOME", state->c_str(), 1);
+    EXPECT_FALSE(store->CreateDurable("1.journal", "x", error));
+    EXPECT_NE(error.find("neither XDG_STATE_HOME nor HOME is set"), std::string::npos) << error;
+    EXPECT_TRUE(store->Names().empty());
 }
 
 }  // namespace
