@@ -204,8 +204,8 @@ TEST_P(BatchTest, ANewNameTheFolderCannotHoldNeverReachesTheSystem) {
 
 TEST_P(BatchTest, AnErrorLineStaysOneLineWhateverTheName) {
     if (RealOnWindows()) GTEST_SKIP() << "names Windows cannot hold";
-    const Names names = {"a\nb.jpg", "c\rd\te.jpg", "f\x1b\x7f.jpg", "g\u2028h\u0085.jpg",
-                         "back\\slash\xff.jpg"};
+    const Names names = {"a\nb.jpg",           "c\rd\te.jpg",   "f\x1b\x7f.jpg",
+                         "g\u2028h\u0085.jpg", "a\\nb\xff.jpg", "\u202Egpj.exe"};
     for (std::size_t i = 0; i < names.size(); ++i)
         world->AddFile(std::to_string(i + 1) + "_" + names[i]);
     const std::string exists = "File with the same name already exists: ";
