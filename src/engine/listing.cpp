@@ -63,6 +63,11 @@ std::size_t FolderEntries::FindSlot(std::string_view name, std::size_t hash) con
     return slots_[slot].word == 0 ? kNoSlot : slot;
 }
 
+void FolderEntries::ForEach(const std::function<void(std::string_view, EntryKind)>& visit) const {
+    for (std::size_t slot = 0; slot < slots_.size(); ++slot)
+        if (slots_[slot].word != 0) visit(names_.View(slots_[slot].ref), KindAt(slot));
+}
+
 std::optional<EntryKind> FolderEntries::Find(std::string_view name) const {
     return Find(name, NameHash(name));
 }

@@ -45,6 +45,8 @@ class FolderEntries {
         return static_cast<EntryKind>((slots_[slot].word & 3) - 1);
     }
     std::size_t SlotCount() const { return slots_.size(); }
+    // Calls `visit` with every name Find knows and its kind.
+    void ForEach(const std::function<void(std::string_view, EntryKind)>& visit) const;
     std::size_t Size() const { return size_; }
 
     const NameStore& Names() const { return names_; }

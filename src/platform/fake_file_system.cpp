@@ -58,8 +58,11 @@ class FakeDirectory final : public Directory {
         if (folder == nullptr || fs_.refuse_rename.count(from) != 0) return false;
         if (to.empty() || to.find('/') != std::string::npos || to.size() > MaxNameBytes())
             return false;
-        auto source = folder->entries.find(from);
-        if (source == folder->entries.end() || folder->entries.count(to) != 0) return false;
+        auto source = Lookup(*folder, from);
+        if (source == folder->entries.end()) return false;
+        const auto target = Lookup(*folder, to);
+        // Only a change of case may land on the source's own entry.
+        if (target != folder->entries.end() && (target != source || from == to)) return false;
         FakeEntry moved = source->second;
         folder->entries.erase(source);
         folder->entries.emplace(to, moved);
@@ -73,6 +76,13 @@ class FakeDirectory final : public Directory {
     }
 
     std::size_t MaxNameBytes() const override { return 255; }
+
+    bool IgnoresCase() const override { return fs_.ignore_case; }
+    void FoldName(std::string_view name, std::string& folded) const override {
+        folded.assign(name);
+        for (char& c : folded)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
 
     bool FileExists(const std::string& name) override {
         const FakeEntry* entry = Entry(name);
@@ -89,7 +99,7 @@ class FakeDirectory final : public Directory {
     bool RemoveEmptyFile(const std::string& name) override {
         auto* folder = Find();
         if (folder == nullptr) return false;
-        auto it = folder->entries.find(name);
+        auto it = Lookup(*folder, name);
         if (it == folder->entries.end() || it->second.kind != FakeKind::kFile ||
             it->second.size != 0)
             return false;
@@ -109,8 +119,22 @@ class FakeDirectory final : public Directory {
     const FakeEntry* Entry(const std::string& name) {
         auto* folder = Find();
         if (folder == nullptr) return nullptr;
-        auto it = folder->entries.find(name);
+        auto it = Lookup(*folder, name);
         return it == folder->entries.end() ? nullptr : &it->second;
+    }
+    // The entry the system takes `name` for: where case is ignored, one that
+    // differs only in case.
+    std::map<std::string, FakeEntry>::iterator Lookup(FakeFileSystem::Folder& folder,
+                                                      const std::string& name) const {
+        auto it = folder.entries.find(name);
+        if (it != folder.entries.end() || !fs_.ignore_case) return it;
+        std::string wanted, held;
+        FoldName(name, wanted);
+        for (it = folder.entries.begin(); it != folder.entries.end(); ++it) {
+            FoldName(it->first, held);
+            if (held == wanted) break;
+        }
+        return it;
     }
 
     FakeFileSystem& fs_;
