@@ -71,6 +71,7 @@ class FakeDirectory final : public Directory {
 
     // As on Linux: a name the system takes and that does not hide the file.
     bool CanHoldName(std::string_view name) const override {
+        if (fs_.refuse_new_name.count(std::string(name)) != 0) return false;
         return !name.empty() && name != "." && name != ".." && name.front() != '.' &&
                name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
     }

@@ -49,6 +49,9 @@ class FakeFileSystem final : public FileSystem {
     std::set<std::string> refuse_rename;
     // Names compare as on Windows: an ASCII letter's case makes no other name.
     bool ignore_case = false;
+    // Names CanHoldName refuses though a file may have them, as Windows
+    // refuses "CON.jpg" as a new name.
+    std::set<std::string> refuse_new_name;
     // Folders that exist but cannot be entered.
     std::set<std::string> refuse_enter;
     // Every rename asked for, in order: (folder, from, to).
