@@ -110,6 +110,13 @@ class Listing {
     // know of the folder without reading it again. Never null.
     const std::shared_ptr<const FolderEntries>& Entries();
 
+    // True when the folder was entered but could not be read (to its end):
+    // the listing then holds no names, which does not mean it has none.
+    bool ReadFailed() {
+        EnsureRead();
+        return read_failed_;
+    }
+
     // The folder the names belong to; null when it could not be entered.
     const std::shared_ptr<Directory>& Folder() const { return folder_; }
     // The folder's path as reported after entering it, or as asked for when
@@ -181,6 +188,7 @@ class Listing {
     std::shared_ptr<const IdentityList> identities_;
     std::shared_ptr<const FolderEntries> entries_ = std::make_shared<const FolderEntries>();
     bool read_once_ = false;
+    bool read_failed_ = false;
 };
 
 // The names of a listing in batch order, with the folder they belong to, so

@@ -140,6 +140,7 @@ Plan MakePlan(OrderedList list, RenameRule rule, const FolderEntries& entries) {
         fold->FoldName(name, folded);
         return folded;
     };
+    const bool read_only = folder != nullptr && !folder->NamesCanChange();
     std::string new_name, new_folded, old_folded;
     const auto find_old = [&](std::string_view old_name) {
         const std::string_view old_key = key(old_name, old_folded);
@@ -166,6 +167,8 @@ Plan MakePlan(OrderedList list, RenameRule rule, const FolderEntries& entries) {
         } else if (target.kind) {
             outcome = *target.kind == EntryKind::kFolder ? PlanOutcome::kFolderExists
                                                          : PlanOutcome::kFileExists;
+        } else if (read_only) {
+            outcome = PlanOutcome::kReadOnlyFolder;
         } else if (const FolderState::Look source = find_old(old_name); source.kind) {
             state.Rename(i, source, target, new_hash);
             continue;

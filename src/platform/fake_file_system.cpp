@@ -11,7 +11,7 @@ class FakeDirectory final : public Directory {
     bool ForEachEntry(const std::function<void(std::string_view, EntryInfo)>& add) override {
         ++fs_.reads;
         auto* folder = Find();
-        if (folder == nullptr) return false;
+        if (folder == nullptr || fs_.refuse_read.count(path_) != 0) return false;
         for (const auto& [name, entry] : folder->entries) {
             const EntryKind kind = entry.kind == FakeKind::kFile     ? EntryKind::kPlainFile
                                    : entry.kind == FakeKind::kFolder ? EntryKind::kFolder
@@ -55,7 +55,8 @@ class FakeDirectory final : public Directory {
     bool Rename(const std::string& from, const std::string& to) override {
         fs_.renames.emplace_back(path_, from, to);
         auto* folder = Find();
-        if (folder == nullptr || fs_.refuse_rename.count(from) != 0) return false;
+        if (folder == nullptr || fs_.refuse_rename.count(from) != 0 || !NamesCanChange())
+            return false;
         if (to.empty() || to.find('/') != std::string::npos || to.size() > MaxNameBytes())
             return false;
         auto source = Lookup(*folder, from);
@@ -77,6 +78,8 @@ class FakeDirectory final : public Directory {
     }
 
     std::size_t MaxNameBytes() const override { return 255; }
+
+    bool NamesCanChange() const override { return fs_.read_only.count(path_) == 0; }
 
     bool IgnoresCase() const override { return fs_.ignore_case; }
     void FoldName(std::string_view name, std::string& folded) const override {

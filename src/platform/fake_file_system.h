@@ -52,6 +52,10 @@ class FakeFileSystem final : public FileSystem {
     // Names CanHoldName refuses though a file may have them, as Windows
     // refuses "CON.jpg" as a new name.
     std::set<std::string> refuse_new_name;
+    // Folders whose names cannot change: every rename there fails.
+    std::set<std::string> read_only;
+    // Folders that can be entered but whose listing fails.
+    std::set<std::string> refuse_read;
     // Folders that exist but cannot be entered.
     std::set<std::string> refuse_enter;
     // Every rename asked for, in order: (folder, from, to).
@@ -109,6 +113,7 @@ class ForwardingDirectory : public Directory {
     std::size_t MaxNameBytes() const override { return real_->MaxNameBytes(); }
     std::size_t NameLength(std::string_view name) const override { return real_->NameLength(name); }
     std::string_view NameLengthUnit() const override { return real_->NameLengthUnit(); }
+    bool NamesCanChange() const override { return real_->NamesCanChange(); }
     bool IgnoresCase() const override { return real_->IgnoresCase(); }
     void FoldName(std::string_view name, std::string& folded) const override {
         real_->FoldName(name, folded);

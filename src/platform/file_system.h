@@ -109,6 +109,11 @@ class Directory {
     // IgnoresCase().
     virtual void FoldName(std::string_view name, std::string& folded) const { folded.assign(name); }
 
+    // False when the system says this process may not change the folder's
+    // names (no write permission on it, a read-only mount). Root is asked
+    // too, and may.
+    virtual bool NamesCanChange() const { return true; }
+
     // True when an entry of that name exists here and is not a folder.
     virtual bool FileExists(const std::string& name) = 0;
 

@@ -423,6 +423,26 @@ TEST(PlanTest, ANameTakenInAnotherCaseOnARealFolder) {
     }
 }
 
+// A folder whose names the system says cannot change: every rename there is
+// predicted to fail, with the reason the batch will write.
+TEST(PlanTest, AFolderWhoseNamesCannotChangeFailsEveryRename) {
+    FakeFileSystem fs;
+    fs.AddFile("/f", "a");
+    fs.AddFile("/f", "b");
+    fs.AddFile("/f", "2_b");
+    fs.read_only.insert("/f");
+    auto folder = fs.Enter("/f");
+    const Plan plan =
+        MakeAddPlan(OrderedList{folder, {"a", "b"}}, "0_", 1, FolderEntries::Read(*folder));
+    EXPECT_EQ(plan.outcomes, (std::vector<PlanOutcome>{O::kReadOnlyFolder, O::kFileExists}));
+    const Names predicted = {plan.PredictedErrorLine(0), plan.PredictedErrorLine(1)};
+    EXPECT_EQ(predicted, (Names{"000:  \"a\" => \"1_a\"",
+                                "001: File with the same name already exists: \"b\" => \"2_b\""}));
+    Names actual;
+    EXPECT_EQ(CarryOutPlan(plan, [&](const std::string& line) { actual.push_back(line); }), 0u);
+    EXPECT_EQ(actual, predicted);
+}
+
 TEST(PlanTest, NoFolderFailsEveryRow) {
     const Plan plan = MakeAddPlan(OrderedList{nullptr, {"a", "b"}}, "0_", 1, FolderEntries{});
     EXPECT_EQ(plan.failures, 2u);
