@@ -148,10 +148,13 @@ TEST_F(Win32FileSystemTest, NamesWindowsRefusesAreNeverNewNames) {
 // A file may have a name Windows refuses as a new name (made behind "\\?\",
 // or on another system): an undo gives it back all the same.
 TEST_F(Win32FileSystemTest, UndoGivesBackADeviceNameTheFileHad) {
-    dir.Touch("CON.jpg");
+    const HANDLE made = CreateFileW(LongPath(dir / "CON.jpg").c_str(), GENERIC_WRITE, 0, nullptr,
+                                    CREATE_NEW, 0, nullptr);
+    if (made == INVALID_HANDLE_VALUE) GTEST_SKIP() << "no file can be named CON.jpg here";
+    CloseHandle(made);
     dir.Touch("xa.jpg");
     auto folder = Folder();
-    if (!folder->FileExists("CON.jpg")) GTEST_SKIP() << "no file can be named CON.jpg here";
+    ASSERT_TRUE(folder->FileExists("CON.jpg"));
     FakeJournalStore store;
     Names lines;
     const auto sink = [&](const std::string& line) { lines.push_back(line); };
