@@ -87,6 +87,12 @@ Folder Open(const std::string& path, const std::string& pattern) {
     return folder;
 }
 
+// A listing that failed is no empty folder: a batch on it would report
+// nothing renamed, and no error.
+void RequireListing(Folder& folder, const std::string& path) {
+    if (folder.listing->ReadFailed()) throw UsageError{"cannot read the folder: " + path};
+}
+
 // Set by Ctrl+C or SIGTERM: the batch ends after the rename in progress.
 std::atomic<bool> stop_requested{false};
 
@@ -160,6 +166,7 @@ int Add(const std::string& dir, const std::string& pattern, const std::string& m
     if (const auto bad = FirstForbiddenInMask(mask))
         throw UsageError{std::string("--mask: a file name cannot hold \"") + mask[*bad] + "\""};
     Folder folder = Open(dir, pattern);
+    RequireListing(folder, dir);
     WarnOfInterruptedBatch(folder, dir);
     const int index = order == "date" ? 0 : order == "name" ? 1 : 2;
     Plan plan = MakeAddPlan(BuildOrderedList(*folder.listing, index, invert, {}), mask, start,
@@ -172,6 +179,7 @@ int Remove(const std::string& dir, const std::string& pattern, const std::string
     const std::int32_t count = IntegerOption("--count", count_text);
     if (count <= 0) throw UsageError{"--count: must be 1 or more"};
     Folder folder = Open(dir, pattern);
+    RequireListing(folder, dir);
     WarnOfInterruptedBatch(folder, dir);
     Plan plan = MakeRemovePlan(BuildOrderedList(*folder.listing, 1, false, {}), count,
                                *folder.listing->Entries());

@@ -12,17 +12,31 @@ namespace quillomate {
 
 std::string FailureReason(Directory* folder, std::string_view new_name) {
     const bool refused = !new_name.empty() && folder != nullptr && !folder->CanHoldName(new_name);
-    const bool exists = !refused && folder != nullptr && !new_name.empty() &&
+    const std::optional<NameOverLimit> over_limit =
+        refused || folder == nullptr ? std::nullopt : OverLimit(*folder, new_name);
+    const bool exists = !refused && !over_limit && folder != nullptr && !new_name.empty() &&
                         folder->FileExists(std::string(new_name));
-    return ComposeFailureReason(new_name, refused, exists);
+    return ComposeFailureReason(new_name, refused, exists, over_limit);
 }
 
-std::string ComposeFailureReason(std::string_view new_name, bool refused, bool file_exists) {
+std::optional<NameOverLimit> OverLimit(const Directory& folder, std::string_view name) {
+    if (!folder.NameTooLong(name)) return std::nullopt;
+    return NameOverLimit{folder.NameLength(name), folder.MaxNameBytes(), folder.NameLengthUnit()};
+}
+
+std::string ComposeFailureReason(std::string_view new_name, bool refused, bool file_exists,
+                                 std::optional<NameOverLimit> over_limit) {
     std::string reason;
     if (refused && !new_name.empty()) {
         reason = "Invalid filename:";
     } else if (file_exists && !new_name.empty()) {
         reason = "File with the same name already exists:";
+    }
+    if (over_limit) {
+        reason += "Filename too long, " + std::to_string(over_limit->length) + " " +
+                  std::string(over_limit->unit) + " (max. " + std::to_string(over_limit->limit) +
+                  "):";
+        return reason;
     }
     const std::size_t length = CountCharacters(new_name);
     if (length > kNameLengthLimit) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,9 +23,24 @@ using LineSink = std::function<void(const std::string& line)>;
 // Why the rename to `new_name` failed, as far as it can be told; may be empty.
 std::string FailureReason(Directory* folder, std::string_view new_name);
 
+// A name longer than its folder's file system takes: its length and the
+// limit, both in the file system's measure (`unit`).
+struct NameOverLimit {
+    std::size_t length = 0;
+    std::size_t limit = 0;
+    std::string_view unit = "bytes";
+};
+
+// The file system's limit on the length of `name` in `folder`, where the name
+// is over it.
+std::optional<NameOverLimit> OverLimit(const Directory& folder, std::string_view name);
+
 // The reason's text from what the folder told: the system refused the name,
-// or a file (not a folder) of that name exists.
-std::string ComposeFailureReason(std::string_view new_name, bool refused, bool file_exists);
+// a file (not a folder) of that name exists, or the name is longer than the
+// file system takes. Only a name within the file system's limit is measured
+// against kNameLengthLimit: over the real limit, that limit is the reason.
+std::string ComposeFailureReason(std::string_view new_name, bool refused, bool file_exists,
+                                 std::optional<NameOverLimit> over_limit = std::nullopt);
 
 // "003: <reason> "old" => "new"", the names with their control characters
 // escaped so that the line stays one line.

@@ -534,8 +534,9 @@ std::size_t RenameInOrder(
         notes.k = k;
         rows.Row(k, row);
         // A name the folder cannot hold (or that would hide the file) never
-        // reaches the system.
-        const bool ok = folder.CanHoldName(row.new_name) &&
+        // reaches the system; but an undo gives back the file's own earlier
+        // name, which the system held ("CON.jpg" on Windows).
+        const bool ok = (kind == BatchKind::kUndo || folder.CanHoldName(row.new_name)) &&
                         folder.Rename(row.old_name, row.new_name, journal ? &notes : nullptr);
         if (journal) journal->Outcome(k, ok);
         if (ok) ++renamed;

@@ -63,6 +63,11 @@ std::size_t FolderEntries::FindSlot(std::string_view name, std::size_t hash) con
     return slots_[slot].word == 0 ? kNoSlot : slot;
 }
 
+void FolderEntries::ForEach(const std::function<void(std::string_view, EntryKind)>& visit) const {
+    for (std::size_t slot = 0; slot < slots_.size(); ++slot)
+        if (slots_[slot].word != 0) visit(names_.View(slots_[slot].ref), KindAt(slot));
+}
+
 std::optional<EntryKind> FolderEntries::Find(std::string_view name) const {
     return Find(name, NameHash(name));
 }
@@ -211,6 +216,7 @@ const std::vector<std::int32_t>& Listing::DateKeys() {
 bool Listing::Read(std::vector<std::string>* subfolders) {
     if (on_read) on_read();
     read_once_ = true;
+    read_failed_ = false;
     names_ = NameList();
     taken_times_.reset();
     date_keys_.reset();
@@ -240,6 +246,11 @@ bool Listing::Read(std::vector<std::string>* subfolders) {
             }
         }
     });
+    if (!read) {
+        // Part of a folder is no listing of it: no batch gets such names.
+        read_failed_ = true;
+        listed.clear();
+    }
     // The listing's names are the entries' own.
     const std::shared_ptr<const NameStore> store(entries, &entries->Names());
     const NameList unsorted(store, std::move(listed));

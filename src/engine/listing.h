@@ -45,6 +45,8 @@ class FolderEntries {
         return static_cast<EntryKind>((slots_[slot].word & 3) - 1);
     }
     std::size_t SlotCount() const { return slots_.size(); }
+    // Calls `visit` with every name Find knows and its kind.
+    void ForEach(const std::function<void(std::string_view, EntryKind)>& visit) const;
     std::size_t Size() const { return size_; }
 
     const NameStore& Names() const { return names_; }
@@ -107,6 +109,13 @@ class Listing {
     // Every entry the last read found, listed or not: what a plan needs to
     // know of the folder without reading it again. Never null.
     const std::shared_ptr<const FolderEntries>& Entries();
+
+    // True when the folder was entered but could not be read (to its end):
+    // the listing then holds no names, which does not mean it has none.
+    bool ReadFailed() {
+        EnsureRead();
+        return read_failed_;
+    }
 
     // The folder the names belong to; null when it could not be entered.
     const std::shared_ptr<Directory>& Folder() const { return folder_; }
@@ -179,6 +188,7 @@ class Listing {
     std::shared_ptr<const IdentityList> identities_;
     std::shared_ptr<const FolderEntries> entries_ = std::make_shared<const FolderEntries>();
     bool read_once_ = false;
+    bool read_failed_ = false;
 };
 
 // The names of a listing in batch order, with the folder they belong to, so

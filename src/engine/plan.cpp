@@ -22,8 +22,10 @@ class FolderState {
         std::size_t created_slot = 0;
     };
 
-    FolderState(const FolderEntries& read, const Plan& plan)
-        : read_(read), gone_(read.SlotCount(), false), plan_(plan) {
+    // Names are looked up as given; `fold`, where set, has made them the
+    // form its file system compares, as it has `read`'s.
+    FolderState(const FolderEntries& read, const Plan& plan, const Directory* fold)
+        : read_(read), gone_(read.SlotCount(), false), plan_(plan), fold_(fold) {
         created_.assign(SlotsFor(plan.list.names.size()), Slot{});
     }
 
@@ -72,7 +74,9 @@ class FolderState {
             if (slot.tag != tag) return false;
             const std::size_t row = (slot.word >> 2) - 1;
             plan_.rule.NewNameInto(held_name_, plan_.list.names[row], row);
-            return held_name_ == name;
+            if (fold_ == nullptr) return held_name_ == name;
+            fold_->FoldName(held_name_, folded_name_);
+            return folded_name_ == name;
         });
     }
 
@@ -80,8 +84,22 @@ class FolderState {
     std::vector<bool> gone_;
     const Plan& plan_;
     std::vector<Slot> created_;
+    const Directory* fold_;
     std::string held_name_;
+    std::string folded_name_;
 };
+
+// `entries` with their names as `folder`'s file system compares them.
+FolderEntries Folded(const FolderEntries& entries, const Directory& folder) {
+    FolderEntries folded;
+    std::string name;
+    entries.ForEach([&](std::string_view read, EntryKind kind) {
+        folder.FoldName(read, name);
+        folded.Add(name, kind);
+    });
+    folded.Index();
+    return folded;
+}
 
 // The rows of `list` under `rule`, made when asked, with the identities the
 // listing took or, where it took none, `read`.
@@ -112,18 +130,33 @@ Plan MakePlan(OrderedList list, RenameRule rule, const FolderEntries& entries) {
     const NameList& names = plan.list.names;
     Directory* folder = plan.list.folder.get();
     plan.outcomes.resize(names.size(), PlanOutcome::kRenamed);
-    FolderState state(entries, plan);
-    std::string new_name;
+    // Where the file system ignores case, a name is taken by any entry that
+    // differs from it only in case: every look is by the folded name.
+    const Directory* fold = folder != nullptr && folder->IgnoresCase() ? folder : nullptr;
+    const FolderEntries folded_entries = fold ? Folded(entries, *fold) : FolderEntries();
+    FolderState state(fold ? folded_entries : entries, plan, fold);
+    const auto key = [&](std::string_view name, std::string& folded) -> std::string_view {
+        if (fold == nullptr) return name;
+        fold->FoldName(name, folded);
+        return folded;
+    };
+    const bool read_only = folder != nullptr && !folder->NamesCanChange();
+    std::string new_name, new_folded, old_folded;
+    const auto find_old = [&](std::string_view old_name) {
+        const std::string_view old_key = key(old_name, old_folded);
+        return state.Find(old_key, NameHash(old_key));
+    };
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::string_view old_name = names[i];
         plan.rule.NewNameInto(new_name, old_name, i);
+        const std::string_view new_key = key(new_name, new_folded);
         // The same tests in the same order as the batch and its failure
         // reason, asked of the folder as the renames before this one left it.
         const bool refused = folder == nullptr || !folder->CanHoldName(new_name);
         const bool too_long = folder == nullptr || folder->NameTooLong(new_name);
-        const std::size_t new_hash = refused || too_long ? 0 : NameHash(new_name);
+        const std::size_t new_hash = refused || too_long ? 0 : NameHash(new_key);
         const FolderState::Look target =
-            refused || too_long ? FolderState::Look{} : state.Find(new_name, new_hash);
+            refused || too_long ? FolderState::Look{} : state.Find(new_key, new_hash);
         PlanOutcome& outcome = plan.outcomes[i];
         if (folder == nullptr) {
             outcome = PlanOutcome::kNoFolder;
@@ -134,8 +167,9 @@ Plan MakePlan(OrderedList list, RenameRule rule, const FolderEntries& entries) {
         } else if (target.kind) {
             outcome = *target.kind == EntryKind::kFolder ? PlanOutcome::kFolderExists
                                                          : PlanOutcome::kFileExists;
-        } else if (const FolderState::Look source = state.Find(old_name, NameHash(old_name));
-                   source.kind) {
+        } else if (read_only) {
+            outcome = PlanOutcome::kReadOnlyFolder;
+        } else if (const FolderState::Look source = find_old(old_name); source.kind) {
             state.Rename(i, source, target, new_hash);
             continue;
         } else {
@@ -156,8 +190,10 @@ std::string Plan::Reason(std::size_t i) const {
 }
 
 std::string Plan::ReasonFor(std::size_t i, std::string_view new_name) const {
-    return ComposeFailureReason(new_name, outcomes[i] == PlanOutcome::kInvalidName,
-                                outcomes[i] == PlanOutcome::kFileExists);
+    return ComposeFailureReason(
+        new_name, outcomes[i] == PlanOutcome::kInvalidName, outcomes[i] == PlanOutcome::kFileExists,
+        outcomes[i] == PlanOutcome::kNameTooLong ? OverLimit(*list.folder, new_name)
+                                                 : std::nullopt);
 }
 
 std::size_t CarryOutRule(const OrderedList& list, const RenameRule& rule, const LineSink& errors,

@@ -23,12 +23,13 @@ namespace quillomate {
 // is coarser (a folder in the way gives an empty reason).
 enum class PlanOutcome : std::uint8_t {
     kRenamed,
-    kNoFolder,      // the folder could not be entered
-    kInvalidName,   // the system cannot take the new name (or it would hide the file)
-    kNameTooLong,   // longer than the folder's file system allows
-    kFileExists,    // a file (or link, socket...) of the new name is in the way
-    kFolderExists,  // a folder of the new name is in the way
-    kSourceGone,    // the file is no longer there: listed twice and renamed by an earlier row
+    kNoFolder,        // the folder could not be entered
+    kInvalidName,     // the system cannot take the new name (or it would hide the file)
+    kNameTooLong,     // longer than the folder's file system allows
+    kFileExists,      // a file (or link, socket...) of the new name is in the way
+    kFolderExists,    // a folder of the new name is in the way
+    kSourceGone,      // the file is no longer there: listed twice and renamed by an earlier row
+    kReadOnlyFolder,  // the system says the folder's names cannot be changed
 };
 
 struct Plan {

@@ -5,9 +5,14 @@
 namespace quillomate {
 
 Preview MakePreview(const NameList& names, std::string_view pattern_text, std::string_view mask,
-                    std::int32_t start, std::size_t failures) {
+                    std::int32_t start, std::size_t failures, bool unreadable) {
     Preview preview;
     const std::string pattern(pattern_text);
+    if (unreadable) {
+        preview.count_line = "This directory cannot be read.";
+        preview.nothing_matches = true;
+        return preview;
+    }
     if (names.empty()) {
         preview.count_line = "No file with type " + pattern + " in this directory.";
         preview.nothing_matches = true;

@@ -22,8 +22,9 @@ struct Preview {
 // `names` is the listing in its alphabetical order: the example is the new
 // name of its first file, whatever order the batch numbers in. `failures`,
 // the renames the plan says will fail, is named in the count line when any.
+// A folder whose listing failed (`unreadable`) says so instead of counting.
 Preview MakePreview(const NameList& names, std::string_view pattern_text, std::string_view mask,
-                    std::int32_t start, std::size_t failures = 0);
+                    std::int32_t start, std::size_t failures = 0, bool unreadable = false);
 
 // The byte position of the first character of `mask` that a file name cannot
 // hold (\ / : * ? " < > |), if any. They are all ASCII, so removing that one

@@ -3,6 +3,16 @@
 #include <cstdio>
 
 namespace quillomate {
+namespace {
+
+// Marks and overrides that turn the direction of the text after them: a
+// name could make the rest of its line read backwards.
+bool IsBidiControl(char32_t c) {
+    return c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
+}
+
+}  // namespace
 
 Utf8Unit DecodeUnit(std::string_view text, std::size_t pos) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
@@ -52,7 +62,10 @@ std::string EscapeControlCharacters(std::string_view text) {
         const Utf8Unit unit = DecodeUnit(text, pos);
         const char32_t c = unit.value;
         char escape[16] = {};
-        if (c == U'\t') {
+        if (c == U'\\') {
+            // Else a backslash and "n" would read as the line break's escape.
+            out += "\\\\";
+        } else if (c == U'\t') {
             out += "\\t";
         } else if (c == U'\n') {
             out += "\\n";
@@ -61,7 +74,7 @@ std::string EscapeControlCharacters(std::string_view text) {
         } else if (c < 0x20 || c == 0x7F) {
             std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned>(c));
             out += escape;
-        } else if ((c >= 0x80 && c <= 0x9F) || c == 0x2028 || c == 0x2029) {
+        } else if ((c >= 0x80 && c <= 0x9F) || c == 0x2028 || c == 0x2029 || IsBidiControl(c)) {
             std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(c));
             out += escape;
         } else {

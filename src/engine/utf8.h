@@ -23,10 +23,12 @@ std::size_t CountCharacters(std::string_view text);
 // characters long.
 std::string_view SliceCharacters(std::string_view text, std::size_t skip, std::size_t keep);
 
-// `text` with every character that would break or hide a line made visible:
-// C0 controls and DEL as \t, \n, \r or \xHH, the C1 controls and the line
-// and paragraph separators as \uHHHH. Everything else, a backslash and bytes
-// that are not UTF-8 included, stays as it is.
+// `text` with every character that would break, hide or turn a line made
+// visible: C0 controls and DEL as \t, \n, \r or \xHH, the C1 controls, the
+// line and paragraph separators and the bidirectional marks, embeddings,
+// overrides and isolates as \uHHHH; a backslash itself as \\, so that an
+// escape never reads like a name's own text. Everything else, bytes that are
+// not UTF-8 included, stays as it is.
 std::string EscapeControlCharacters(std::string_view text);
 
 }  // namespace quillomate

@@ -11,7 +11,7 @@ class FakeDirectory final : public Directory {
     bool ForEachEntry(const std::function<void(std::string_view, EntryInfo)>& add) override {
         ++fs_.reads;
         auto* folder = Find();
-        if (folder == nullptr) return false;
+        if (folder == nullptr || fs_.refuse_read.count(path_) != 0) return false;
         for (const auto& [name, entry] : folder->entries) {
             const EntryKind kind = entry.kind == FakeKind::kFile     ? EntryKind::kPlainFile
                                    : entry.kind == FakeKind::kFolder ? EntryKind::kFolder
@@ -55,11 +55,15 @@ class FakeDirectory final : public Directory {
     bool Rename(const std::string& from, const std::string& to, ReservationNotes* notes) override {
         fs_.renames.emplace_back(path_, from, to);
         auto* folder = Find();
-        if (folder == nullptr || fs_.refuse_rename.count(from) != 0) return false;
+        if (folder == nullptr || fs_.refuse_rename.count(from) != 0 || !NamesCanChange())
+            return false;
         if (to.empty() || to.find('/') != std::string::npos || to.size() > MaxNameBytes())
             return false;
-        auto source = folder->entries.find(from);
-        if (source == folder->entries.end() || folder->entries.count(to) != 0) return false;
+        auto source = Lookup(*folder, from);
+        if (source == folder->entries.end()) return false;
+        const auto target = Lookup(*folder, to);
+        // Only a change of case may land on the source's own entry.
+        if (target != folder->entries.end() && (target != source || from == to)) return false;
         if (fs_.reserve_names) {
             if (notes != nullptr) notes->Reserving();
             FakeEntry reservation{};
@@ -78,11 +82,21 @@ class FakeDirectory final : public Directory {
 
     // As on Linux: a name the system takes and that does not hide the file.
     bool CanHoldName(std::string_view name) const override {
+        if (fs_.refuse_new_name.count(std::string(name)) != 0) return false;
         return !name.empty() && name != "." && name != ".." && name.front() != '.' &&
                name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
     }
 
     std::size_t MaxNameBytes() const override { return 255; }
+
+    bool NamesCanChange() const override { return fs_.read_only.count(path_) == 0; }
+
+    bool IgnoresCase() const override { return fs_.ignore_case; }
+    void FoldName(std::string_view name, std::string& folded) const override {
+        folded.assign(name);
+        for (char& c : folded)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
 
     bool FileExists(const std::string& name) override {
         const FakeEntry* entry = Entry(name);
@@ -99,7 +113,7 @@ class FakeDirectory final : public Directory {
     bool RemoveReservation(const std::string& name, const FileIdentity& reservation) override {
         auto* folder = Find();
         if (folder == nullptr) return false;
-        auto it = folder->entries.find(name);
+        auto it = Lookup(*folder, name);
         if (it == folder->entries.end() || it->second.kind != FakeKind::kFile ||
             it->second.size != 0 || it->second.inode != reservation.inode)
             return false;
@@ -121,8 +135,22 @@ class FakeDirectory final : public Directory {
     const FakeEntry* Entry(const std::string& name) {
         auto* folder = Find();
         if (folder == nullptr) return nullptr;
-        auto it = folder->entries.find(name);
+        auto it = Lookup(*folder, name);
         return it == folder->entries.end() ? nullptr : &it->second;
+    }
+    // The entry the system takes `name` for: where case is ignored, one that
+    // differs only in case.
+    std::map<std::string, FakeEntry>::iterator Lookup(FakeFileSystem::Folder& folder,
+                                                      const std::string& name) const {
+        auto it = folder.entries.find(name);
+        if (it != folder.entries.end() || !fs_.ignore_case) return it;
+        std::string wanted, held;
+        FoldName(name, wanted);
+        for (it = folder.entries.begin(); it != folder.entries.end(); ++it) {
+            FoldName(it->first, held);
+            if (held == wanted) break;
+        }
+        return it;
     }
 
     FakeFileSystem& fs_;

@@ -47,6 +47,15 @@ class FakeFileSystem final : public FileSystem {
 
     // Renames whose old name is in this set fail as a locked file would.
     std::set<std::string> refuse_rename;
+    // Names compare as on Windows: an ASCII letter's case makes no other name.
+    bool ignore_case = false;
+    // Names CanHoldName refuses though a file may have them, as Windows
+    // refuses "CON.jpg" as a new name.
+    std::set<std::string> refuse_new_name;
+    // Folders whose names cannot change: every rename there fails.
+    std::set<std::string> read_only;
+    // Folders that can be entered but whose listing fails.
+    std::set<std::string> refuse_read;
     // Folders that exist but cannot be entered.
     std::set<std::string> refuse_enter;
     // Renames reserve the new name first, as on FUSE; with
@@ -110,7 +119,13 @@ class ForwardingDirectory : public Directory {
     }
     bool CanHoldName(std::string_view name) const override { return real_->CanHoldName(name); }
     std::size_t MaxNameBytes() const override { return real_->MaxNameBytes(); }
-    bool NameTooLong(std::string_view name) const override { return real_->NameTooLong(name); }
+    std::size_t NameLength(std::string_view name) const override { return real_->NameLength(name); }
+    std::string_view NameLengthUnit() const override { return real_->NameLengthUnit(); }
+    bool NamesCanChange() const override { return real_->NamesCanChange(); }
+    bool IgnoresCase() const override { return real_->IgnoresCase(); }
+    void FoldName(std::string_view name, std::string& folded) const override {
+        real_->FoldName(name, folded);
+    }
     bool FileExists(const std::string& name) override { return real_->FileExists(name); }
     std::optional<FileIdentity> Identity(const std::string& name) override {
         return real_->Identity(name);

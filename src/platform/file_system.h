@@ -103,8 +103,26 @@ class Directory {
     // counts UTF-16 units: there it is exact for names of ASCII characters.)
     virtual std::size_t MaxNameBytes() const = 0;
 
+    // The length of `name` as the file system measures it against
+    // MaxNameBytes(), and what that measure is called in a failure reason.
+    virtual std::size_t NameLength(std::string_view name) const { return name.size(); }
+    virtual std::string_view NameLengthUnit() const { return "bytes"; }
+
     // True when `name` is longer than the folder's file system takes.
-    virtual bool NameTooLong(std::string_view name) const { return name.size() > MaxNameBytes(); }
+    bool NameTooLong(std::string_view name) const { return NameLength(name) > MaxNameBytes(); }
+
+    // True when the file system takes names that differ only in case for one
+    // name (Windows): a new name is then taken by any entry FoldName() makes
+    // the same of.
+    virtual bool IgnoresCase() const { return false; }
+    // `name` as the file system compares names; only asked where
+    // IgnoresCase().
+    virtual void FoldName(std::string_view name, std::string& folded) const { folded.assign(name); }
+
+    // False when the system says this process may not change the folder's
+    // names (no write permission on it, a read-only mount). Root is asked
+    // too, and may.
+    virtual bool NamesCanChange() const { return true; }
 
     // True when an entry of that name exists here and is not a folder.
     virtual bool FileExists(const std::string& name) = 0;

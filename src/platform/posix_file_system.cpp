@@ -285,6 +285,13 @@ class PosixDirectory final : public Directory {
 
     std::size_t MaxNameBytes() const override { return max_name_bytes_; }
 
+    // A rename in the folder needs write and search permission on it; the
+    // kernel answers for this process, root included, and for a read-only
+    // mount (EROFS).
+    bool NamesCanChange() const override {
+        return faccessat(fd_, ".", W_OK | X_OK, AT_EACCESS) == 0;
+    }
+
     bool FileExists(const std::string& name) override {
         if (!IsBareName(name)) return false;
         struct stat st {};

@@ -229,9 +229,28 @@ class Win32Directory final : public Directory {
     // exFAT); a name of ASCII characters has as many bytes.
     std::size_t MaxNameBytes() const override { return max_units_; }
 
-    bool NameTooLong(std::string_view name) const override {
+    std::size_t NameLength(std::string_view name) const override {
         const std::optional<std::wstring> wide = Utf8ToUtf16(name);
-        return wide && wide->size() > max_units_;
+        return wide ? wide->size() : 0;
+    }
+    // UTF-16 units: one a character but for the rare ones beyond U+FFFF.
+    std::string_view NameLengthUnit() const override { return "chars"; }
+
+    bool IgnoresCase() const override { return true; }
+
+    // Upper case, one UTF-16 unit for one, without regard to the user's
+    // language: as NTFS, FAT and exFAT compare names.
+    void FoldName(std::string_view name, std::string& folded) const override {
+        const std::optional<std::wstring> wide = Utf8ToUtf16(name);
+        std::wstring upper(wide ? wide->size() : 0, L'\0');
+        if (!wide || wide->empty() ||
+            LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, wide->data(),
+                          static_cast<int>(wide->size()), upper.data(),
+                          static_cast<int>(upper.size()), nullptr, nullptr, 0) == 0) {
+            folded.assign(name);
+            return;
+        }
+        folded = Utf16ToUtf8(upper);
     }
 
     bool FileExists(const std::string& name) override {

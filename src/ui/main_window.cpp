@@ -640,9 +640,9 @@ void MainWindow::RefreshListing() {
 }
 
 void MainWindow::ShowPreview(std::size_t failures) {
-    const Preview preview =
-        MakePreview(listing_.Names(), Bytes(extension_box_->currentText()),
-                    Bytes(mask_box_->currentText()), start_number_edit_->Value(), failures);
+    const Preview preview = MakePreview(
+        listing_.Names(), Bytes(extension_box_->currentText()), Bytes(mask_box_->currentText()),
+        start_number_edit_->Value(), failures, listing_.ReadFailed());
     count_label_->setText(QString::fromUtf8(preview.count_line));
     SetTextColor(count_label_, preview.nothing_matches ? Qt::red : Qt::black);
     example_label_->setText(QString::fromUtf8(preview.example));

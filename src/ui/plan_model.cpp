@@ -90,6 +90,9 @@ QString PlanModel::Explanation(const Plan& plan, std::size_t row) {
         case PlanOutcome::kFolderExists:
             why = QStringLiteral("A folder with the new name already exists.");
             break;
+        case PlanOutcome::kReadOnlyFolder:
+            why = QStringLiteral("The folder's names cannot be changed (no permission).");
+            break;
         case PlanOutcome::kSourceGone:
             why = QStringLiteral("The file is listed twice; an earlier row renames it first.");
             break;

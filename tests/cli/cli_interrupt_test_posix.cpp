@@ -104,8 +104,10 @@ TEST_P(InterruptTest, AStoppedBatchSaysSoAndIsTakenBackWhole) {
 
     EXPECT_EQ(Cli({"undo", dir.path()}), 0) << ReadFile(state / "err");
     const std::string out = ReadFile(state / "out");
-    EXPECT_NE(out.find(std::to_string(numbered) + " files have their old names again."),
-              std::string::npos)
+    EXPECT_NE(
+        out.find(numbered == 1 ? std::string("1 file has its old name again.")
+                               : std::to_string(numbered) + " files have their old names again."),
+        std::string::npos)
         << out;
     EXPECT_EQ(out.find("interrupted") != std::string::npos, signal == SIGKILL) << out;
     EXPECT_EQ(Numbered(dir.path()), 0);

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include "cli/run_program.h"
 #include "engine/temp_folder.h"
 
@@ -322,6 +326,46 @@ TEST_F(CliTest, FailuresGoToStandardErrorOneLineEach) {
     std::sort(after.begin(), after.end());
     EXPECT_EQ(OnDisk(), after);
 }
+
+#ifndef _WIN32
+// Permissions stop root from nothing: the program runs as nobody here.
+TEST_F(CliTest, AFolderItsUserMayNotChangeOrReadIsNoFolderThatRenamesFine) {
+    const bool root = geteuid() == 0;
+    if (root && access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "no setpriv to drop root";
+    const auto as_user = [&](std::vector<std::string> args) {
+        if (root)
+            args.insert(args.begin(),
+                        {"--reuid=65534", "--regid=65534", "--clear-groups", QUILLOMATE_CLI});
+        const int status = testing::RunProgram(root ? "/usr/bin/setpriv" : QUILLOMATE_CLI, args,
+                                               state.path(), state / "out", state / "err");
+        return Outcome{status, ReadFile(state / "out"), ReadFile(state / "err")};
+    };
+    std::filesystem::permissions(state.path(), std::filesystem::perms::all);
+    const struct {
+        std::filesystem::perms mode;
+        int status;
+        const char* out;
+        const char* err;
+    } cases[] = {
+        // Read and searched, not written: every rename is predicted to fail.
+        {std::filesystem::perms::owner_all | std::filesystem::perms::others_read |
+             std::filesystem::perms::others_exec,
+         1, "b.jpg\t0001_b.jpg\t000:  \"b.jpg\" => \"0001_b.jpg\"\n", ""},
+        // Read, not searched: its listing fails, which is no empty folder.
+        {std::filesystem::perms::owner_all | std::filesystem::perms::others_read, 2, "",
+         "cannot read the folder"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::permissions(dir.path(), c.mode);
+        const Outcome dry = as_user({"add", dir.path(), "--dry-run"});
+        std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
+        EXPECT_EQ(dry.status, c.status) << dry.err;
+        EXPECT_NE(dry.out.find(c.out), std::string::npos) << dry.out;
+        EXPECT_NE(dry.err.find(c.err), std::string::npos) << dry.err;
+        EXPECT_EQ(dry.out.find("No errors"), std::string::npos) << dry.out;
+    }
+}
+#endif
 
 TEST_F(CliTest, AFolderNamedInAnyScriptIsFound) {
     // On Windows the words come from the UTF-16 command line: the ANSI code

@@ -151,9 +151,12 @@ TEST_P(BatchTest, ANameOver160CharactersThatRenamesGivesNoLine) {
 
 TEST_P(BatchTest, ANameTheFileSystemCannotHoldIsOneLine) {
     const std::string name(252, 'x');
+    // The file system's limit is the reason, in its measure (Windows counts
+    // UTF-16 units), not the 160 characters.
+    const std::string unit = RealOnWindows() ? "chars" : "bytes";
     EXPECT_EQ(Add(ListOf({name, "ok"}), "0000_", 1),
-              Names{"000: Filename too long, 257 chars (max. 160): \"" + name + "\" => \"0001_" +
-                    name + "\""});
+              Names{"000: Filename too long, 257 " + unit + " (max. 255): \"" + name +
+                    "\" => \"0001_" + name + "\""});
     EXPECT_EQ(world->OnDisk(), Sorted({"0002_ok", name}));
 }
 
@@ -204,8 +207,8 @@ TEST_P(BatchTest, ANewNameTheFolderCannotHoldNeverReachesTheSystem) {
 
 TEST_P(BatchTest, AnErrorLineStaysOneLineWhateverTheName) {
     if (RealOnWindows()) GTEST_SKIP() << "names Windows cannot hold";
-    const Names names = {"a\nb.jpg", "c\rd\te.jpg", "f\x1b\x7f.jpg", "g\u2028h\u0085.jpg",
-                         "back\\slash\xff.jpg"};
+    const Names names = {"a\nb.jpg",           "c\rd\te.jpg",   "f\x1b\x7f.jpg",
+                         "g\u2028h\u0085.jpg", "a\\nb\xff.jpg", "\u202Egpj.exe"};
     for (std::size_t i = 0; i < names.size(); ++i)
         world->AddFile(std::to_string(i + 1) + "_" + names[i]);
     const std::string exists = "File with the same name already exists: ";
@@ -215,8 +218,11 @@ TEST_P(BatchTest, AnErrorLineStaysOneLineWhateverTheName) {
                   "001: " + exists + "\"c\\rd\\te.jpg\" => \"2_c\\rd\\te.jpg\"",
                   "002: " + exists + "\"f\\x1B\\x7F.jpg\" => \"3_f\\x1B\\x7F.jpg\"",
                   "003: " + exists + "\"g\\u2028h\\u0085.jpg\" => \"4_g\\u2028h\\u0085.jpg\"",
-                  // Only controls are escaped: the rest stays byte for byte.
-                  "004: " + exists + "\"back\\slash\xff.jpg\" => \"5_back\\slash\xff.jpg\"",
+                  // A real backslash is told from an escape; bytes that are not
+                  // UTF-8 stay as they are.
+                  "004: " + exists + "\"a\\\\nb\xff.jpg\" => \"5_a\\\\nb\xff.jpg\"",
+                  // Nothing after the name can be made to read backwards.
+                  "005: " + exists + "\"\\u202Egpj.exe\" => \"6_\\u202Egpj.exe\"",
               }));
 }
 

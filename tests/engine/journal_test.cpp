@@ -196,6 +196,22 @@ TEST_F(FakeJournalTest, NamesComeBackByteForByte) {
     EXPECT_EQ(fs.Names("/f"), sorted);
 }
 
+// A name the system refuses as a new name ("CON.jpg" on Windows) that a
+// file had all the same: the undo gives it back, it is the file's own.
+TEST_F(FakeJournalTest, UndoGivesBackANameTheSystemRefusesAsANewName) {
+    fs.AddFile("/f", "CON.jpg");
+    fs.AddFile("/f", "xa.jpg");
+    fs.refuse_new_name.insert("CON.jpg");
+    Names lines;
+    RunRemoveBatch(
+        List({"CON.jpg", "xa.jpg"}, false), 1,
+        [&](const std::string& line) { lines.push_back(line); }, &store);
+    ASSERT_EQ(lines, Names{});
+    ASSERT_EQ(fs.Names("/f"), (Names{"ON.jpg", "a.jpg"}));
+    EXPECT_EQ(Undo(), Names{});
+    EXPECT_EQ(fs.Names("/f"), (Names{"CON.jpg", "xa.jpg"}));
+}
+
 TEST_F(FakeJournalTest, ADamagedJournalIsReportedAndNeverActedOn) {
     Add({"a.jpg", "b.jpg"});
     std::string& text = store.files.begin()->second;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/batch.h"
+#include "engine/refresh.h"
 #include "platform/fake_file_system.h"
 
 namespace quillomate {
@@ -122,6 +123,32 @@ TEST_F(ListingTest, AFolderThatCannotBeEnteredListsNothingAndRenamesNothing) {
     fs.refuse_enter.clear();
     listing.ApplyFilePath("/locked");
     EXPECT_EQ(listing.Names(), Names{"l.jpg"});
+}
+
+// Entered but not read (a folder that can be read but not searched): that is
+// no empty folder, and says so, where a folder that is empty does not.
+TEST_F(ListingTest, AFolderWhoseListingFailsSaysSoAndListsNothing) {
+    fs.AddFolder("/empty");
+    fs.AddFile("/unreadable", "u.jpg");
+    fs.refuse_read.insert("/unreadable");
+    struct Case {
+        const char* folder;
+        bool failed;
+        const char* count_line;
+    };
+    for (const Case& c : {Case{"/other", false, "1 files( with type *.jpg)"},
+                          Case{"/empty", false, "No file with type *.jpg in this directory."},
+                          Case{"/unreadable", true, "This directory cannot be read."}}) {
+        listing.Open(c.folder, "*.jpg");
+        EXPECT_NE(listing.Folder(), nullptr) << c.folder;
+        EXPECT_EQ(listing.ReadFailed(), c.failed) << c.folder;
+        if (c.failed) {
+            EXPECT_EQ(listing.Count(), 0u);
+        }
+        EXPECT_EQ(
+            MakePreview(listing.Names(), "*.jpg", "0_", 1, 0, listing.ReadFailed()).count_line,
+            c.count_line);
+    }
 }
 
 TEST_F(ListingTest, ABatchRenamesOnlyInTheFolderItsListCameFrom) {

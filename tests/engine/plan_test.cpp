@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <random>
+#include <set>
 
+#include "engine/leading_number.h"
 #include "engine/temp_folder.h"
 #include "platform/fake_file_system.h"
 
@@ -50,11 +53,15 @@ struct Scene {
 Scene RandomScene(std::mt19937& random, bool real) {
     const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     static const char* const pieces[] = {"a", "b", "1", "2", "0", "_", "1a", "01_", ".", "ä", "x"};
+    // Only the fake holds names of one letter in both cases on every system.
+    static const char* const fake_pieces[] = {"A", "B", "1A"};
     const auto name = [&] {
         std::string text;
         if (pick(12) == 0) text = std::string(static_cast<std::size_t>(248 + pick(8)), 'l');
         const int count = 1 + pick(4);
-        for (int i = 0; i < count; ++i) text += pieces[pick(std::size(pieces))];
+        for (int i = 0; i < count; ++i)
+            text += !real && pick(4) == 0 ? fake_pieces[pick(std::size(fake_pieces))]
+                                          : pieces[pick(std::size(pieces))];
         if (text.size() > 255) text.resize(255);
         // A Windows name is Unicode: a real folder there holds no half "ä".
         if (real && testing::OnWindows() && (text.back() & 0xC0) == 0xC0) text.pop_back();
@@ -126,6 +133,17 @@ TEST(PlanTest, PredictsTheBatchOnRandomFakeFolders) {
     for (int round = 0; round < 4000; ++round) {
         const Scene scene = RandomScene(random, false);
         FakeFileSystem fs;
+        fs.ignore_case = round % 2 == 1;
+        // A folder that ignores case never holds two names of one entry.
+        std::set<std::string> folded;
+        if (fs.ignore_case &&
+            std::any_of(scene.entries.begin(), scene.entries.end(), [&](const SceneEntry& e) {
+                std::string name = e.name;
+                for (char& c : name)
+                    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                return !folded.insert(name).second;
+            }))
+            continue;
         fs.AddFolder("/f");
         for (const SceneEntry& e : scene.entries) {
             const FakeKind kind = e.kind == EntryKind::kPlainFile ? FakeKind::kFile
@@ -135,7 +153,8 @@ TEST(PlanTest, PredictsTheBatchOnRandomFakeFolders) {
         }
         const Outcome outcome = Play(scene, fs.Enter("/f"));
         ASSERT_EQ(outcome.predicted, outcome.actual)
-            << "round " << round << ": " << scene.Describe();
+            << "round " << round << (fs.ignore_case ? " ignoring case: " : ": ")
+            << scene.Describe();
         ASSERT_EQ(outcome.predicted_renames, outcome.renames) << "round " << round;
     }
 }
@@ -261,6 +280,168 @@ INSTANTIATE_TEST_SUITE_P(
                  1,
                  {O::kFileExists, O::kInvalidName}}),
     [](const auto& info) { return std::string(info.param.title); });
+
+// The reason names the limit that stopped the rename: the file system's,
+// in its own measure, where the name is over it; the 160 characters only
+// within it. The plan and the batch say the same.
+TEST(PlanTest, AReasonForALongNameNamesTheLimitThatStoppedIt) {
+    std::string cameras;  // 63 characters, 252 bytes, 126 UTF-16 units
+    for (int i = 0; i < 63; ++i) cameras += "\xf0\x9f\x93\xb7";
+    struct Case {
+        std::string old_name;
+        const char* mask;
+        bool taken;  // the new name exists as a file
+        std::string linux_reason;
+        std::string windows_reason;  // empty: the rename succeeds there
+    };
+    const Case cases[] = {
+        // 68 characters: within 160, over the file system's limit.
+        {cameras, "0000_", false, "Filename too long, 257 bytes (max. 255):", ""},
+        // Over both: the file system's limit is the reason, not 160.
+        {k250, "00000_", false,
+         "Filename too long, 256 bytes (max. 255):", "Filename too long, 256 chars (max. 255):"},
+        // Within the file system's limit, over 160: the program's own text.
+        {std::string(161, 'y'), "0_", true,
+         "File with the same name already exists:Filename too long, 163 chars (max. 160):",
+         "File with the same name already exists:Filename too long, 163 chars (max. 160):"},
+    };
+    for (const bool real : {false, true}) {
+        for (const Case& c : cases) {
+            const bool windows = real && testing::OnWindows();
+            if (windows && c.windows_reason.empty()) continue;
+            const std::string new_name = FormatLeadingNumber(c.mask, 1) + c.old_name;
+            FakeFileSystem fs;
+            fs.AddFolder("/f");
+            testing::TempFolder dir;
+            std::shared_ptr<Directory> folder;
+            if (real) {
+                dir.Touch(c.old_name);
+                if (c.taken) dir.Touch(new_name);
+                folder = MakeSystemFileSystem()->Enter(dir.path());
+            } else {
+                fs.AddFile("/f", c.old_name);
+                if (c.taken) fs.AddFile("/f", new_name);
+                folder = fs.Enter("/f");
+            }
+            const std::string& reason = windows ? c.windows_reason : c.linux_reason;
+            const std::string line =
+                "000: " + reason + " \"" + c.old_name + "\" => \"" + new_name + "\"";
+            const Plan plan = MakeAddPlan(OrderedList{folder, {c.old_name}}, c.mask, 1,
+                                          FolderEntries::Read(*folder));
+            EXPECT_EQ(plan.Reason(0), reason) << real << " " << c.old_name.size();
+            EXPECT_EQ(plan.PredictedErrorLine(0), line);
+            Names lines;
+            CarryOutPlan(plan, [&](const std::string& written) { lines.push_back(written); });
+            EXPECT_EQ(lines, Names{line});
+        }
+    }
+}
+
+// A file system that ignores case takes a name for any entry that differs
+// from it only in case: the plan sees that coming, one that does not ignore
+// case does not. On the fake, as on Windows and on Linux.
+TEST(PlanTest, ANameTakenInAnotherCaseIsTakenWhereTheFileSystemIgnoresCase) {
+    struct Case {
+        const char* title;
+        Names files;
+        Names folders;
+        Names list;
+        bool add;
+        std::int32_t number;  // start, or count to remove
+        std::vector<PlanOutcome> ignoring_case;
+        std::vector<PlanOutcome> exact;
+    };
+    const Case cases[] = {
+        {"FileInTheWay",
+         {"a.jpg", "1_A.JPG"},
+         {},
+         {"a.jpg"},
+         true,
+         1,
+         {O::kFileExists},
+         {O::kRenamed}},
+        {"FolderInTheWay", {"a"}, {"1_A"}, {"a"}, true, 1, {O::kFolderExists}, {O::kRenamed}},
+        // 0a becomes a, which 1A then meets.
+        {"CreatedNameBlocksALaterRow",
+         {"0a", "1A"},
+         {},
+         {"0a", "1A"},
+         false,
+         1,
+         {O::kRenamed, O::kFileExists},
+         {O::kRenamed, O::kRenamed}},
+        // 1B goes to B, freeing the 1b that 21b needs.
+        {"ChainFreesTheTarget",
+         {"1B", "21b"},
+         {},
+         {"1B", "21b"},
+         false,
+         1,
+         {O::kRenamed, O::kRenamed},
+         {O::kRenamed, O::kRenamed}},
+    };
+    for (const Case& c : cases) {
+        for (const bool ignore_case : {true, false}) {
+            FakeFileSystem fs;
+            fs.ignore_case = ignore_case;
+            fs.AddFolder("/f");
+            for (const auto& name : c.files) fs.AddFile("/f", name);
+            for (const auto& name : c.folders) fs.AddFile("/f", name, 0, FakeKind::kFolder);
+            auto folder = fs.Enter("/f");
+            const OrderedList list{folder, c.list};
+            const Plan plan = c.add
+                                  ? MakeAddPlan(list, "0_", c.number, FolderEntries::Read(*folder))
+                                  : MakeRemovePlan(list, c.number, FolderEntries::Read(*folder));
+            EXPECT_EQ(plan.outcomes, ignore_case ? c.ignoring_case : c.exact)
+                << c.title << (ignore_case ? " ignoring case" : " exact");
+            Names predicted, actual;
+            for (std::size_t i = 0; i < plan.Size(); ++i)
+                if (!plan.WillRename(i)) predicted.push_back(plan.PredictedErrorLine(i));
+            CarryOutPlan(plan, [&](const std::string& line) { actual.push_back(line); });
+            EXPECT_EQ(predicted, actual) << c.title;
+        }
+    }
+}
+
+// The system's own file system: Windows ignores case, Linux does not.
+TEST(PlanTest, ANameTakenInAnotherCaseOnARealFolder) {
+    testing::TempFolder dir;
+    dir.Touch("a.jpg");
+    dir.Touch("1_A.JPG");
+    auto folder = MakeSystemFileSystem()->Enter(dir.path());
+    const Plan plan =
+        MakeAddPlan(OrderedList{folder, {"a.jpg"}}, "0_", 1, FolderEntries::Read(*folder));
+    Names actual;
+    CarryOutPlan(plan, [&](const std::string& line) { actual.push_back(line); });
+    if (testing::OnWindows()) {
+        EXPECT_EQ(plan.outcomes, std::vector<PlanOutcome>{O::kFileExists});
+        EXPECT_EQ(actual, Names{"000: File with the same name already exists: \"a.jpg\" => "
+                                "\"1_a.jpg\""});
+    } else {
+        EXPECT_EQ(plan.outcomes, std::vector<PlanOutcome>{O::kRenamed});
+        EXPECT_EQ(actual, Names{});
+    }
+}
+
+// A folder whose names the system says cannot change: every rename there is
+// predicted to fail, with the reason the batch will write.
+TEST(PlanTest, AFolderWhoseNamesCannotChangeFailsEveryRename) {
+    FakeFileSystem fs;
+    fs.AddFile("/f", "a");
+    fs.AddFile("/f", "b");
+    fs.AddFile("/f", "2_b");
+    fs.read_only.insert("/f");
+    auto folder = fs.Enter("/f");
+    const Plan plan =
+        MakeAddPlan(OrderedList{folder, {"a", "b"}}, "0_", 1, FolderEntries::Read(*folder));
+    EXPECT_EQ(plan.outcomes, (std::vector<PlanOutcome>{O::kReadOnlyFolder, O::kFileExists}));
+    const Names predicted = {plan.PredictedErrorLine(0), plan.PredictedErrorLine(1)};
+    EXPECT_EQ(predicted, (Names{"000:  \"a\" => \"1_a\"",
+                                "001: File with the same name already exists: \"b\" => \"2_b\""}));
+    Names actual;
+    EXPECT_EQ(CarryOutPlan(plan, [&](const std::string& line) { actual.push_back(line); }), 0u);
+    EXPECT_EQ(actual, predicted);
+}
 
 TEST(PlanTest, NoFolderFailsEveryRow) {
     const Plan plan = MakeAddPlan(OrderedList{nullptr, {"a", "b"}}, "0_", 1, FolderEntries{});

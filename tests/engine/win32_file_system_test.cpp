@@ -9,9 +9,11 @@
 #include <random>
 
 #include "engine/batch.h"
+#include "engine/journal.h"
 #include "engine/listing.h"
 #include "engine/real_folder_test.h"
 #include "engine/temp_folder.h"
+#include "platform/fake_file_system.h"
 #include "platform/file_system.h"
 #include "platform/journal_store.h"
 #include "platform/subfolder_probe.h"
@@ -141,6 +143,27 @@ TEST_F(Win32FileSystemTest, NamesWindowsRefusesAreNeverNewNames) {
          {"a.jpg", ".hidden_on_linux", " leading blank", "CONSOLE", "COM0", "COM10", "LPT", "a.b.c",
           "\xc3\xa4", "\xf0\x9f\x93\xb7.jpg", "lone\xed\xa0\x80.jpg", "12'30 #1 [x].jpg"})
         EXPECT_TRUE(folder->CanHoldName(name)) << name;
+}
+
+// A file may have a name Windows refuses as a new name (made behind "\\?\",
+// or on another system): an undo gives it back all the same.
+TEST_F(Win32FileSystemTest, UndoGivesBackADeviceNameTheFileHad) {
+    const HANDLE made = CreateFileW(LongPath(dir / "CON.jpg").c_str(), GENERIC_WRITE, 0, nullptr,
+                                    CREATE_NEW, 0, nullptr);
+    if (made == INVALID_HANDLE_VALUE) GTEST_SKIP() << "no file can be named CON.jpg here";
+    CloseHandle(made);
+    dir.Touch("xa.jpg");
+    auto folder = Folder();
+    ASSERT_TRUE(folder->FileExists("CON.jpg"));
+    FakeJournalStore store;
+    Names lines;
+    const auto sink = [&](const std::string& line) { lines.push_back(line); };
+    RunRemoveBatch(OrderedList{folder, {"CON.jpg", "xa.jpg"}}, 1, sink, &store);
+    ASSERT_EQ(lines, Names{});
+    ASSERT_EQ(List("*"), (Names{"a.jpg", "ON.jpg"}));
+    UndoLastBatch(store, *folder, sink);
+    EXPECT_EQ(lines, Names{});
+    EXPECT_EQ(List("*"), (Names{"CON.jpg", "xa.jpg"}));
 }
 
 TEST_F(Win32FileSystemTest, ADotFileIsAnOrdinaryFile) {
