@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -423,8 +424,12 @@ void MainWindow::ReRootOn(const QString& text) {
 }
 
 void MainWindow::OpenFolder(const QString& path) {
-    if (!environment_.fs.DirectoryExists(Bytes(path)))
+    if (!environment_.fs.DirectoryExists(Bytes(path))) {
+        // Only the wording: a file manager can hand over a file.
+        if (QFileInfo::exists(path))
+            throw Error(QStringLiteral("\"%1\" is not a folder").arg(path));
         throw Error(QStringLiteral("The folder \"%1\" does not exist").arg(path));
+    }
     // Straight to the tree: the typed-path rule that waits for a second
     // character would leave "/" alone, and a given path is meant whole.
     ReRootOn(path);
