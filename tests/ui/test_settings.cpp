@@ -11,6 +11,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include "settings/settings_store.h"
 #include "ui/spin_edit.h"
 #include "ui_test_support.h"
@@ -74,6 +77,34 @@ class SettingsTest : public WindowFixture {
         const QString ini = ReadAll(sandbox->ConfigFile());
         QVERIFY2(ini.startsWith("[Quillomate]"), qPrintable(ini));
         for (const QString& line : expected) QVERIFY2(ini.contains(line + "\n"), qPrintable(line));
+    }
+
+    // Each write of the store is a new file synced to disk and put in place
+    // (IN_CREATE the first time, IN_MOVED_TO after): ten of them made
+    // the program take seconds to end after its window closed.
+    void closingWritesTheStoreOnce() {
+        Start();
+        const QString folder = QFileInfo(sandbox->ConfigFile()).absolutePath();
+        QVERIFY(QDir().mkpath(folder));
+        const int watch = inotify_init1(IN_NONBLOCK);
+        QVERIFY(watch >= 0);
+        QVERIFY(inotify_add_watch(watch, QFile::encodeName(folder).constData(),
+                                  IN_CREATE | IN_MOVED_TO) >= 0);
+        Stop();
+        int writes = 0;
+        alignas(inotify_event) char buffer[64 * 1024];
+        for (ssize_t got; (got = read(watch, buffer, sizeof buffer)) > 0;) {
+            for (char* at = buffer; at < buffer + got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if (event->len > 0 && QLatin1String(event->name) == QLatin1String("Quillomate.ini"))
+                    ++writes;
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        close(watch);
+        QCOMPARE(writes, 1);
+        QCOMPARE(Stored("Left"), QStringLiteral("40"));
+        QCOMPARE(Stored("WindowState"), QStringLiteral("0"));
     }
 
     void secondRunRestoresOptionsAndBoundsExactly() {
