@@ -132,14 +132,18 @@ class SettingsTest : public WindowFixture {
 
     void maximizedWindowComesBackMaximized() {
         Start();
+        const QRect normal = mainWindow().frameGeometry();
         mainWindow().showMaximized();
         QVERIFY(QTest::qWaitForWindowExposed(&mainWindow()));
         const QRect maximized = mainWindow().frameGeometry();
         Stop();
         QCOMPARE(Stored("WindowState"), QStringLiteral("2"));
-        QCOMPARE(Stored("Width"), QString::number(maximized.width()));
+        // Its normal bounds, which a restore gives it.
+        QCOMPARE(Stored("Width"), QString::number(normal.width()));
         Start();
         QCOMPARE(mainWindow().LoadedWindowState(), 2);
+        mainWindow().ShowInLoadedState();
+        QVERIFY(QTest::qWaitForWindowExposed(&mainWindow()));
         QCOMPARE(mainWindow().frameGeometry().size(), maximized.size());
     }
 
@@ -162,15 +166,13 @@ class SettingsTest : public WindowFixture {
         mainWindow().ShowInLoadedState();
         QTRY_VERIFY(mainWindow().frameGeometry() != mainWindow().geometry());
         QTRY_COMPARE(mainWindow().windowState(), Qt::WindowStates(shown[state]));
-        const QRect at_close = state == 2 ? mainWindow().frameGeometry() : normal;
         Stop();
         QCOMPARE(Stored("WindowState"), QString::number(state));
         const QRect stored(Stored("Left").toInt(), Stored("Top").toInt(), Stored("Width").toInt(),
                            Stored("Height").toInt());
-        // Normal and minimized: what was restored is stored again, so it
-        // never grows from one close to the next; maximized: the maximized
-        // rectangle.
-        QCOMPARE(stored, at_close);
+        // In every state the normal bounds that were restored are stored
+        // again, so they never grow from one close to the next.
+        QCOMPARE(stored, normal);
         Start();
         mainWindow().ShowInLoadedState();
         QTRY_VERIFY(mainWindow().frameGeometry() != mainWindow().geometry());
