@@ -104,11 +104,11 @@ class WindowManagerTest : public WindowFixture {
     }
     // The window manager answers in its own time: a rectangle counts once it
     // has held for a while.
-    QRect SettledFrame() {
-        QRect last = mainWindow().frameGeometry();
+    static QRect SettledFrame(const QWidget& window) {
+        QRect last = window.frameGeometry();
         for (int still = 0; still < 5;) {
             QTest::qWait(100);
-            const QRect now = mainWindow().frameGeometry();
+            const QRect now = window.frameGeometry();
             still = now == last ? still + 1 : 0;
             last = now;
         }
@@ -124,18 +124,38 @@ class WindowManagerTest : public WindowFixture {
         QCOMPARE(QGuiApplication::primaryScreen()->size(), kScreen);
     }
 
+    // The second opening, framed, came out lower than the first.
+    void theRemoveDialogOpensAtTheSamePlaceEveryTime() {
+        Start();
+        ui::RemoveDialog& dialog = windows->removeDialog();
+        QRect places[2];
+        for (QRect& place : places) {
+            dialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            QTRY_VERIFY_WITH_TIMEOUT(Framed(dialog), 10000);
+            place = SettledFrame(dialog);
+            dialog.reject();
+            QTRY_VERIFY(!dialog.isVisible());
+        }
+        QCOMPARE(places[1], places[0]);
+        const QPoint off =
+            places[0].center() - QGuiApplication::primaryScreen()->availableGeometry().center();
+        QVERIFY2(off.manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("%1,%2").arg(off.x()).arg(off.y())));
+    }
+
     // Maximized, closed, started again and restored: the normal bounds of
     // before, inside the screen, not the maximized ones with the frame's
     // margins around the screen.
     void aMaximizedWindowIsRestoredToItsNormalBounds() {
         Start();
         mainWindow().setGeometry(120, 130, 800, 600);
-        const QRect normal = SettledFrame();
+        const QRect normal = SettledFrame(mainWindow());
         QCOMPARE(mainWindow().size(), QSize(800, 600));
         mainWindow().showMaximized();
         QTRY_VERIFY(mainWindow().isMaximized());
         QTRY_VERIFY_WITH_TIMEOUT(mainWindow().width() > 800, 10000);
-        SettledFrame();
+        SettledFrame(mainWindow());
         mainWindow().close();
         QSettings stored(sandbox->ConfigFile(), QSettings::IniFormat);
         QCOMPARE(stored.value("Quillomate/WindowState").toString(), QStringLiteral("2"));
@@ -147,10 +167,10 @@ class WindowManagerTest : public WindowFixture {
 
         Start();
         QTRY_VERIFY(mainWindow().isMaximized());
-        SettledFrame();
+        SettledFrame(mainWindow());
         mainWindow().showNormal();
         QTRY_VERIFY_WITH_TIMEOUT(mainWindow().frameGeometry() == normal, 10000);
-        const QRect restored = SettledFrame();
+        const QRect restored = SettledFrame(mainWindow());
         QCOMPARE(restored, normal);
         QVERIFY(QGuiApplication::primaryScreen()->geometry().contains(restored));
         // Closed again, restored, it keeps them.
