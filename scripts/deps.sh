@@ -2,7 +2,8 @@
 # build needs, once, when any is missing.
 QUILLOMATE_PACKAGES=(g++ cmake make pkg-config libgtest-dev libicu-dev libexiv2-dev qt6-base-dev libgl-dev fonts-dejavu-core
     libcli11-dev tzdata bindfs fusefat dosfstools fuse3
-    dpkg-dev file desktop-file-utils appstream lintian)
+    dpkg-dev file desktop-file-utils appstream lintian
+    xvfb openbox)
 
 quillomate_install_deps() {
     local missing=()

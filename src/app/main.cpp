@@ -46,15 +46,16 @@ int main(int argc, char** argv) {
     quillomate::ReturnBigBlocksAtOnce();
     quillomate::ui::SetUpProcess();
     quillomate::ui::SetApplicationIdentity();
-    // --help and --version are answered before the window system is asked
-    // for, so that they work over ssh and without a display. Anything else is
-    // parsed once Qt has taken out its own options (-platform, -style).
+    // The command line is answered before the window system is asked for, so
+    // that --help, --version and a bad command line work over ssh and without
+    // a display; once Qt has taken out its own options it is parsed again.
     const QString start_directory = QDir::currentPath();
     QStringList raw_arguments;
     for (int i = 0; i < argc; ++i) raw_arguments << QString::fromLocal8Bit(argv[i]);
     int status = 0;
-    const StartRequest early = quillomate::ui::ParseCommandLine(raw_arguments, start_directory);
-    if (early.action != StartRequest::Action::kFail && Answered(early, status)) return status;
+    const StartRequest early = quillomate::ui::ParseCommandLine(
+        quillomate::ui::WithoutToolkitOptions(raw_arguments), start_directory);
+    if (Answered(early, status)) return status;
 
     QApplication application(argc, argv);
     const StartRequest request =

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
-#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -61,6 +60,12 @@ bool SettingsStore::ReadBool(const QString& section, const QString& name, bool f
 }
 
 void SettingsStore::WriteString(const QString& section, const QString& name, const QString& value) {
+    WriteStrings(section, {{name, value}});
+}
+
+void SettingsStore::WriteStrings(const QString& section,
+                                 const std::vector<std::pair<QString, QString>>& values) {
+    if (values.empty()) return;
     auto settings = Open();
 #ifndef Q_OS_WIN
     const QString folder = QFileInfo(settings->fileName()).absolutePath();
@@ -71,17 +76,22 @@ void SettingsStore::WriteString(const QString& section, const QString& name, con
     // read leaves one that would be taken for this write's.
     const bool read_failed = settings->status() != QSettings::NoError;
     settings->beginGroup(section);
-    settings->setValue(name, value);
+    for (const auto& [name, value] : values) settings->setValue(name, value);
     settings->endGroup();
     settings->sync();
     bool written = settings->status() == QSettings::NoError;
     if (read_failed) {
-        // Then only the store itself can tell whether the value got there.
+        // Then only the store itself can tell whether the values got there.
         auto check = Open();
         check->beginGroup(section);
-        written = check->status() == QSettings::NoError && check->value(name) == QVariant(value);
+        written = check->status() == QSettings::NoError;
+        for (const auto& [name, value] : values)
+            written = written && check->value(name) == QVariant(value);
     }
-    if (!written) throw SettingsError(QStringLiteral("Failed to set data for '%1'").arg(name));
+    // One file written whole: where it fails, it fails for the first value.
+    if (!written)
+        throw SettingsError(
+            QStringLiteral("Failed to set data for '%1'").arg(values.front().first));
 }
 
 void SettingsStore::WriteInteger(const QString& section, const QString& name, std::int32_t value) {
@@ -107,7 +117,6 @@ void SettingsStore::WriteAllWithin(const QString& section,
         std::condition_variable ended;
         bool done = false;
         std::optional<QString> error;
-        std::atomic<bool> given_up{false};
     };
     // Asked first: a write that hangs holds QSettings' lock on the file, and
     // every later QSettings of that file waits for it.
@@ -115,15 +124,10 @@ void SettingsStore::WriteAllWithin(const QString& section,
     auto progress = std::make_shared<Progress>();
     std::thread([progress, section, values = std::move(values)] {
         std::optional<QString> error;
-        SettingsStore store;
-        for (const auto& [name, text] : values) {
-            if (progress->given_up) break;
-            try {
-                store.WriteString(section, name, text);
-            } catch (const SettingsError& failed) {
-                error = QString::fromStdString(failed.what());
-                break;
-            }
+        try {
+            SettingsStore().WriteStrings(section, values);
+        } catch (const SettingsError& failed) {
+            error = QString::fromStdString(failed.what());
         }
         const std::lock_guard lock(progress->mutex);
         progress->done = true;
@@ -133,7 +137,6 @@ void SettingsStore::WriteAllWithin(const QString& section,
 
     std::unique_lock lock(progress->mutex);
     if (!progress->ended.wait_for(lock, limit, [&] { return progress->done; })) {
-        progress->given_up = true;
         throw SettingsError(
             QStringLiteral("The options were not saved: %1 could not be written in time")
                 .arg(location));

@@ -34,6 +34,10 @@ class SettingsStore {
 
     // Each write reports only its own failure.
     void WriteString(const QString& section, const QString& name, const QString& value);
+    // Writes `values` (name, text) together: one write of the store, which
+    // takes them all or none. A failure names the first value.
+    void WriteStrings(const QString& section,
+                      const std::vector<std::pair<QString, QString>>& values);
     void WriteInteger(const QString& section, const QString& name, std::int32_t value);
     void WriteBool(const QString& section, const QString& name, bool value);
 
@@ -41,12 +45,11 @@ class SettingsStore {
     static QString IntegerText(std::int32_t value);
     static QString BoolText(bool value);
 
-    // Writes `values` (name, text) in order with WriteString, and waits for
-    // them at most `limit`: a store can hang for good (QSettings waits without
-    // end for a lock it cannot take). The first failed write ends the others
-    // and its error is thrown. When time runs out the writes are left to a
-    // thread of their own, stop after the one under way, and a SettingsError
-    // says that the values were not saved. Until that write ends, any other
+    // Writes `values` (name, text) with WriteStrings, and waits for them at
+    // most `limit`: a store can hang for good (QSettings waits without end for
+    // a lock it cannot take). A failed write's error is thrown. When time runs
+    // out the write is left to a thread of its own, and a SettingsError says
+    // that the values were not saved. Until that write ends, any other
     // QSettings of the same file in this process waits for it too.
     void WriteAllWithin(const QString& section, std::vector<std::pair<QString, QString>> values,
                         std::chrono::milliseconds limit);

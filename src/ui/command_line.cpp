@@ -51,4 +51,43 @@ StartRequest ParseCommandLine(const QStringList& arguments, const QString& curre
     return request;
 }
 
+QStringList WithoutToolkitOptions(const QStringList& arguments) {
+    // Qt's own lists (QGuiApplication, QApplication, the xcb plugin); it
+    // takes them with one dash or two.
+    static const QStringList with_value = {"platform",
+                                           "platformpluginpath",
+                                           "platformtheme",
+                                           "plugin",
+                                           "qwindowgeometry",
+                                           "geometry",
+                                           "qwindowicon",
+                                           "icon",
+                                           "qwindowtitle",
+                                           "title",
+                                           "session",
+                                           "display",
+                                           "name",
+                                           "style",
+                                           "stylesheet"};
+    static const QStringList flags = {"reverse", "testability", "nograb",
+                                      "dograb",  "sync",        "widgetcount"};
+    QStringList left;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (i == 0 || !argument.startsWith(QLatin1Char('-'))) {
+            left << argument;
+            continue;
+        }
+        const QString name = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
+        if (with_value.contains(name)) {
+            ++i;  // its value goes with it
+        } else if (!flags.contains(name) && !name.startsWith(QLatin1String("qmljsdebugger=")) &&
+                   !name.startsWith(QLatin1String("style=")) &&
+                   !name.startsWith(QLatin1String("stylesheet="))) {
+            left << argument;
+        }
+    }
+    return left;
+}
+
 }  // namespace quillomate::ui

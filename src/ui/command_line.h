@@ -20,6 +20,12 @@ struct StartRequest {
 // The name and version that --version and the help show.
 void SetApplicationIdentity();
 // `arguments` as QCoreApplication::arguments() gives them, program first.
+// Parsed before QApplication exists, on WithoutToolkitOptions of the raw
+// command line, so that a bad one is answered also without a display.
 StartRequest ParseCommandLine(const QStringList& arguments, const QString& current_directory);
+
+// The raw command line without the options QApplication takes out for
+// itself (-platform NAME, --style=NAME, -reverse...), as it would leave it.
+QStringList WithoutToolkitOptions(const QStringList& arguments);
 
 }  // namespace quillomate::ui

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -365,17 +366,30 @@ void MainWindow::ShowInLoadedState() {
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     FitOuterBounds();
+    RememberNormalBounds();
     Guarded(this, [this] { FitPathToLeftPane(); });
 }
 
 void MainWindow::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
     FitOuterBounds();
+    RememberNormalBounds();
+}
+
+void MainWindow::RememberNormalBounds() {
+    if (!outer_bounds_ && windowState() == Qt::WindowNoState && frameGeometry() != geometry())
+        normal_bounds_ = frameGeometry();
 }
 
 void MainWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange) FitOuterBounds();
+    // A window manager restores a maximized window, with the normal state's
+    // frame, only after the change of state: then the resize that follows
+    // fits it. A window back at the size it was placed with (restored from
+    // minimized, or where nothing resized it) gets no resize to wait for.
+    if (event->type() == QEvent::WindowStateChange && outer_bounds_ &&
+        size() == outer_bounds_->size())
+        FitOuterBounds();
 }
 
 void MainWindow::FitOuterBounds() {
@@ -423,8 +437,12 @@ void MainWindow::ReRootOn(const QString& text) {
 }
 
 void MainWindow::OpenFolder(const QString& path) {
-    if (!environment_.fs.DirectoryExists(Bytes(path)))
+    if (!environment_.fs.DirectoryExists(Bytes(path))) {
+        // Only the wording: a file manager can hand over a file.
+        if (QFileInfo::exists(path))
+            throw Error(QStringLiteral("\"%1\" is not a folder").arg(path));
         throw Error(QStringLiteral("The folder \"%1\" does not exist").arg(path));
+    }
     // Straight to the tree: the typed-path rule that waits for a second
     // character would leave "/" alone, and a given path is meant whole.
     ReRootOn(path);
@@ -730,16 +748,19 @@ void MainWindow::LoadSettings() {
 }
 
 void MainWindow::SaveSettings() {
-    // The outer rectangle; a maximized window's is the maximized one, a
-    // minimized window keeps its restored rectangle, and a window never
-    // restored since it started that way still has the one it waits for.
+    // The outer rectangle of the normal state, also for a maximized or
+    // minimized window: the next start gives it when the window is restored
+    // (a maximized one's rectangle, frame around the screen, would come back
+    // bigger than the screen). One not restored since it started that way
+    // still has the one it waits for.
     QRect bounds = frameGeometry();
-    if (isMinimized()) {
+    if (windowState() != Qt::WindowNoState) {
         const QSize frame = frameGeometry().size() - size();
-        bounds = outer_bounds_ ? *outer_bounds_
-                               : QRect(normalGeometry().topLeft() -
-                                           (geometry().topLeft() - frameGeometry().topLeft()),
-                                       normalGeometry().size() + frame);
+        bounds = outer_bounds_    ? *outer_bounds_
+                 : normal_bounds_ ? *normal_bounds_
+                                  : QRect(normalGeometry().topLeft() -
+                                              (geometry().topLeft() - frameGeometry().topLeft()),
+                                          normalGeometry().size() + frame);
     }
     const auto integer = &SettingsStore::IntegerText;
     settings_->WriteAllWithin(

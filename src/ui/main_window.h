@@ -150,6 +150,9 @@ class MainWindow : public QWidget {
     // in the normal state (a maximized or minimized window gets it when it
     // is restored).
     void FitOuterBounds();
+    // Keeps the outer rectangle of the normal state, which a maximized or
+    // minimized window stores.
+    void RememberNormalBounds();
 
     Environment environment_;
     Listing listing_;
@@ -190,6 +193,8 @@ class MainWindow : public QWidget {
     // The outer rectangle (frame included) the window is to get: the design's
     // bounds, then the stored ones; empty once given.
     std::optional<QRect> outer_bounds_;
+    // The outer rectangle the window last had in the normal state, framed.
+    std::optional<QRect> normal_bounds_;
 };
 
 }  // namespace quillomate::ui

@@ -92,13 +92,37 @@ RemoveDialog::RemoveDialog(MainWindow* main_window, ErrorListWindow* error_list,
 void RemoveDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!event->spontaneous()) {
-        if (const QScreen* screen = this->screen())
-            move(screen->availableGeometry().center() - rect().center());
+        // Centred once; later openings come back where it was, which a
+        // window manager's frame, unknown at first, cannot shift.
+        if (!placed_) Centre();
+        placed_ = true;
         // At every opening the user must change the count first.
         remove_now_button_->setEnabled(false);
         cancel_button_->setFocus();
     }
     ShowPlan();
+}
+
+void RemoveDialog::Centre() {
+    const QScreen* screen = this->screen();
+    if (screen == nullptr) return;
+    // Placed by its inner rectangle (setGeometry), which every platform takes
+    // as given; move() places the outer one only once the frame is known.
+    // Before its first showing the main window's frame, made by the same
+    // window manager, stands in for the dialog's own.
+    QMargins frame(geometry().left() - frameGeometry().left(),
+                   geometry().top() - frameGeometry().top(),
+                   frameGeometry().right() - geometry().right(),
+                   frameGeometry().bottom() - geometry().bottom());
+    const QWidget* main = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+    if (frame.isNull() && main != nullptr && main->isVisible())
+        frame = QMargins(main->geometry().left() - main->frameGeometry().left(),
+                         main->geometry().top() - main->frameGeometry().top(),
+                         main->frameGeometry().right() - main->geometry().right(),
+                         main->frameGeometry().bottom() - main->geometry().bottom());
+    const QRect outer(QPoint(), size().grownBy(frame));
+    const QPoint outer_at = screen->availableGeometry().center() - outer.center();
+    setGeometry(QRect(outer_at + QPoint(frame.left(), frame.top()), size()));
 }
 
 void RemoveDialog::ShowPlan() {

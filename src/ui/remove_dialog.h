@@ -29,6 +29,9 @@ class RemoveDialog : public QDialog {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    // Centres the outer rectangle (frame included) on the screen.
+    void Centre();
+    bool placed_ = false;
     void EnableRemoveNowForCount();
     // The first file's name after the removal and how many renames would
     // fail, from the remove batch's plan for the count.

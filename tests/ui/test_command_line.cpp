@@ -1,6 +1,8 @@
 // The program's command line: what it asks for, and the window opening on
 // the folder it names as it does from a file manager's "Open with".
 #include <QLabel>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTest>
 
 #include "ui/command_line.h"
@@ -62,6 +64,55 @@ class CommandLineTest : public WindowFixture {
         QCOMPARE(request.text, text);
     }
 
+    // QApplication takes its own options out only once it has a display.
+    void theToolkitsOptionsAreLeftOut_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("with their values")
+            << QStringList{"-platform", "xcb", "Photos", "--display", ":1"}
+            << QStringList{"Photos"};
+        QTest::newRow("flags and joined values")
+            << QStringList{"-reverse", "--style=fusion", "-qmljsdebugger=port:1", "a"}
+            << QStringList{"a"};
+        QTest::newRow("a value missing at the end")
+            << QStringList{"b", "-style"} << QStringList{"b"};
+        QTest::newRow("unknown options stay") << QStringList{"--bogus", "-platformx", "-"}
+                                              << QStringList{"--bogus", "-platformx", "-"};
+    }
+    void theToolkitsOptionsAreLeftOut() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, left);
+        QCOMPARE(ui::WithoutToolkitOptions(QStringList{"quillomate"} + arguments),
+                 QStringList{"quillomate"} + left);
+    }
+
+    // The program itself, where no window system can be reached: a bad
+    // command line is one line and status 1, not an abort in QApplication.
+    void aBadCommandLineIsAnsweredWithoutADisplay_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("unknown option") << QStringList{"--bogus"} << "Unknown option 'bogus'.\n";
+        QTest::newRow("two folders")
+            << QStringList{"a", "b"} << "Only one folder can be opened; 2 were given.\n";
+        QTest::newRow("after a toolkit option")
+            << QStringList{"-platform", "xcb", "--bogus"} << "Unknown option 'bogus'.\n";
+    }
+    void aBadCommandLineIsAnsweredWithoutADisplay() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, error);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(name);
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(QUILLOMATE_PROGRAM), arguments);
+        QVERIFY(program.waitForFinished(60000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 1);
+        QCOMPARE(QString::fromLocal8Bit(program.readAllStandardError()), error);
+        QCOMPARE(program.readAllStandardOutput(), QByteArray());
+    }
+
     void helpNamesTheFolderAndTheOptions() {
         const ui::StartRequest request = ui::ParseCommandLine({"quillomate", "--help"}, "/start");
         QCOMPARE(request.action, Action::kShowHelp);
@@ -97,7 +148,7 @@ class CommandLineTest : public WindowFixture {
                                         << "The folder \"%1/Nowhere\" does not exist.";
         QTest::newRow("a file, not a folder")
             << "Photos/a.jpg" << QString() << "1 files( with type *.jpg)"
-            << "The folder \"%1/Photos/a.jpg\" does not exist.";
+            << "\"%1/Photos/a.jpg\" is not a folder.";
     }
     void opensTheFolderGiven() {
         QFETCH(QString, argument);

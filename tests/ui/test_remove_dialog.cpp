@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include "ui/spin_edit.h"
@@ -86,6 +87,20 @@ class RemoveDialogTest : public WindowFixture {
             QCOMPARE(failures->text(), QString::fromLatin1(failing));
         }
         QCOMPARE(FilesIn(folder), (QStringList{"0001_a.jpg", "0002_a.jpg", "0003_b.jpg"}));
+    }
+
+    // Centred from its outer rectangle: the second opening, framed, came
+    // out lower than the first.
+    void opensAtTheSamePlaceEveryTime() {
+        Open();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog()));
+        QTRY_VERIFY(dialog().frameGeometry() != dialog().geometry());
+        const QRect first = dialog().frameGeometry();
+        dialog().reject();
+        dialog().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog()));
+        QTRY_COMPARE(dialog().frameGeometry(), first);
+        QCOMPARE(first.center(), dialog().screen()->availableGeometry().center());
     }
 
     void enterInTheCountCancelsAndEscapeDoesNothing() {

@@ -11,6 +11,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include "settings/settings_store.h"
 #include "ui/spin_edit.h"
 #include "ui_test_support.h"
@@ -76,6 +79,34 @@ class SettingsTest : public WindowFixture {
         for (const QString& line : expected) QVERIFY2(ini.contains(line + "\n"), qPrintable(line));
     }
 
+    // Each write of the store is a new file synced to disk and put in place
+    // (IN_CREATE the first time, IN_MOVED_TO after): ten of them made
+    // the program take seconds to end after its window closed.
+    void closingWritesTheStoreOnce() {
+        Start();
+        const QString folder = QFileInfo(sandbox->ConfigFile()).absolutePath();
+        QVERIFY(QDir().mkpath(folder));
+        const int watch = inotify_init1(IN_NONBLOCK);
+        QVERIFY(watch >= 0);
+        QVERIFY(inotify_add_watch(watch, QFile::encodeName(folder).constData(),
+                                  IN_CREATE | IN_MOVED_TO) >= 0);
+        Stop();
+        int writes = 0;
+        alignas(inotify_event) char buffer[64 * 1024];
+        for (ssize_t got; (got = read(watch, buffer, sizeof buffer)) > 0;) {
+            for (char* at = buffer; at < buffer + got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if (event->len > 0 && QLatin1String(event->name) == QLatin1String("Quillomate.ini"))
+                    ++writes;
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        close(watch);
+        QCOMPARE(writes, 1);
+        QCOMPARE(Stored("Left"), QStringLiteral("40"));
+        QCOMPARE(Stored("WindowState"), QStringLiteral("0"));
+    }
+
     void secondRunRestoresOptionsAndBoundsExactly() {
         Start();
         mainWindow().setGeometry(120, 130, 640, 480);
@@ -101,14 +132,18 @@ class SettingsTest : public WindowFixture {
 
     void maximizedWindowComesBackMaximized() {
         Start();
+        const QRect normal = mainWindow().frameGeometry();
         mainWindow().showMaximized();
         QVERIFY(QTest::qWaitForWindowExposed(&mainWindow()));
         const QRect maximized = mainWindow().frameGeometry();
         Stop();
         QCOMPARE(Stored("WindowState"), QStringLiteral("2"));
-        QCOMPARE(Stored("Width"), QString::number(maximized.width()));
+        // Its normal bounds, which a restore gives it.
+        QCOMPARE(Stored("Width"), QString::number(normal.width()));
         Start();
         QCOMPARE(mainWindow().LoadedWindowState(), 2);
+        mainWindow().ShowInLoadedState();
+        QVERIFY(QTest::qWaitForWindowExposed(&mainWindow()));
         QCOMPARE(mainWindow().frameGeometry().size(), maximized.size());
     }
 
@@ -131,15 +166,13 @@ class SettingsTest : public WindowFixture {
         mainWindow().ShowInLoadedState();
         QTRY_VERIFY(mainWindow().frameGeometry() != mainWindow().geometry());
         QTRY_COMPARE(mainWindow().windowState(), Qt::WindowStates(shown[state]));
-        const QRect at_close = state == 2 ? mainWindow().frameGeometry() : normal;
         Stop();
         QCOMPARE(Stored("WindowState"), QString::number(state));
         const QRect stored(Stored("Left").toInt(), Stored("Top").toInt(), Stored("Width").toInt(),
                            Stored("Height").toInt());
-        // Normal and minimized: what was restored is stored again, so it
-        // never grows from one close to the next; maximized: the maximized
-        // rectangle.
-        QCOMPARE(stored, at_close);
+        // In every state the normal bounds that were restored are stored
+        // again, so they never grow from one close to the next.
+        QCOMPARE(stored, normal);
         Start();
         mainWindow().ShowInLoadedState();
         QTRY_VERIFY(mainWindow().frameGeometry() != mainWindow().geometry());
