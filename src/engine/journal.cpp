@@ -327,7 +327,7 @@ class BackRows final : public RenameRows {
 // an undo; returns the files moved back.
 TakeBackReport TakeBack(JournalStore& store, Directory& folder,
                         const std::vector<JournalItem>& items, std::int64_t started_ns,
-                        const LineSink& errors, StopFlag stop) {
+                        const LineSink& errors, StopFlag stop, const ProgressSink& progress) {
     TakeBackReport report;
     std::vector<std::size_t> back;  // indices into items, reverse order
     // The files found under either name, sorted once all are known: a tree
@@ -379,6 +379,7 @@ TakeBackReport TakeBack(JournalStore& store, Directory& folder,
         folder, BackRows(items, back), BatchKind::kUndo, &store,
         [&](std::size_t k, const JournalItem& row, bool renamed) {
             ++tried;
+            if (progress) progress(tried, back.size());
             if (!renamed)
                 lines.emplace_back(back[k], ErrorLine(back[k], FailureReason(&folder, row.new_name),
                                                       row.old_name, row.new_name));
@@ -559,7 +560,8 @@ namespace {
 
 // Settles the unfinished batch `record` in `folder` (null when it is gone).
 TakeBackReport SettleIn(JournalStore& store, Directory* folder, const JournalRecord& record,
-                        bool take_back, const LineSink& errors, StopFlag stop) {
+                        bool take_back, const LineSink& errors, StopFlag stop,
+                        const ProgressSink& progress) {
     TakeBackReport report;
     if (folder != nullptr) {
         // The fallback rename reserves a new name with an empty file first; a
@@ -581,7 +583,8 @@ TakeBackReport SettleIn(JournalStore& store, Directory* folder, const JournalRec
                        EscapeControlCharacters(item.new_name) + "\"");
         }
         if (take_back)
-            report = TakeBack(store, *folder, record.items, record.started_ns, errors, stop);
+            report =
+                TakeBack(store, *folder, record.items, record.started_ns, errors, stop, progress);
     } else if (take_back) {
         // Nothing left to look in: keeping the journal would only ask again.
         errors("The folder " + EscapeControlCharacters(record.folder_path) +
@@ -638,7 +641,7 @@ bool HasInterruptedBatch(JournalStore& store, const Directory& folder) {
 }
 
 TakeBackReport UndoLastBatch(JournalStore& store, Directory& folder, const LineSink& errors,
-                             StopFlag stop) {
+                             StopFlag stop, const ProgressSink& progress) {
     const FileIdentity id = folder.FolderIdentity();
     const std::vector<std::string> names = store.Names();
     for (auto name = names.rbegin(); name != names.rend(); ++name) {
@@ -658,10 +661,10 @@ TakeBackReport UndoLastBatch(JournalStore& store, Directory& folder, const LineS
                 store.Append(record.name, "\nclosed\n");
                 continue;
             }
-            return SettleIn(store, &folder, record, true, errors, stop);
+            return SettleIn(store, &folder, record, true, errors, stop, progress);
         }
         TakeBackReport report =
-            TakeBack(store, folder, record.items, record.started_ns, errors, stop);
+            TakeBack(store, folder, record.items, record.started_ns, errors, stop, progress);
         if (report.Complete()) store.Append(record.name, "\nundone\n");
         return report;
     }
@@ -704,7 +707,8 @@ std::vector<UnfinishedBatch> FindUnfinishedBatches(JournalStore& store, FileSyst
 
 TakeBackReport SettleUnfinishedBatch(JournalStore& store, FileSystem& fs,
                                      const JournalRecord& record, bool take_back,
-                                     const LineSink& errors, StopFlag stop) {
+                                     const LineSink& errors, StopFlag stop,
+                                     const ProgressSink& progress) {
     if (store.InUse(record.name)) return TakeBackReport{};  // it runs on
     if (!record.damage.empty()) {
         // Never acted on: what it says cannot be trusted. Reported once, then
@@ -716,7 +720,7 @@ TakeBackReport SettleUnfinishedBatch(JournalStore& store, FileSystem& fs,
     }
     auto folder = fs.Enter(record.folder_path);
     if (folder && !folder->FolderIdentity().SameFile(record.folder)) folder.reset();
-    return SettleIn(store, folder.get(), record, take_back, errors, stop);
+    return SettleIn(store, folder.get(), record, take_back, errors, stop, progress);
 }
 
 }  // namespace quillomate

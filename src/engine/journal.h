@@ -114,6 +114,9 @@ std::vector<FileIdentity> ReadIdentities(Directory& folder, std::size_t count,
 // rename in progress.
 using StopFlag = const std::atomic<bool>*;
 
+// Hears how many of a take-back's renames have been tried, of how many.
+using ProgressSink = std::function<void(std::size_t tried, std::size_t total)>;
+
 // Renames each row's old name to its new name, in order, never passing the
 // system a name the folder cannot hold. With a `store`, the rows are
 // journalled first (BatchNotStarted, before any rename, when that fails) and
@@ -164,7 +167,7 @@ struct TakeBackReport {
 // Throws BatchNotStarted when there is nothing to undo or no journal can be
 // written.
 TakeBackReport UndoLastBatch(JournalStore& store, Directory& folder, const LineSink& errors,
-                             StopFlag stop = nullptr);
+                             StopFlag stop = nullptr, const ProgressSink& progress = {});
 
 // A batch that did not end: the program died while it ran.
 struct UnfinishedBatch {
@@ -189,7 +192,8 @@ std::size_t CountRenamed(FileSystem& fs, const JournalRecord& record);
 // for a later try. A damaged journal is set aside (closed) once reported.
 TakeBackReport SettleUnfinishedBatch(JournalStore& store, FileSystem& fs,
                                      const JournalRecord& record, bool take_back,
-                                     const LineSink& errors, StopFlag stop = nullptr);
+                                     const LineSink& errors, StopFlag stop = nullptr,
+                                     const ProgressSink& progress = {});
 
 // The newest journals kept whatever they hold; beyond them, the batch an
 // undo of its folder would take back is kept while all such stay within
