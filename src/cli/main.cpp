@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -336,6 +337,11 @@ int Main(std::vector<std::string> words) {
         return 2;
     } catch (const BatchNotStarted& error) {
         std::fprintf(stderr, "%s: %s\n", kProgram, error.what());
+        return 1;
+    } catch (const std::bad_alloc&) {
+        // Before a batch's first rename, or after its journal holds the way
+        // back: either way nothing is lost.
+        std::fprintf(stderr, "%s: out of memory\n", kProgram);
         return 1;
     }
 }

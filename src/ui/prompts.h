@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <new>
 #include <optional>
 #include <stdexcept>
 
@@ -57,6 +58,10 @@ void Guarded(QWidget* parent, Handler&& handler) {
         handler();
     } catch (const Error& error) {
         ShowErrorBox(parent, error.message());
+    } catch (const std::bad_alloc&) {
+        // "std::bad_alloc" would tell a user nothing.
+        ShowErrorBox(parent, QStringLiteral("Out of memory: the folder is too big for the memory "
+                                            "this program may use"));
     } catch (const std::exception& error) {
         ShowErrorBox(parent, QString::fromUtf8(error.what()));
     }
