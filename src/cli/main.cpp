@@ -297,7 +297,8 @@ int Main(std::vector<std::string> words) {
     remove->add_option("--pattern", pattern, "which files")->capture_default_str();
     remove->add_flag("--dry-run", dry_run, "print the plan, rename nothing");
 
-    CLI::App* undo = app.add_subcommand("undo", "take back the last batch run on the folder");
+    CLI::App* undo = app.add_subcommand(
+        "undo", "take back the last batch run on the folder, also one cut short (Ctrl+C, killed)");
     undo->add_option("DIR", dir, "the folder")->required();
 
     if (const auto wrong = CheckOptionValues(app, words)) return UsageFailure(*wrong);
