@@ -18,8 +18,10 @@ namespace {
 constexpr std::string_view kMagic = "Quillomate journal 1\n";
 constexpr std::size_t kFlushAt = 64 * 1024;
 
-std::uint64_t Fnv1a(std::string_view bytes) {
-    std::uint64_t hash = 14695981039346656037ull;
+constexpr std::uint64_t kFnvBasis = 14695981039346656037ull;
+
+// Continues `hash` over `bytes`: a journal's list is hashed piece by piece.
+std::uint64_t Fnv1a(std::string_view bytes, std::uint64_t hash = kFnvBasis) {
     for (const char c : bytes) {
         hash ^= static_cast<unsigned char>(c);
         hash *= 1099511628211ull;
@@ -434,27 +436,32 @@ BatchJournal::BatchJournal(JournalStore& store, BatchKind kind, const Directory&
     text += "\nfolder-id " + std::to_string(id.device) + " " + std::to_string(id.inode);
     text += "\nstarted " + std::to_string(NowNs());
     text += "\nitems " + std::to_string(rows.Size()) + "\n";
-    // Measured first, so that the text of a million rows is made in place,
-    // not grown to twice its size.
+    // Written in pieces, hashed as they go: the text of a million rows is
+    // never held whole.
+    constexpr std::size_t kPiece = 1 << 20;
     JournalItem item;
-    std::string line;
-    std::size_t size = text.size() + 32;
-    for (std::size_t i = 0; i < rows.Size(); ++i) {
-        rows.Row(i, item);
-        line.clear();
-        AppendItem(line, item);
-        size += line.size();
-    }
-    text.reserve(size);
-    for (std::size_t i = 0; i < rows.Size(); ++i) {
-        rows.Row(i, item);
-        AppendItem(text, item);
-    }
-    char end[32];
-    std::snprintf(end, sizeof end, "end %016llx\n", static_cast<unsigned long long>(Fnv1a(text)));
-    text += end;
+    std::size_t next_row = 0;
+    std::uint64_t hash = kFnvBasis;
+    bool ended = false;
+    const auto next = [&](std::string& piece) {
+        if (ended) return false;
+        piece.swap(text);
+        text.clear();
+        while (next_row < rows.Size() && piece.size() < kPiece) {
+            rows.Row(next_row++, item);
+            AppendItem(piece, item);
+        }
+        hash = Fnv1a(piece, hash);
+        if (next_row == rows.Size()) {
+            char end[32];
+            std::snprintf(end, sizeof end, "end %016llx\n", static_cast<unsigned long long>(hash));
+            piece += end;
+            ended = true;
+        }
+        return true;
+    };
     std::string error;
-    if (!store_.CreateDurable(name_, text, error, &hold_))
+    if (!store_.CreateDurableInPieces(name_, next, error, &hold_))
         throw BatchNotStarted(
             "Nothing was renamed: the batch's journal could not be written, "
             "so the batch could not have been taken back (" +

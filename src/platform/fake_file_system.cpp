@@ -218,13 +218,14 @@ std::string FakeCollation::SortKey(std::string_view name) {
 
 char32_t FakeCollation::FoldCase(char32_t c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
 
-bool FakeJournalStore::CreateDurable(const std::string& name, std::string_view bytes,
-                                     std::string& error, std::unique_ptr<Hold>* hold) {
+bool FakeJournalStore::CreateDurableInPieces(const std::string& name, const Pieces& next,
+                                             std::string& error, std::unique_ptr<Hold>* hold) {
     if (refuse_create || files.count(name) != 0) {
         error = Location() + "/" + name + ": cannot be created: No space left on device";
         return false;
     }
-    files[name] = std::string(bytes);
+    std::string& bytes = files[name];
+    for (std::string piece; next(piece);) bytes += piece;
     if (hold != nullptr) {
         struct FakeHold final : Hold {
             FakeHold(std::set<std::string>& held, std::string name)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,8 +34,26 @@ class JournalStore {
     // so that it survives a power loss. Never replaces an existing journal.
     // On failure `error` says why and nothing of what it wrote is left.
     // With `hold`, the journal is held from before its first byte.
-    virtual bool CreateDurable(const std::string& name, std::string_view bytes, std::string& error,
-                               std::unique_ptr<Hold>* hold = nullptr) = 0;
+    bool CreateDurable(const std::string& name, std::string_view bytes, std::string& error,
+                       std::unique_ptr<Hold>* hold = nullptr) {
+        bool given = false;
+        return CreateDurableInPieces(
+            name,
+            [&](std::string& piece) {
+                if (given) return false;
+                piece.assign(bytes);
+                return given = true;
+            },
+            error, hold);
+    }
+
+    // The bytes in pieces, so that a journal of a million files is never
+    // held whole: `next` fills `piece` and returns false when there is no
+    // more.
+    using Pieces = std::function<bool(std::string& piece)>;
+    virtual bool CreateDurableInPieces(const std::string& name, const Pieces& next,
+                                       std::string& error,
+                                       std::unique_ptr<Hold>* hold = nullptr) = 0;
 
     // Whether a running batch holds the journal.
     virtual bool InUse(const std::string& name) = 0;

@@ -73,8 +73,8 @@ class PosixJournalStore final : public JournalStore {
 
     std::string Location() const override { return folder_; }
 
-    bool CreateDurable(const std::string& name, std::string_view bytes, std::string& error,
-                       std::unique_ptr<Hold>* hold) override {
+    bool CreateDurableInPieces(const std::string& name, const Pieces& next, std::string& error,
+                               std::unique_ptr<Hold>* hold) override {
         const std::string path = folder_ + "/" + name;
         const auto fail = [&](const char* what) {
             error = path + ": " + what + ": " + std::strerror(errno);
@@ -101,7 +101,9 @@ class PosixJournalStore final : public JournalStore {
             close(fd);
             return fail("cannot be locked");
         }
-        const bool written = WriteAll(fd, bytes) && fsync(fd) == 0;
+        bool written = true;
+        for (std::string piece; written && next(piece);) written = WriteAll(fd, piece);
+        written = written && fsync(fd) == 0;
         const int saved = errno;
         if (!written || hold == nullptr) close(fd);
         errno = saved;

@@ -102,8 +102,8 @@ class Win32JournalStore final : public JournalStore {
 
     std::string Location() const override { return folder_; }
 
-    bool CreateDurable(const std::string& name, std::string_view bytes, std::string& error,
-                       std::unique_ptr<Hold>* hold) override {
+    bool CreateDurableInPieces(const std::string& name, const Pieces& next, std::string& error,
+                               std::unique_ptr<Hold>* hold) override {
         const std::wstring path = PathOf(name);
         const std::string shown = folder_ + "\\" + name;
         if (path.empty() || !MakeFolders(long_folder_)) {
@@ -127,7 +127,9 @@ class Win32JournalStore final : public JournalStore {
         }
         // FlushFileBuffers reaches the disk, and NTFS logs the new name with
         // its own metadata: there is no folder to flush as on Linux.
-        const bool written = WriteAll(file, bytes) && FlushFileBuffers(file);
+        bool written = true;
+        for (std::string piece; written && next(piece);) written = WriteAll(file, piece);
+        written = written && FlushFileBuffers(file);
         const std::string why = written ? "" : LastError();
         if (written && hold != nullptr)
             *hold = std::make_unique<Win32Hold>(file);
