@@ -95,6 +95,22 @@ class Reader {
         word.assign(text_.substr(start, pos_ - start));
         return pos_ > start;
     }
+    // Sixteen hexadecimal digits.
+    bool Hex16(std::string& hex) {
+        if (text_.size() - pos_ < 16) return false;
+        hex.assign(text_.substr(pos_, 16));
+        if (hex.find_first_not_of("0123456789abcdef") != std::string::npos) return false;
+        pos_ += 16;
+        return true;
+    }
+    // The rest of a line that has its end here; the end is passed over.
+    bool Line(std::string& line) {
+        const std::size_t cut = text_.find('\n', pos_);
+        if (cut == std::string_view::npos) return false;
+        line.assign(text_.substr(pos_, cut - pos_));
+        pos_ = cut + 1;
+        return true;
+    }
     std::size_t pos() const { return pos_; }
     bool AtEnd() const { return pos_ >= text_.size(); }
 
@@ -123,46 +139,99 @@ std::optional<std::uint64_t> ParseHeader(Reader& in, JournalRecord& record) {
     return count;
 }
 
-JournalRecord Parse(const std::string& name, const std::string& text) {
+// A journal's bytes as they are parsed: only what is not parsed yet is
+// held, a piece of about a megabyte or two.
+class PieceParser {
+  public:
+    explicit PieceParser(JournalStore::Pieces& pieces) : pieces_(pieces) {}
+
+    // Runs `parse` on the bytes not parsed yet, reading more while it fails
+    // for want of them; false when it fails with every byte read.
+    template <typename Parse>
+    bool Take(Parse&& parse) {
+        for (;;) {
+            Reader in(std::string_view(buffer_).substr(pos_));
+            if (parse(in)) {
+                pos_ += in.pos();
+                return true;
+            }
+            if (!More()) return false;
+        }
+    }
+    // Ends the part the checksum covers; gives its hash.
+    std::uint64_t EndHashed() {
+        hash_ = Fnv1a(std::string_view(buffer_).substr(0, pos_), hash_);
+        buffer_.erase(0, pos_);
+        pos_ = 0;
+        hashing_ = false;
+        return hash_;
+    }
+    bool Failed() const { return pieces_.Failed(); }
+
+  private:
+    bool More() {
+        if (ended_) return false;
+        if (hashing_) hash_ = Fnv1a(std::string_view(buffer_).substr(0, pos_), hash_);
+        buffer_.erase(0, pos_);
+        pos_ = 0;
+        if (!pieces_.Next(buffer_)) ended_ = true;
+        return !ended_ || !buffer_.empty();
+    }
+
+    JournalStore::Pieces& pieces_;
+    std::string buffer_;
+    std::size_t pos_ = 0;
+    std::uint64_t hash_ = kFnvBasis;
+    bool hashing_ = true;
+    bool ended_ = false;
+};
+
+JournalRecord Parse(const std::string& name, JournalStore::Pieces& pieces) {
     JournalRecord record;
     record.name = name;
-    Reader in(text);
-    std::uint64_t checksum = 0;
-    const std::optional<std::uint64_t> listed = ParseHeader(in, record);
-    if (!listed || *listed > text.size()) {
-        record.damage = "its beginning is damaged";
+    PieceParser in(pieces);
+    std::optional<std::uint64_t> listed;
+    in.Take([&](Reader& header) { return (listed = ParseHeader(header, record)).has_value(); });
+    if (!listed || *listed > pieces.Size()) {
+        record.damage = in.Failed() ? "it cannot be read" : "its beginning is damaged";
         return record;
     }
     const std::uint64_t count = *listed;
     // A damaged count must not ask for more room than the text can fill: an
     // item's line takes at least this many bytes.
     constexpr std::uint64_t kShortestItem = 14;
-    record.items.reserve(std::min<std::uint64_t>(count, text.size() / kShortestItem));
+    record.items.reserve(std::min<std::uint64_t>(count, pieces.Size() / kShortestItem));
+    JournalItem item;
     for (std::uint64_t i = 0; i < count; ++i) {
-        JournalItem item;
         std::int64_t size = 0;
-        if (!(in.Number(item.identity.device) && in.Literal(" ") &&
-              in.Number(item.identity.inode) && in.Literal(" ") && in.Signed(size) &&
-              in.Literal(" ") && in.Signed(item.identity.modified_ns) && in.Literal(" ") &&
-              in.Name(item.old_name) && in.Literal(" ") && in.Name(item.new_name) &&
-              in.Literal("\n"))) {
-            record.damage = "it is cut short in its list of files";
+        if (!in.Take([&](Reader& line) {
+                return line.Number(item.identity.device) && line.Literal(" ") &&
+                       line.Number(item.identity.inode) && line.Literal(" ") && line.Signed(size) &&
+                       line.Literal(" ") && line.Signed(item.identity.modified_ns) &&
+                       line.Literal(" ") && line.Name(item.old_name) && line.Literal(" ") &&
+                       line.Name(item.new_name) && line.Literal("\n");
+            })) {
+            record.damage =
+                in.Failed() ? "it cannot be read" : "it is cut short in its list of files";
             record.items.clear();
             return record;
         }
         item.identity.size = size;
-        record.items.push_back(std::move(item));
+        record.items.push_back(item);
     }
-    const std::size_t plan_end = in.pos();
-    std::string hex;
-    if (!in.Literal("end ") || text.size() < plan_end + 21 || text[plan_end + 20] != '\n') {
+    const std::uint64_t hash = in.EndHashed();
+    std::uint64_t checksum = 0;
+    if (!in.Take([&](Reader& end) {
+            std::string hex;
+            if (!end.Literal("end ") || !end.Hex16(hex) || !end.Literal("\n")) return false;
+            checksum = std::strtoull(hex.c_str(), nullptr, 16);
+            return true;
+        })) {
         record.damage = "it is cut short before the end of its list of files";
         record.items.clear();
         return record;
     }
-    hex = text.substr(plan_end + 4, 16);
-    checksum = std::strtoull(hex.c_str(), nullptr, 16);
-    if (checksum != Fnv1a(std::string_view(text).substr(0, plan_end))) {
+    if (checksum != hash) {
         record.damage = "its list of files does not match its checksum";
         record.items.clear();
         return record;
@@ -171,16 +240,13 @@ JournalRecord Parse(const std::string& name, const std::string& text) {
     // torn one is expected after a crash, and a later note starts on a line
     // of its own. Outcome notes ("r 12", "f 13") are only hints: the disk is
     // asked instead.
-    std::string_view notes = std::string_view(text).substr(plan_end + 21);
-    while (!notes.empty()) {
-        const std::size_t cut = notes.find('\n');
-        if (cut == std::string_view::npos) break;  // torn
-        const std::string_view line = notes.substr(0, cut);
+    std::string line;
+    while (in.Take([&](Reader& note) { return note.Line(line); })) {
         if (line == "closed") record.closed = true;
         if (line == "undone") record.undone = true;
         if (line == "cancelled") record.cancelled = true;
         if (line.starts_with("w ") || line.starts_with("v ")) {
-            Reader note(line.substr(2));
+            Reader note(std::string_view(line).substr(2));
             JournalReservation reservation;
             std::uint64_t index = 0;
             const bool told = line[0] == 'v';
@@ -195,7 +261,6 @@ JournalRecord Parse(const std::string& name, const std::string& text) {
                     record.reservations.push_back(reservation);
             }
         }
-        notes.remove_prefix(cut + 1);
     }
     return record;
 }
@@ -413,8 +478,7 @@ JournalRecord ReadJournal(JournalStore& store, const std::string& name) {
     JournalRecord record;
     record.name = name;
     try {
-        const auto text = store.Read(name);
-        if (text) return Parse(name, *text);
+        if (const auto pieces = store.ReadInPieces(name)) return Parse(name, *pieces);
         record.damage = "it cannot be read";
     } catch (const std::bad_alloc&) {
         record.damage = "it is too big to be read";

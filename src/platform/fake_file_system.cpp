@@ -218,7 +218,7 @@ std::string FakeCollation::SortKey(std::string_view name) {
 
 char32_t FakeCollation::FoldCase(char32_t c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
 
-bool FakeJournalStore::CreateDurableInPieces(const std::string& name, const Pieces& next,
+bool FakeJournalStore::CreateDurableInPieces(const std::string& name, const NextPiece& next,
                                              std::string& error, std::unique_ptr<Hold>* hold) {
     if (refuse_create || files.count(name) != 0) {
         error = Location() + "/" + name + ": cannot be created: No space left on device";

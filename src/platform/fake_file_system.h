@@ -144,7 +144,7 @@ class ForwardingDirectory : public Directory {
 class FakeJournalStore final : public JournalStore {
   public:
     std::string Location() const override { return "/state/Quillomate"; }
-    bool CreateDurableInPieces(const std::string& name, const Pieces& next, std::string& error,
+    bool CreateDurableInPieces(const std::string& name, const NextPiece& next, std::string& error,
                                std::unique_ptr<Hold>* hold = nullptr) override;
     bool InUse(const std::string& name) override { return held.count(name) != 0; }
     bool Append(const std::string& name, std::string_view bytes) override;

@@ -50,8 +50,8 @@ class JournalStore {
     // The bytes in pieces, so that a journal of a million files is never
     // held whole: `next` fills `piece` and returns false when there is no
     // more.
-    using Pieces = std::function<bool(std::string& piece)>;
-    virtual bool CreateDurableInPieces(const std::string& name, const Pieces& next,
+    using NextPiece = std::function<bool(std::string& piece)>;
+    virtual bool CreateDurableInPieces(const std::string& name, const NextPiece& next,
                                        std::string& error,
                                        std::unique_ptr<Hold>* hold = nullptr) = 0;
 
@@ -64,6 +64,41 @@ class JournalStore {
     // The whole journal; nullopt when it cannot be read, is not a plain file
     // or is larger than kMaxJournalBytes.
     virtual std::optional<std::string> Read(const std::string& name) = 0;
+
+    // A journal read a piece at a time: Next appends the next piece (about
+    // a megabyte) to `bytes`, false at the end or on an error (then Failed).
+    class Pieces {
+      public:
+        virtual ~Pieces() = default;
+        virtual bool Next(std::string& bytes) = 0;
+        virtual bool Failed() const = 0;
+        // As it was when opened.
+        virtual std::uint64_t Size() const = 0;
+    };
+    // nullptr where Read would give nullopt.
+    virtual std::unique_ptr<Pieces> ReadInPieces(const std::string& name) {
+        class Whole final : public Pieces {
+          public:
+            explicit Whole(std::string bytes) : bytes_(std::move(bytes)), size_(bytes_.size()) {}
+            bool Next(std::string& bytes) override {
+                if (given_) return false;
+                given_ = true;
+                bytes += bytes_;
+                bytes_ = {};
+                return true;
+            }
+            bool Failed() const override { return false; }
+            std::uint64_t Size() const override { return size_; }
+
+          private:
+            std::string bytes_;
+            std::uint64_t size_;
+            bool given_ = false;
+        };
+        auto all = Read(name);
+        if (!all) return nullptr;
+        return std::make_unique<Whole>(std::move(*all));
+    }
 
     // The first `head` and the last `tail` bytes (less of a shorter
     // journal): what a journal's header and last notes need, without its

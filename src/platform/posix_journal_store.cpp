@@ -73,7 +73,7 @@ class PosixJournalStore final : public JournalStore {
 
     std::string Location() const override { return folder_; }
 
-    bool CreateDurableInPieces(const std::string& name, const Pieces& next, std::string& error,
+    bool CreateDurableInPieces(const std::string& name, const NextPiece& next, std::string& error,
                                std::unique_ptr<Hold>* hold) override {
         const std::string path = folder_ + "/" + name;
         const auto fail = [&](const char* what) {
@@ -150,6 +150,48 @@ class PosixJournalStore final : public JournalStore {
             ends = std::move(read);
         close(fd);
         return ends;
+    }
+
+    std::unique_ptr<Pieces> ReadInPieces(const std::string& name) override {
+        class FilePieces final : public Pieces {
+          public:
+            FilePieces(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
+            ~FilePieces() override { close(fd_); }
+            FilePieces(const FilePieces&) = delete;
+            FilePieces& operator=(const FilePieces&) = delete;
+            bool Next(std::string& bytes) override {
+                constexpr std::size_t kPiece = 1 << 20;
+                const std::size_t had = bytes.size();
+                bytes.resize(had + kPiece);
+                for (;;) {
+                    const ssize_t got = ::read(fd_, bytes.data() + had, kPiece);
+                    if (got < 0 && errno == EINTR) continue;
+                    bytes.resize(had + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+                    if (got < 0) failed_ = true;
+                    if (got <= 0) return false;
+                    // What an append adds meanwhile is read too, within reason.
+                    read_ += static_cast<std::uint64_t>(got);
+                    if (read_ > kMaxJournalBytes) failed_ = true;
+                    return !failed_;
+                }
+            }
+            bool Failed() const override { return failed_; }
+            std::uint64_t Size() const override { return size_; }
+
+          private:
+            int fd_;
+            std::uint64_t size_;
+            std::uint64_t read_ = 0;
+            bool failed_ = false;
+        };
+        struct stat st {};
+        const int fd = OpenPlainFile(name, st);
+        if (fd < 0) return nullptr;
+        if (static_cast<std::uint64_t>(st.st_size) > kMaxJournalBytes) {
+            close(fd);
+            return nullptr;
+        }
+        return std::make_unique<FilePieces>(fd, static_cast<std::uint64_t>(st.st_size));
     }
 
     std::optional<std::string> Read(const std::string& name) override {

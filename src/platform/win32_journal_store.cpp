@@ -102,7 +102,7 @@ class Win32JournalStore final : public JournalStore {
 
     std::string Location() const override { return folder_; }
 
-    bool CreateDurableInPieces(const std::string& name, const Pieces& next, std::string& error,
+    bool CreateDurableInPieces(const std::string& name, const NextPiece& next, std::string& error,
                                std::unique_ptr<Hold>* hold) override {
         const std::wstring path = PathOf(name);
         const std::string shown = folder_ + "\\" + name;
