@@ -525,6 +525,8 @@ QStringList Lines(const std::vector<std::string>& lines) {
 }  // namespace
 
 bool MainWindow::RunWork(const WorkScene& extra, const std::function<void(WorkProgress&)>& work) {
+    // One piece of work at a time; input that could start another is dropped.
+    if (busy_->Running()) return false;
     WorkScene scene = extra;
     scene.disabled.insert(scene.disabled.end(), {left_pane_, options_, list_area_, button_strip_});
     scene.strips.push_back(progress_strip_);

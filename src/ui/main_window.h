@@ -102,7 +102,8 @@ class MainWindow : public QWidget {
     // Runs long work off the window's thread (ui/busy_work.h), with the
     // window's controls disabled and its progress shown, besides what
     // `extra` adds; returns once the work has ended. False when the window
-    // was closed meanwhile: nothing more is to be shown then.
+    // was closed meanwhile, or other work was running and this did not run:
+    // nothing more is to be shown then.
     bool RunWork(const WorkScene& extra, const std::function<void(WorkProgress&)>& work);
     bool Busy() const { return busy_->Running(); }
     // Stops the work after the rename in progress.

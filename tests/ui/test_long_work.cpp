@@ -242,6 +242,25 @@ class LongWorkTest : public WindowFixture {
         QCOMPARE(windows->ListNames().size(), 500);
     }
 
+    void aCancelledUndoLeavesTheRestForTheNextUndo() {
+        Open(500);
+        Find<QPushButton>(mainWindow(), "addButton")->click();
+        QCOMPARE(FilesIn(folder).first(), QStringLiteral("0001_f0000.jpg"));
+        // The batch's 500 renames, then 100 of the undo's.
+        WhileHeld(600, [&] {
+            QTRY_VERIFY_WITH_TIMEOUT(Strip()->isVisible(), 5000);
+            QTest::keyClick(&mainWindow(), Qt::Key_Escape);
+        });
+        QTest::keyClick(Focused(), Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(windows->errors().Text().contains(
+            QStringLiteral("Cancelled: 100 of 500 files renamed.\r\n")));
+        QCOMPARE(FilesIn(folder).filter(QRegularExpression("^\\d{4}_")).size(), 400);
+        QVERIFY(Find<QPushButton>(mainWindow(), "undoButton")->isVisible());
+        QTest::mouseClick(Find<QPushButton>(mainWindow(), "undoButton"), Qt::LeftButton);
+        QCOMPARE(FilesIn(folder), Numbered(500));
+        QVERIFY(!Find<QPushButton>(mainWindow(), "undoButton")->isVisible());
+    }
+
     void keysAndClicksDuringWorkAreDropped() {
         Open(300);
         auto* path = Find<ui::PathEdit>(mainWindow(), "pathEdit");
