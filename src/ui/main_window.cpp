@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -143,7 +144,7 @@ void MainWindow::BuildWidgets() {
     right_pane_->setMinimumWidth(30);
     right_pane_->setAutoFillBackground(true);
 
-    auto* options = new QWidget(right_pane_);
+    auto* options = options_ = new QWidget(right_pane_);
     options->setFixedHeight(170);
     auto* bevel = new QFrame(options);
     bevel->setFrameShape(QFrame::Box);
@@ -198,6 +199,9 @@ void MainWindow::BuildWidgets() {
     beep_box_ = Named(new QCheckBox(QStringLiteral("Beep when ready"), options), "beepBox");
     Place(beep_box_, 216, 48, 113, 17);
     beep_box_->setChecked(true);
+    undo_button_ = Named(new QPushButton(QStringLiteral("Undo"), options), "undoButton");
+    undo_button_->setAutoDefault(true);
+    undo_button_->hide();
 
     plan_model_ = new PlanModel(this);
     // A table, not a tree: a tree view keeps about 40 bytes for every row,
@@ -219,10 +223,10 @@ void MainWindow::BuildWidgets() {
     listing_view_->horizontalHeader()->resizeSection(0, 200);
     listing_view_->hide();
     // Holds the listing's place, so that the buttons stay at the bottom while it is hidden.
-    auto* list_area = new QWidget(right_pane_);
+    auto* list_area = list_area_ = new QWidget(right_pane_);
     StackVertically(list_area, {{listing_view_, 1}});
 
-    auto* button_strip = new QWidget(right_pane_);
+    auto* button_strip = button_strip_ = new QWidget(right_pane_);
     button_strip->setFixedHeight(45);
     auto* buttons = new QWidget(button_strip);
     add_button_ =
@@ -236,7 +240,9 @@ void MainWindow::BuildWidgets() {
     Place(add_button_, std::max(165, remove_button_->geometry().right() + 13), 11, 116, 25);
     buttons->setFixedWidth(std::max(289, add_button_->geometry().right() + 9));
     AlignRight(button_strip, buttons);
-    StackVertically(right_pane_, {{options}, {list_area, 1}, {button_strip}});
+    progress_strip_ = Named(new ProgressStrip(right_pane_), "progressStrip");
+    StackVertically(right_pane_, {{options}, {list_area, 1}, {progress_strip_}, {button_strip}});
+    busy_ = new BusyWork(this);
 
     pane_splitter_ = Named(new QSplitter(Qt::Horizontal, this), "paneSplitter");
     pane_splitter_->setHandleWidth(9);
@@ -261,6 +267,9 @@ void MainWindow::BuildWidgets() {
     undo_action_->setEnabled(false);
     // On the window too, so that Ctrl+Z works without the menu open.
     addAction(undo_action_);
+    undo_button_->setToolTip(
+        QStringLiteral("Undo Last Batch (%1)")
+            .arg(QKeySequence(QKeySequence::Undo).toString(QKeySequence::NativeText)));
 
     setTabOrder(add_button_, remove_button_);
     setTabOrder(remove_button_, listing_view_);
@@ -310,15 +319,17 @@ void MainWindow::ConnectHandlers() {
             [this](const QPoint& pos) { about_menu_->popup(about_button_->mapToGlobal(pos)); });
     connect(open_error_list_action_, &QAction::triggered, this, handle(&MainWindow::OpenErrorList));
     connect(undo_action_, &QAction::triggered, this, handle(&MainWindow::UndoLastBatch));
+    connect(undo_button_, &QPushButton::clicked, undo_action_, &QAction::trigger);
     connect(about_menu_, &QMenu::aboutToShow, this, handle(&MainWindow::UpdateUndoAction));
 
     // The hidden "&d" label still makes D the accelerator for the path box.
-    auto* accelerator = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_D), this);
-    connect(accelerator, &QShortcut::activated, this,
+    path_accelerator_ = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_D), this);
+    connect(path_accelerator_, &QShortcut::activated, this,
             [this] { path_edit_->setFocus(Qt::ShortcutFocusReason); });
     left_pane_->installEventFilter(this);
-    for (QWidget* plain : std::initializer_list<QWidget*>{
-             add_button_, remove_button_, about_button_, show_listing_box_, invert_box_, beep_box_})
+    for (QWidget* plain :
+         std::initializer_list<QWidget*>{add_button_, remove_button_, about_button_,
+                                         show_listing_box_, invert_box_, beep_box_, undo_button_})
         plain->installEventFilter(this);
 
     listing_.on_long_read_start = [] { QGuiApplication::setOverrideCursor(Qt::WaitCursor); };
@@ -502,23 +513,87 @@ void MainWindow::RereadListing() { listing_.Reread(folder_tree_->SelectedPath())
 
 void MainWindow::ReleasePlan() { plan_model_->SetPlan(Plan{}); }
 
+namespace {
+
+QStringList Lines(const std::vector<std::string>& lines) {
+    QStringList converted;
+    converted.reserve(static_cast<qsizetype>(lines.size()));
+    for (const std::string& line : lines) converted << QString::fromUtf8(line);
+    return converted;
+}
+
+}  // namespace
+
+bool MainWindow::RunWork(const WorkScene& extra, const std::function<void(WorkProgress&)>& work) {
+    // One piece of work at a time; input that could start another is dropped.
+    if (busy_->Running()) return false;
+    WorkScene scene = extra;
+    scene.disabled.insert(scene.disabled.end(), {left_pane_, options_, list_area_, button_strip_});
+    scene.strips.push_back(progress_strip_);
+    // Nothing may remake the plan or read the folder while the work renames
+    // in it; a refresh that was waiting comes after.
+    const bool refresh_waiting = start_number_timer_->isActive();
+    start_number_timer_->stop();
+    undo_action_->setEnabled(false);
+    path_accelerator_->setEnabled(false);
+    closed_ = false;
+    const auto after = [&] {
+        path_accelerator_->setEnabled(true);
+        if (closed_) return;
+        UpdateUndoAction();
+        if (refresh_waiting) start_number_timer_->start();
+    };
+    try {
+        busy_->Run(scene, work);
+    } catch (...) {
+        after();
+        throw;
+    }
+    after();
+    return !closed_;
+}
+
+void MainWindow::CancelWork() { busy_->Cancel(); }
+
+void MainWindow::LetCtrlZReachUndo() {
+    QWidget* focused = focusWidget();
+    if (focused == nullptr || !undo_button_->isVisible() || !undo_button_->isEnabled()) return;
+    const auto* combo = qobject_cast<QComboBox*>(focused);
+    if (qobject_cast<QLineEdit*>(focused) != nullptr ||
+        qobject_cast<QAbstractSpinBox*>(focused) != nullptr ||
+        (combo != nullptr && combo->isEditable()))
+        undo_button_->setFocus(Qt::OtherFocusReason);
+}
+
 void MainWindow::AddLeadingNumbers() {
     error_list_->Clear();
     setWindowTitle(QStringLiteral("Adding the leading numbers to file names..."));
-    const OrderedList& list = OrderedNames();
-    QStringList lines;
+    // The worker's own copy: the shown plan is the window thread's.
+    const OrderedList list = OrderedNames();
+    const std::size_t total = list.names.size();
+    const RenameRule rule =
+        RenameRule::Add(Bytes(mask_box_->currentText()), start_number_edit_->Value());
+    JournalStore* journals = environment_.journals;
+    std::vector<std::string> lines;
+    std::size_t renamed = 0;
+    bool cancelled = false;
     try {
-        RunAddBatch(
-            list, Bytes(mask_box_->currentText()), start_number_edit_->Value(),
-            [&](const std::string& line) { lines.push_back(QString::fromUtf8(line)); },
-            environment_.journals);
+        const bool open = RunWork({}, [&](WorkProgress& progress) {
+            progress.Report(0, total);
+            renamed = CarryOutRule(
+                list, rule, [&](const std::string& line) { lines.push_back(line); }, journals,
+                [&](std::size_t tried) { progress.Report(tried, total); }, progress.Stop());
+            cancelled = progress.Stopped() && progress.Done() < total;
+        });
+        if (!open) return;
     } catch (const BatchNotStarted&) {
         // Nothing was renamed; the error box says why.
         UpdateCaption();
         throw;
     }
     UpdateUndoAction();
-    error_list_->AddLines(lines);
+    error_list_->AddLines(Lines(lines));
+    if (cancelled) error_list_->AddLine(QString::fromStdString(CancelledLine(renamed, total)));
     UpdateCaption();
     if (BeepWhenReady()) Beep();
     if (error_list_->HasErrorLines()) {
@@ -527,11 +602,12 @@ void MainWindow::AddLeadingNumbers() {
         RefreshListing();
         error_list_->Show();
         add_button_->setEnabled(false);
+        LetCtrlZReachUndo();
         return;
     }
     ShowMessage(this,
                 QStringLiteral("The leading numbers added to all selected files SUCCESSFULLY!"));
-    error_list_->AddLine(QString::fromStdString(SummaryLine(list.names.size())));
+    error_list_->AddLine(QString::fromStdString(SummaryLine(total)));
     // Disabling the focused button moves the focus on, where a second Space
     // would press the next button; the refresh enables it again, and the
     // focus comes back.
@@ -540,24 +616,44 @@ void MainWindow::AddLeadingNumbers() {
     RereadListing();
     RefreshListing();
     if (had_focus && add_button_->isEnabled()) add_button_->setFocus();
+    LetCtrlZReachUndo();
 }
 
 void MainWindow::UpdateUndoAction() {
     const auto& folder = listing_.Folder();
-    undo_action_->setEnabled(environment_.journals != nullptr && folder &&
-                             HasUndoableBatch(*environment_.journals, *folder));
+    const bool undoable = environment_.journals != nullptr && folder &&
+                          HasUndoableBatch(*environment_.journals, *folder);
+    undo_action_->setEnabled(undoable);
+    undo_button_->setVisible(undoable);
+    if (undoable) PlaceUndoButton();
+}
+
+void MainWindow::PlaceUndoButton() {
+    const QSize size(std::max(60, undo_button_->sizeHint().width()), 21);
+    undo_button_->setGeometry(QRect(QPoint(count_label_->geometry().right() + 10, 127), size));
 }
 
 void MainWindow::UndoLastBatch() {
     UpdateUndoAction();
     if (!undo_action_->isEnabled()) return;
     error_list_->Clear();
-    QStringList lines;
-    const TakeBackReport report = quillomate::UndoLastBatch(
-        *environment_.journals, *listing_.Folder(),
-        [&](const std::string& line) { lines << QString::fromUtf8(line); });
+    JournalStore& store = *environment_.journals;
+    const std::shared_ptr<Directory> folder = listing_.Folder();
+    std::vector<std::string> raw_lines;
+    TakeBackReport report;
+    std::size_t total = 0;
+    const bool open = RunWork({}, [&](WorkProgress& progress) {
+        report = quillomate::UndoLastBatch(
+            store, *folder, [&](const std::string& line) { raw_lines.push_back(line); },
+            progress.Stop(),
+            [&](std::size_t tried, std::size_t all) { progress.Report(tried, all); });
+        total = progress.Total();
+    });
+    if (!open) return;
+    QStringList lines = Lines(raw_lines);
     if (report.unaccounted > 0)
         lines << QString::fromStdString(UnaccountedLine(report.unaccounted));
+    if (report.stopped) lines << QString::fromStdString(CancelledLine(report.moved, total));
     error_list_->SetHeading(report.interrupted ? kInterruptedHeading : kUndoHeading);
     error_list_->AddLines(lines);
     RereadListing();
@@ -580,8 +676,8 @@ void MainWindow::UndoLastBatch() {
 void MainWindow::RecoverInterruptedBatches() {
     if (environment_.journals == nullptr) return;
     JournalStore& store = *environment_.journals;
-    QStringList lines;
-    const auto sink = [&](const std::string& line) { lines << QString::fromUtf8(line); };
+    std::vector<std::string> raw_lines;
+    const auto sink = [&](const std::string& line) { raw_lines.push_back(line); };
     bool first = true;
     std::size_t taken_back = 0, moved = 0;
     for (UnfinishedBatch& batch : FindUnfinishedBatches(store, environment_.fs)) {
@@ -613,15 +709,31 @@ void MainWindow::RecoverInterruptedBatches() {
                       .arg(folder)
                       .arg(batch.renamed)
                       .arg(batch.record.items.size()));
-        const TakeBackReport report =
-            SettleUnfinishedBatch(store, environment_.fs, batch.record, take_back, sink);
-        if (report.unaccounted > 0)
-            lines << QString::fromStdString(UnaccountedLine(report.unaccounted));
+        TakeBackReport report;
+        std::size_t total = 0;
+        if (take_back) {
+            const bool open = RunWork({}, [&](WorkProgress& progress) {
+                report = SettleUnfinishedBatch(
+                    store, environment_.fs, batch.record, true, sink, progress.Stop(),
+                    [&](std::size_t tried, std::size_t all) { progress.Report(tried, all); });
+                total = progress.Total();
+            });
+            if (!open) return;
+        } else {
+            report = SettleUnfinishedBatch(store, environment_.fs, batch.record, false, sink);
+        }
+        if (report.unaccounted > 0) raw_lines.push_back(UnaccountedLine(report.unaccounted));
         if (take_back) {
             ++taken_back;
             moved += report.moved;
         }
+        // The rest waits for the next start, which offers it again.
+        if (report.stopped) {
+            raw_lines.push_back(CancelledLine(report.moved, total));
+            break;
+        }
     }
+    const QStringList lines = Lines(raw_lines);
     RereadListing();
     RefreshListing();
     UpdateUndoAction();
@@ -667,6 +779,7 @@ void MainWindow::ShowPreview(std::size_t failures) {
     example_caption_->setVisible(!preview.nothing_matches);
     count_label_->adjustSize();
     example_label_->adjustSize();
+    PlaceUndoButton();
 }
 
 void MainWindow::RemoveFirstForbiddenMaskCharacter() {
@@ -781,6 +894,12 @@ void MainWindow::SaveSettings() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // Work in progress ends after its rename in progress, its journal
+    // settled, before the window goes.
+    if (busy_->Running()) {
+        closed_ = true;
+        busy_->CancelAndWait();
+    }
     // A failed save is shown in the error box; the window closes all the
     // same, so that a store that cannot be written never traps the user.
     Guarded(this, [this] {

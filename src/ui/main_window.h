@@ -4,6 +4,7 @@
 
 #include <QLineEdit>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "platform/file_system.h"
 #include "platform/journal_store.h"
 #include "settings/settings_store.h"
+#include "ui/busy_work.h"
 
 class QAction;
 class QCheckBox;
@@ -21,6 +23,7 @@ class QLabel;
 class QTableView;
 class QMenu;
 class QPushButton;
+class QShortcut;
 class QSplitter;
 class QTimer;
 
@@ -66,8 +69,8 @@ struct Environment {
 // Tests and the other windows reach its widgets by objectName: folderTree,
 // pathEdit, listingView, extensionBox, maskBox, orderBox, startNumberEdit,
 // exampleCaption, exampleLabel, countLabel, showListingBox, aboutButton,
-// aboutMenu, openErrorListAction, undoLastBatchAction, addButton, removeButton, invertBox,
-// beepBox, startNumberTimer, leftPane, rightPane, paneSplitter.
+// aboutMenu, openErrorListAction, undoLastBatchAction, undoButton, addButton, removeButton,
+// invertBox, beepBox, startNumberTimer, leftPane, rightPane, paneSplitter, progressStrip.
 class MainWindow : public QWidget {
     Q_OBJECT
   public:
@@ -93,8 +96,21 @@ class MainWindow : public QWidget {
     void RereadListing();
     Listing& FileListing() { return listing_; }
     JournalStore* Journals() const { return environment_.journals; }
-    // Enables "Undo Last Batch" when the selected folder has a batch to undo.
+    // Enables "Undo Last Batch", and shows the Undo button, when the selected
+    // folder has a batch to undo.
     void UpdateUndoAction();
+    // Runs long work off the window's thread (ui/busy_work.h), with the
+    // window's controls disabled and its progress shown, besides what
+    // `extra` adds; returns once the work has ended. False when the window
+    // was closed meanwhile, or other work was running and this did not run:
+    // nothing more is to be shown then.
+    bool RunWork(const WorkScene& extra, const std::function<void(WorkProgress&)>& work);
+    bool Busy() const { return busy_->Running(); }
+    // Stops the work after the rename in progress.
+    void CancelWork();
+    // After a batch, moves the focus off a text field that would take Ctrl+Z
+    // for itself, so that Ctrl+Z undoes the batch.
+    void LetCtrlZReachUndo();
     // Offers to take back the batches the program was killed in.
     void RecoverInterruptedBatches();
     // Selects `path` (absolute) as the command line asks: the tree is re-rooted
@@ -142,6 +158,8 @@ class MainWindow : public QWidget {
     // a read of the listing begins and before a new plan is made, so that a
     // big folder is never held twice. A rebuild of the plan must follow.
     void ReleasePlan();
+    // The Undo button stands just after the count line, which changes width.
+    void PlaceUndoButton();
 
     void LoadSettings();
     void SaveSettings();
@@ -181,7 +199,17 @@ class MainWindow : public QWidget {
     QAction* undo_action_ = nullptr;
     QPushButton* add_button_ = nullptr;
     QPushButton* remove_button_ = nullptr;
+    QPushButton* undo_button_ = nullptr;
     QTimer* start_number_timer_ = nullptr;
+    QShortcut* path_accelerator_ = nullptr;
+    // What long work disables: everything but the progress strip.
+    QWidget* options_ = nullptr;
+    QWidget* list_area_ = nullptr;
+    QWidget* button_strip_ = nullptr;
+    ProgressStrip* progress_strip_ = nullptr;
+    BusyWork* busy_ = nullptr;
+    // Set once the window has been closed, also in the middle of work.
+    bool closed_ = false;
 
     ErrorListWindow* error_list_ = nullptr;
     RemoveDialog* remove_dialog_ = nullptr;

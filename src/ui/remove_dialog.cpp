@@ -1,5 +1,6 @@
 #include "ui/remove_dialog.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPalette>
@@ -10,6 +11,7 @@
 #include "engine/batch.h"
 #include "engine/journal.h"
 #include "engine/plan.h"
+#include "ui/busy_work.h"
 #include "ui/design.h"
 #include "ui/error_list_window.h"
 #include "ui/main_window.h"
@@ -76,7 +78,18 @@ RemoveDialog::RemoveDialog(MainWindow* main_window, ErrorListWindow* error_list,
     const int buttons_top = std::max(112, note_top + note_height - 25);
     cancel_button_->setGeometry(396 - 9 - button_width, buttons_top, button_width, 25);
     remove_now_button_->setGeometry(396 - 9 - 2 * button_width - 9, buttons_top, button_width, 25);
-    setFixedSize(396, std::max(142, buttons_top + 30));
+    base_height_ = std::max(142, buttons_top + 30);
+    setFixedSize(396, base_height_);
+    // Below the buttons, the dialog growing to hold it while a batch shows
+    // its progress: the main window's Cancel is out of reach of the mouse
+    // while this dialog is modal.
+    progress_strip_ = Named(new ProgressStrip(this), "removeProgressStrip");
+    const int strip_height = progress_strip_->sizeHint().height();
+    progress_strip_->setGeometry(0, base_height_, 396, strip_height);
+    connect(progress_strip_, &ProgressStrip::Started, this,
+            [this, strip_height] { setFixedSize(396, base_height_ + strip_height); });
+    connect(progress_strip_, &ProgressStrip::Stopped, this,
+            [this] { setFixedSize(396, base_height_); });
 
     setTabOrder(cancel_button_, remove_now_button_);
     setTabOrder(remove_now_button_, count_edit_);
@@ -146,6 +159,17 @@ void RemoveDialog::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
+void RemoveDialog::closeEvent(QCloseEvent* event) {
+    // The close box stops a running batch; the dialog closes once it has
+    // ended, as after any batch.
+    if (main_window_->Busy()) {
+        main_window_->CancelWork();
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
 void RemoveDialog::EnableRemoveNowForCount() {
     remove_now_button_->setEnabled(count_edit_->Value() > 0);
 }
@@ -155,18 +179,37 @@ void RemoveDialog::RemoveLeadingNumbers() {
     if (count <= 0) return;
     error_list_->Clear();
     setWindowTitle(QStringLiteral("Removing Leading Numbers from Filenames..."));
-    const OrderedList& list = main_window_->OrderedNames();
+    // The worker's own copy: the shown plan is the window thread's.
+    const OrderedList list = main_window_->OrderedNames();
+    const std::size_t total = list.names.size();
+    JournalStore* journals = main_window_->Journals();
     QStringList lines;
+    std::size_t renamed = 0;
+    bool cancelled = false;
     try {
-        RunRemoveBatch(
-            list, count, [&](const std::string& line) { lines.push_back(QString::fromUtf8(line)); },
-            main_window_->Journals());
+        const bool open = main_window_->RunWork(
+            {{count_edit_, remove_now_button_, cancel_button_}, {progress_strip_}},
+            [&](WorkProgress& progress) {
+                progress.Report(0, total);
+                renamed = CarryOutRule(
+                    list, RenameRule::Remove(count),
+                    [&](const std::string& line) { lines.push_back(QString::fromUtf8(line)); },
+                    journals, [&](std::size_t tried) { progress.Report(tried, total); },
+                    progress.Stop());
+                cancelled = progress.Stopped() && progress.Done() < total;
+            });
+        if (!open) {
+            setWindowTitle(kCaption);
+            reject();
+            return;
+        }
     } catch (const BatchNotStarted&) {
         // Nothing was renamed; the error box says why.
         setWindowTitle(kCaption);
         throw;
     }
     error_list_->AddLines(lines);
+    if (cancelled) error_list_->AddLine(QString::fromStdString(CancelledLine(renamed, total)));
     main_window_->UpdateCaption();
     setWindowTitle(kCaption);
     if (main_window_->BeepWhenReady()) Beep();
@@ -175,13 +218,14 @@ void RemoveDialog::RemoveLeadingNumbers() {
     } else {
         ShowMessage(this, QStringLiteral(
                               "The leading numbers removed from all selected files SUCCESSFULLY!"));
-        error_list_->AddLine(QString::fromStdString(SummaryLine(list.names.size())));
+        error_list_->AddLine(QString::fromStdString(SummaryLine(total)));
     }
     // Failed or not, the listing then holds the names the files have on disk.
     main_window_->RereadListing();
     main_window_->RefreshListing();
     main_window_->UpdateUndoAction();
     accept();
+    main_window_->LetCtrlZReachUndo();
 }
 
 }  // namespace quillomate::ui

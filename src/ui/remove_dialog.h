@@ -11,10 +11,11 @@ namespace quillomate::ui {
 
 class ErrorListWindow;
 class MainWindow;
+class ProgressStrip;
 class SpinEdit;
 
 // Tests reach its widgets by objectName: countEdit, removeNowButton,
-// cancelButton, removeExampleLabel, removeFailuresLabel.
+// cancelButton, removeExampleLabel, removeFailuresLabel, removeProgressStrip.
 class RemoveDialog : public QDialog {
     Q_OBJECT
   public:
@@ -27,6 +28,7 @@ class RemoveDialog : public QDialog {
   protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     // Centres the outer rectangle (frame included) on the screen.
@@ -44,6 +46,8 @@ class RemoveDialog : public QDialog {
     QLabel* failures_label_ = nullptr;
     QPushButton* remove_now_button_ = nullptr;
     QPushButton* cancel_button_ = nullptr;
+    ProgressStrip* progress_strip_ = nullptr;
+    int base_height_ = 0;
 };
 
 }  // namespace quillomate::ui
