@@ -18,6 +18,9 @@ namespace {
 constexpr std::string_view kMagic = "Quillomate journal 1\n";
 constexpr std::size_t kFlushAt = 64 * 1024;
 
+// Longer than any file name a system allows (JournalItems holds 24 bits).
+constexpr std::size_t kLongestName = 1 << 24;
+
 constexpr std::uint64_t kFnvBasis = 14695981039346656037ull;
 
 // Continues `hash` over `bytes`: a journal's list is hashed piece by piece.
@@ -200,7 +203,8 @@ JournalRecord Parse(const std::string& name, JournalStore::Pieces& pieces) {
     // A damaged count must not ask for more room than the text can fill: an
     // item's line takes at least this many bytes.
     constexpr std::uint64_t kShortestItem = 14;
-    record.items.reserve(std::min<std::uint64_t>(count, pieces.Size() / kShortestItem));
+    record.items.reserve(std::min<std::uint64_t>(count, pieces.Size() / kShortestItem),
+                         pieces.Size());
     JournalItem item;
     for (std::uint64_t i = 0; i < count; ++i) {
         std::int64_t size = 0;
@@ -217,6 +221,11 @@ JournalRecord Parse(const std::string& name, JournalStore::Pieces& pieces) {
             return record;
         }
         item.identity.size = size;
+        if (item.old_name.size() >= kLongestName) {
+            record.damage = "it is cut short in its list of files";
+            record.items.clear();
+            return record;
+        }
         record.items.push_back(item);
     }
     const std::uint64_t hash = in.EndHashed();
@@ -374,35 +383,35 @@ Place Locate(Directory& folder, const JournalItem& item, std::int64_t started_ns
 // row an item with its names the other way round.
 class BackRows final : public RenameRows {
   public:
-    BackRows(const std::vector<JournalItem>& items, const std::vector<std::size_t>& back)
+    BackRows(const JournalItems& items, const std::vector<std::size_t>& back)
         : items_(items), back_(back) {}
     std::size_t Size() const override { return back_.size(); }
     void Row(std::size_t k, JournalItem& row) const override {
-        const JournalItem& item = items_[back_[k]];
-        row.old_name = item.new_name;
-        row.new_name = item.old_name;
-        row.identity = item.identity;
+        row.old_name.assign(items_.NewName(back_[k]));
+        row.new_name.assign(items_.OldName(back_[k]));
+        row.identity = items_.Identity(back_[k]);
     }
 
   private:
-    const std::vector<JournalItem>& items_;
+    const JournalItems& items_;
     const std::vector<std::size_t>& back_;
 };
 
 // Moves every file of `items` that is still under its new name back to its
 // old one, in reverse order so that chains of renames unwind. Journalled as
 // an undo; returns the files moved back.
-TakeBackReport TakeBack(JournalStore& store, Directory& folder,
-                        const std::vector<JournalItem>& items, std::int64_t started_ns,
-                        const LineSink& errors, StopFlag stop, const ProgressSink& progress) {
+TakeBackReport TakeBack(JournalStore& store, Directory& folder, const JournalItems& items,
+                        std::int64_t started_ns, const LineSink& errors, StopFlag stop,
+                        const ProgressSink& progress) {
     TakeBackReport report;
     std::vector<std::size_t> back;  // indices into items, reverse order
     // The files found under either name, sorted once all are known: a tree
     // would cost 48 bytes a file.
     std::vector<std::pair<std::uint64_t, std::uint64_t>> accounted;
     std::vector<std::pair<std::size_t, Place>> trouble;
+    JournalItem item;
     for (std::size_t i = items.size(); i-- > 0;) {
-        const JournalItem& item = items[i];
+        items.Get(i, item);
         const Place place = Locate(folder, item, started_ns);
         if (place == Place::kNewName) {
             back.push_back(i);
@@ -417,7 +426,7 @@ TakeBackReport TakeBack(JournalStore& store, Directory& folder,
     // Lines go out in the batch's order, whichever step found them.
     std::vector<std::pair<std::size_t, std::string>> lines;
     for (const auto& [i, place] : trouble) {
-        const JournalItem& item = items[i];
+        items.Get(i, item);
         // A name listed twice: its second rename failed, as the first moved it.
         if (place == Place::kMissing &&
             (item.identity == FileIdentity{} ||
@@ -640,7 +649,7 @@ TakeBackReport SettleIn(JournalStore& store, Directory* folder, const JournalRec
         // those the journal knows of are removed, and only while they are
         // still the empty reservation.
         for (const JournalReservation& reservation : record.reservations) {
-            const JournalItem& item = record.items[reservation.index];
+            const JournalItem item = record.items[reservation.index];
             if (Locate(*folder, item, record.started_ns) == Place::kNewName) continue;
             const auto there = folder->Identity(item.new_name);
             if (!there || there->SameFile(item.identity)) continue;
@@ -747,8 +756,11 @@ std::size_t CountRenamed(FileSystem& fs, const JournalRecord& record) {
     if (!record.damage.empty()) return 0;
     if (const auto folder = fs.Enter(record.folder_path);
         folder && folder->FolderIdentity().SameFile(record.folder)) {
-        for (const JournalItem& item : record.items)
+        JournalItem item;
+        for (std::size_t i = 0; i < record.items.size(); ++i) {
+            record.items.Get(i, item);
             if (Locate(*folder, item, record.started_ns) == Place::kNewName) ++renamed;
+        }
     }
     return renamed;
 }
