@@ -3,7 +3,7 @@
 QUILLOMATE_PACKAGES=(g++ cmake make pkg-config libgtest-dev libicu-dev libexiv2-dev qt6-base-dev libgl-dev fonts-dejavu-core
     libcli11-dev tzdata bindfs fusefat dosfstools fuse3
     dpkg-dev file desktop-file-utils appstream lintian
-    xvfb openbox)
+    xvfb openbox xdotool x11-utils)
 
 quillomate_install_deps() {
     local missing=()

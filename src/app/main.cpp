@@ -2,6 +2,7 @@
 // their order, the event loop. Closing the main window ends the program.
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -58,6 +59,10 @@ int main(int argc, char** argv) {
     if (Answered(early, status)) return status;
 
     QApplication application(argc, argv);
+    // Wayland docks find the menu entry, and with it the icon, by this name;
+    // X11 task bars take the window's own icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.quillomate.Quillomate"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("quillomate")));
     const StartRequest request =
         quillomate::ui::ParseCommandLine(QApplication::arguments(), start_directory);
     if (Answered(request, status)) return status;
