@@ -24,6 +24,7 @@
 #include "engine/batch.h"
 #include "engine/journal.h"
 #include "engine/refresh.h"
+#include "ui/column_share.h"
 #include "ui/design.h"
 #include "ui/error_list_window.h"
 #include "ui/folder_tree.h"
@@ -220,7 +221,7 @@ void MainWindow::BuildWidgets() {
                                                            4);
     listing_view_->horizontalHeader()->setHighlightSections(false);
     listing_view_->horizontalHeader()->setStretchLastSection(true);
-    listing_view_->horizontalHeader()->resizeSection(0, 200);
+    ShareColumnsEvenly(listing_view_);
     listing_view_->hide();
     // Holds the listing's place, so that the buttons stay at the bottom while it is hidden.
     auto* list_area = list_area_ = new QWidget(right_pane_);

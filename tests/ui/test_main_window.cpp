@@ -5,14 +5,17 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <cmath>
 #include <set>
 
 #include "platform/fake_file_system.h"
@@ -318,6 +321,27 @@ class MainWindowTest : public WindowFixture {
         Find<QCheckBox>(mainWindow(), "showListingBox")->click();
         QVERIFY(!Find<QAbstractItemView>(mainWindow(), "listingView")->isVisible());
         QCOMPARE(Find<QWidget>(mainWindow(), "rightPane")->palette().color(QPalette::Window), face);
+    }
+
+    void theNameColumnsShareTheWidthAsTheUserLeftIt() {
+        Open();
+        Find<QCheckBox>(mainWindow(), "showListingBox")->click();
+        auto* view = Find<QTableView>(mainWindow(), "listingView");
+        const auto share = [&] {
+            return static_cast<double>(view->horizontalHeader()->sectionSize(0)) /
+                   view->viewport()->width();
+        };
+        mainWindow().resize(900, 500);
+        QApplication::processEvents();
+        QVERIFY(std::abs(share() - 0.5) < 0.02);
+        mainWindow().resize(1400, 500);
+        QApplication::processEvents();
+        QVERIFY(std::abs(share() - 0.5) < 0.02);
+        // A divider the user dragged stays at their share.
+        view->horizontalHeader()->resizeSection(0, view->viewport()->width() / 4);
+        mainWindow().resize(1000, 500);
+        QApplication::processEvents();
+        QVERIFY(std::abs(share() - 0.25) < 0.02);
     }
 
     void rightClickLeavesTheSelection() {
