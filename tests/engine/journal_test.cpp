@@ -127,13 +127,18 @@ TEST_F(FakeJournalTest, TheListingsLookAtTheFilesServesTheJournal) {
     EXPECT_EQ(fs.Names("/f"), (Names{"a.jpg", "b.jpg"}));
 }
 
-// The window's quick look agrees with the undo's full reading, with the
-// journals in memory and on disk (which reads only their two ends).
-TEST(UndoableBatchTest, TheQuickLookAgreesWithTheFullReading) {
+// Runs `test` on a store in memory and on one on disk.
+void ForBothStores(const std::function<void(JournalStore* store)>& test) {
     testing::TempFolder state;
     FakeJournalStore in_memory;
     const std::unique_ptr<JournalStore> on_disk = MakeJournalStoreIn(state.path());
-    for (JournalStore* store : {static_cast<JournalStore*>(&in_memory), on_disk.get()}) {
+    for (JournalStore* store : {static_cast<JournalStore*>(&in_memory), on_disk.get()}) test(store);
+}
+
+// The window's quick look agrees with the undo's full reading, with the
+// journals in memory and on disk (which reads only their two ends).
+TEST(UndoableBatchTest, TheQuickLookAgreesWithTheFullReading) {
+    ForBothStores([](JournalStore* store) {
         FakeFileSystem fs;
         fs.AddFolder("/f");
         fs.AddFolder("/g");
@@ -164,7 +169,7 @@ TEST(UndoableBatchTest, TheQuickLookAgreesWithTheFullReading) {
                                          header.substr(0, header.find("closed\n")), error));
         EXPECT_TRUE(HasUndoableBatch(*store, *f));
         EXPECT_FALSE(LastUndoableBatch(*store, *f).has_value());
-    }
+    });
 }
 
 TEST_F(FakeJournalTest, UndoUnwindsChainsAndFindsOnlyThisFoldersBatch) {
@@ -426,10 +431,7 @@ TEST_F(FakeJournalTest, WhereARenameSetsTheTimeTheSizeTellsAChange) {
 // A batch still running in another program is neither taken back by the
 // recovery nor by an undo: its renames go on meanwhile.
 TEST(RunningBatchTest, AHeldJournalIsLeftAlone) {
-    testing::TempFolder state;
-    FakeJournalStore in_memory;
-    const std::unique_ptr<JournalStore> on_disk = MakeJournalStoreIn(state.path());
-    for (JournalStore* store : {static_cast<JournalStore*>(&in_memory), on_disk.get()}) {
+    ForBothStores([](JournalStore* store) {
         FakeFileSystem fs;
         fs.AddFolder("/f");
         fs.AddFile("/f", "a");
@@ -461,7 +463,7 @@ TEST(RunningBatchTest, AHeldJournalIsLeftAlone) {
         ASSERT_EQ(found.size(), 1u);
         EXPECT_FALSE(found[0].running);
         EXPECT_EQ(found[0].renamed, 1u);
-    }
+    });
 }
 
 }  // namespace
