@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <exiv2/exiv2.hpp>
@@ -286,9 +287,15 @@ std::optional<CaptureTime> TagTime(const Exiv2::ExifData& exif) {
     return ParseExifDateTime(date->toString(), subsec == exif.end() ? "" : subsec->toString());
 }
 
-std::optional<CaptureTime> ReadOne(int dirfd, const std::string& name) {
+// `out_of_descriptors` is set where the file could not be opened only
+// because the process had no descriptor left.
+std::optional<CaptureTime> ReadOne(int dirfd, const std::string& name,
+                                   bool* out_of_descriptors = nullptr) {
     const int fd = openat(dirfd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return std::nullopt;
+    if (fd < 0) {
+        if (out_of_descriptors != nullptr) *out_of_descriptors = errno == EMFILE || errno == ENFILE;
+        return std::nullopt;
+    }
     std::optional<CaptureTime> time;
     struct stat st {};
     // Only plain files: a FIFO or device under a listed name must not block
@@ -325,9 +332,19 @@ std::vector<std::optional<CaptureTime>> ReadCaptureTimes(int dirfd,
     if (names.empty()) return times;
     SetUpExiv2Once();
     // Small runs, so that a slow file (a large raw) holds up only its own.
+    // Files that found no descriptor free (a low `ulimit -n` shared by all
+    // cores) are read again afterwards, one at a time, rather than quietly
+    // taking their modification times.
+    std::vector<char> retry(names.size(), 0);
     ShareAmongCores(names.size(), 16, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i) times[i] = ReadOne(dirfd, names[i]);
+        for (std::size_t i = begin; i < end; ++i) {
+            bool out = false;
+            times[i] = ReadOne(dirfd, names[i], &out);
+            retry[i] = out ? 1 : 0;
+        }
     });
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (retry[i] != 0) times[i] = ReadOne(dirfd, names[i]);
     return times;
 }
 

@@ -3,6 +3,7 @@
 // Exiv2, and files Exiv2 cannot read; Exiv2 itself is the oracle.
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -275,6 +276,39 @@ TEST(PhotoFilesDeathTest, ASigbusOutsideTheReadersMappingsStillEndsTheProgram) {
     EXPECT_DEATH(static_cast<void>(mapped[page]), "");
     munmap(const_cast<char*>(mapped), 2 * page);
     close(fd);
+}
+
+// Reads the capture times of `names` with one descriptor to spare, and
+// ends the process: status 0 when every file gave kBurstTime.
+[[noreturn]] void ReadWithOneDescriptorSpare(const std::string& path, const Names& names) {
+    const auto directory = MakeSystemFileSystem()->Enter(path);
+    // The sanitizers' runtime opens files when a thread first starts: before
+    // the limit, not under it.
+    directory->CaptureTimes(names);
+    // Descriptors below the lowest free one are all taken: a limit just
+    // above it leaves exactly one.
+    const int lowest_free = dup(0);
+    close(lowest_free);
+    const auto cap = static_cast<rlim_t>(lowest_free + 1);
+    const rlimit limit{cap, cap};
+    setrlimit(RLIMIT_NOFILE, &limit);
+    const auto times = directory->CaptureTimes(names);
+    const bool all = std::all_of(times.begin(), times.end(),
+                                 [](const auto& time) { return time == kBurstTime; });
+    std::_Exit(all ? 0 : 1);
+}
+
+// With one descriptor to spare, the readers on several cores take turns for
+// it; none quietly gives up on its file.
+TEST(PhotoFilesDeathTest, FewDescriptorsStillGiveEveryFileItsTime) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TempFolder folder;
+    Names names;
+    for (int i = 0; i < 200; ++i) {
+        names.push_back("p" + std::to_string(i) + ".jpg");
+        folder.Write(names.back(), Jpeg("2024:06:12 10:00:40", "25"));
+    }
+    EXPECT_EXIT(ReadWithOneDescriptorSpare(folder.path(), names), ::testing::ExitedWithCode(0), "");
 }
 
 // The fixtures Exiv2 reads kBurstTime from, each in a format it knows.
