@@ -1,10 +1,13 @@
 // The main window driven as a user drives it: the tree, the path box, the
 // splitter, the small handlers and the Add command with both of its paths.
+#include <sys/stat.h>
+
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -499,6 +502,47 @@ class MainWindowTest : public WindowFixture {
                  QStringList{"The interrupted batch was taken back: 3 files have their old "
                              "names again."});
         // Settled: not offered again.
+        prompts->Reset();
+        mainWindow().RecoverInterruptedBatches();
+        QVERIFY(prompts->questions.isEmpty());
+        QVERIFY(prompts->messages.isEmpty());
+    }
+
+    void aStartAmongDamagedUnfinishedAndStrangeJournalsAsksOnceEach() {
+        Open();
+        windows->ClickFolder("Photos");
+        Find<QPushButton>(mainWindow(), "addButton")->click();
+        const QString state = sandbox->Path(QStringLiteral("state"));
+        QFile file(state + "/" + QDir(state).entryList({"*.journal"}).front());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QByteArray text = file.readAll();
+        text.truncate(text.indexOf("closed"));  // killed
+        file.resize(0);
+        file.write(text);
+        file.close();
+        // Newer ones: garbage, a FIFO (which would block a reader for ever)
+        // and one too big to be a journal (sparse).
+        QFile garbage(state + "/99999999999999999990-00000000.journal");
+        QVERIFY(garbage.open(QIODevice::WriteOnly));
+        garbage.write("Quillomate journal 1\nkind add\nfolder 99999999999");
+        garbage.close();
+        QCOMPARE(mkfifo(qPrintable(state + "/99999999999999999991-00000000.journal"), 0600), 0);
+        QFile huge(state + "/99999999999999999992-00000000.journal");
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        QVERIFY(huge.resize(qint64{5} << 30));
+        huge.close();
+
+        prompts->Reset();
+        prompts->yes_no_answers = {true};
+        mainWindow().RecoverInterruptedBatches();
+        QCOMPARE(prompts->questions.size(), 1);
+        QVERIFY(prompts->questions.front().contains(QStringLiteral("3 of 3 files")));
+        QCOMPARE(FilesIn(photos), (QStringList{"a.jpg", "b.jpg", "c.jpg", "notes.txt"}));
+        const QStringList reported = prompts->messages.filter(QStringLiteral("was not used"));
+        QCOMPARE(reported.size(), 2);
+        QVERIFY(reported[0].contains(QStringLiteral("it cannot be read")));
+        QVERIFY(reported[1].contains(QStringLiteral("its beginning is damaged")));
+        // Reported once, then set aside.
         prompts->Reset();
         mainWindow().RecoverInterruptedBatches();
         QVERIFY(prompts->questions.isEmpty());
