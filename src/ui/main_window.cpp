@@ -197,6 +197,9 @@ void MainWindow::BuildWidgets() {
     mask_label->setBuddy(mask_box_);
     order_label->setBuddy(order_box_);
     start_label->setBuddy(start_number_edit_);
+    // The focus goes into an editable box's text field, which a reader names on its own.
+    extension_box_->lineEdit()->setAccessibleName(QStringLiteral("Extension"));
+    mask_box_->lineEdit()->setAccessibleName(QStringLiteral("Mask"));
 
     show_listing_box_ =
         Named(new QCheckBox(QStringLiteral("&Show Directory Listing"), options), "showListingBox");

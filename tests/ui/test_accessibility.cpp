@@ -4,6 +4,7 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -85,6 +86,9 @@ class AccessibilityTest : public WindowFixture {
         QCOMPARE(LabelsOf(Find<QComboBox>(main, "maskBox")), QStringList{"Mask:"});
         QCOMPARE(LabelsOf(Find<QComboBox>(main, "orderBox")), QStringList{"Order:"});
         QCOMPARE(LabelsOf(Find<ui::SpinEdit>(main, "startNumberEdit")), QStringList{"Start by:"});
+        QCOMPARE(Name(Find<QComboBox>(main, "extensionBox")->lineEdit()),
+                 QStringLiteral("Extension"));
+        QCOMPARE(Name(Find<QComboBox>(main, "maskBox")->lineEdit()), QStringLiteral("Mask"));
         // The visible captions are unchanged.
         QCOMPARE(Find<QCheckBox>(main, "showListingBox")->text(),
                  QStringLiteral("&Show Directory Listing"));
