@@ -3,7 +3,8 @@
 QUILLOMATE_PACKAGES=(g++ cmake make pkg-config libgtest-dev libicu-dev libexiv2-dev qt6-base-dev libgl-dev fonts-dejavu-core
     libcli11-dev tzdata bindfs fusefat dosfstools fuse3
     dpkg-dev file desktop-file-utils appstream lintian
-    xvfb openbox xdotool x11-utils)
+    xvfb openbox xdotool x11-utils
+    dbus at-spi2-core python3-pyatspi)
 
 quillomate_install_deps() {
     local missing=()

@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QTextCursor>
 
+#include "ui/accessibility.h"
 #include "ui/design.h"
 #include "ui/prompts.h"
 
@@ -26,6 +27,7 @@ QString TrimControl(const QString& text) {
 
 ErrorListWindow::ErrorListWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("errorListWindow"));
+    InstallAccessibleFactory();
     setWindowTitle(QStringLiteral("Virhelista"));
     UseDesignFont(this);
 
@@ -35,6 +37,7 @@ ErrorListWindow::ErrorListWindow(QWidget* parent) : QWidget(parent, Qt::Window) 
     heading_->move(4, 2);
 
     error_text_ = Named(new QPlainTextEdit(this), "errorText");
+    error_text_->setAccessibleName(QStringLiteral("Error list"));
     QFont fixed(QStringLiteral("Courier New"), 8);
     fixed.setStyleHint(QFont::TypeWriter);
     fixed.setFixedPitch(true);

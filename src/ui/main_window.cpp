@@ -24,6 +24,7 @@
 #include "engine/batch.h"
 #include "engine/journal.h"
 #include "engine/refresh.h"
+#include "ui/accessibility.h"
 #include "ui/column_share.h"
 #include "ui/design.h"
 #include "ui/error_list_window.h"
@@ -103,6 +104,7 @@ void PathEdit::contextMenuEvent(QContextMenuEvent* event) {
 MainWindow::MainWindow(const Environment& environment, QWidget* parent)
     : QWidget(parent), environment_(environment), listing_(environment.fs, environment.collation) {
     setObjectName(QStringLiteral("mainWindow"));
+    InstallAccessibleFactory();
     BuildWidgets();
     ConnectHandlers();
     // The tree sets itself up on the desktop while the window is built,
@@ -129,8 +131,10 @@ void MainWindow::BuildWidgets() {
     path_strip->setFixedHeight(22);
     path_edit_ = Named(new PathEdit(path_strip), "pathEdit");
     path_edit_->setGeometry(0, 0, 225, 21);
+    path_edit_->setAccessibleName(QStringLiteral("Folder path"));
     folder_tree_ =
         Named(new FolderTree(environment_.fs, environment_.collation, left_pane_), "folderTree");
+    folder_tree_->setAccessibleName(QStringLiteral("Folders"));
     // A typed folder is read once, for the tree and the listing together.
     folder_tree_->SetSubfolderReader([this](const std::string& path) {
         auto subfolders = listing_.ReadWithSubfolders(path);
@@ -151,10 +155,10 @@ void MainWindow::BuildWidgets() {
     bevel->setFrameShape(QFrame::Box);
     bevel->setFrameShadow(QFrame::Sunken);
     bevel->setGeometry(4, 4, 205, 105);
-    Label(QStringLiteral("Extension:"), options, 8, 13);
-    Label(QStringLiteral("Mask:"), options, 8, 36);
-    Label(QStringLiteral("Order:"), options, 8, 61);
-    Label(QStringLiteral("Start by:"), options, 8, 84);
+    QLabel* extension_label = Label(QStringLiteral("Extension:"), options, 8, 13);
+    QLabel* mask_label = Label(QStringLiteral("Mask:"), options, 8, 36);
+    QLabel* order_label = Label(QStringLiteral("Order:"), options, 8, 61);
+    QLabel* start_label = Label(QStringLiteral("Start by:"), options, 8, 84);
     example_caption_ = Named(Label(QStringLiteral("Example:"), options, 8, 114), "exampleCaption");
     example_label_ = Named(Label(QStringLiteral("-"), options, 64, 114), "exampleLabel");
     example_label_->setTextFormat(Qt::PlainText);
@@ -188,6 +192,14 @@ void MainWindow::BuildWidgets() {
     start_number_edit_ = Named(new SpinEdit(options), "startNumberEdit");
     start_number_edit_->setGeometry(104, 80, 97, 22);
     start_number_edit_->SetValue(1);
+    // The labels name their fields for screen readers.
+    extension_label->setBuddy(extension_box_);
+    mask_label->setBuddy(mask_box_);
+    order_label->setBuddy(order_box_);
+    start_label->setBuddy(start_number_edit_);
+    // The focus goes into an editable box's text field, which a reader names on its own.
+    extension_box_->lineEdit()->setAccessibleName(QStringLiteral("Extension"));
+    mask_box_->lineEdit()->setAccessibleName(QStringLiteral("Mask"));
 
     show_listing_box_ =
         Named(new QCheckBox(QStringLiteral("&Show Directory Listing"), options), "showListingBox");
@@ -209,6 +221,7 @@ void MainWindow::BuildWidgets() {
     // 40 MB on a million files. Rows of one fixed height: the view then asks
     // only for the rows it paints, never sizes anything from every row.
     listing_view_ = Named(new QTableView(right_pane_), "listingView");
+    listing_view_->setAccessibleName(QStringLiteral("Files and their new names"));
     listing_view_->setModel(plan_model_);
     listing_view_->setShowGrid(false);
     listing_view_->setWordWrap(false);

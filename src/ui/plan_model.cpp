@@ -46,6 +46,8 @@ QVariant PlanModel::data(const QModelIndex& index, int role) const {
             if (fails && index.column() == kName) return failure_icon_;
             return {};
         case Qt::ToolTipRole:
+        // The colour and the tooltip reach no screen reader; the description does.
+        case Qt::AccessibleDescriptionRole:
             if (fails) return Explanation(plan_, row);
             return {};
         default:

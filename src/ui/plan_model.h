@@ -9,9 +9,9 @@ namespace quillomate::ui {
 
 // A view's window onto the engine's plan, one row per file in the order of
 // numbering: "Name" and "New name", failing rows marked with the error colour
-// and an icon, the reason as a tooltip. Names are turned into display text
-// only for the rows painted, so a folder of 100,000 files costs nothing per
-// name on a refresh.
+// and an icon, the reason as a tooltip and as the accessible description.
+// Names are turned into display text only for the rows painted, so a folder
+// of 100,000 files costs nothing per name on a refresh.
 class PlanModel : public QAbstractTableModel {
     Q_OBJECT
   public:

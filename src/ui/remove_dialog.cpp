@@ -40,6 +40,8 @@ RemoveDialog::RemoveDialog(MainWindow* main_window, ErrorListWindow* error_list,
         this);
     question->setWordWrap(true);
     count_edit_ = Named(new SpinEdit(this), "countEdit");
+    // The question above it is too long to be read out at every visit.
+    count_edit_->setAccessibleName(QStringLiteral("Leading characters to remove"));
     count_edit_->SetValue(0);
     auto* unit = new QLabel(QStringLiteral("characters"), this);
     example_label_ = Named(new QLabel(this), "removeExampleLabel");

@@ -1,5 +1,6 @@
 #include "ui/spin_edit.h"
 
+#include <QAccessible>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -14,6 +15,12 @@ SpinEdit::SpinEdit(QWidget* parent) : QAbstractSpinBox(parent) {
     setKeyboardTracking(true);
     setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
     connect(lineEdit(), &QLineEdit::textChanged, this, &SpinEdit::Changed);
+    // A screen reader follows the value by these events, as it does a QSpinBox's.
+    connect(this, &SpinEdit::Changed, this, [this] {
+        if (!QAccessible::isActive()) return;
+        QAccessibleValueChangeEvent event(this, Value());
+        QAccessible::updateAccessibility(&event);
+    });
 }
 
 std::int32_t SpinEdit::Value() const { return IntegerTextOr(Text().toStdString(), 0); }

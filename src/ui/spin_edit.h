@@ -12,12 +12,21 @@ namespace quillomate::ui {
 // of the text raises Changed.
 class SpinEdit : public QAbstractSpinBox {
     Q_OBJECT
+    // Qt's accessible spin box reads these properties: without them a
+    // screen reader hears 0 whatever the field holds.
+    Q_PROPERTY(int value READ Value WRITE SetValue NOTIFY Changed USER true)
+    Q_PROPERTY(int minimum READ Minimum CONSTANT)
+    Q_PROPERTY(int maximum READ Maximum CONSTANT)
+    Q_PROPERTY(int stepSize READ StepSize CONSTANT)
   public:
     explicit SpinEdit(QWidget* parent = nullptr);
 
     std::int32_t Value() const;
     // Writes the value's decimal text; nothing happens when it is shown already.
     void SetValue(std::int32_t value);
+    static constexpr std::int32_t Minimum() { return INT32_MIN; }
+    static constexpr std::int32_t Maximum() { return INT32_MAX; }
+    static constexpr std::int32_t StepSize() { return 1; }
     QString Text() const;
     void SetText(const QString& text);
 
