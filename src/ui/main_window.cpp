@@ -1067,9 +1067,8 @@ void MainWindow::ShowPreview(std::size_t failures) {
                               Bytes(mask_box_->currentText()), start_number_edit_->Value(),
                               failures, listing_->ReadFailed());
     } else {
-        preview.count_line = Reading()
-                                 ? "Reading the folder..."
-                                 : "The folder was not read: click it in the tree to read it.";
+        preview.count_line = pending_ ? "Reading the folder..."
+                                      : "The folder was not read: click it in the tree to read it.";
         preview.nothing_matches = true;
     }
     count_label_->setText(QString::fromUtf8(preview.count_line));
