@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <algorithm>
@@ -74,6 +75,12 @@ double RunLimitList(const std::string& limits, const std::string& dir) {
     return wall;
 }
 
+// Reads run off the window's thread: a step ends once its read has.
+void Settle(const quillomate::ui::MainWindow& form) {
+    QApplication::processEvents();
+    while (form.Reading()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
@@ -97,6 +104,7 @@ int main(int argc, char** argv) {
     RunLimitList(limits, dir);  // warms the cache the same way for both
     quillomate::ui::MainWindow form({*fs, *collation, dir, dir});
     form.findChild<QLineEdit*>("pathEdit")->setText(QString::fromStdString(dir));
+    Settle(form);
     std::printf("%s\n", qPrintable(form.findChild<QLabel*>("countLabel")->text()));
 
     // The listing shown, so that a keystroke also paints the rows in view.
@@ -110,7 +118,7 @@ int main(int argc, char** argv) {
         QElapsedTimer clock;
         clock.start();
         form.findChild<QComboBox*>("maskBox")->setEditText(masks[round % masks.size()]);
-        QApplication::processEvents();
+        Settle(form);
         keystrokes.push_back(clock.nsecsElapsed() / 1e9);
         limit.push_back(RunLimitList(limits, dir));
     }
@@ -125,11 +133,11 @@ int main(int argc, char** argv) {
     std::vector<double> typed, typed_limit;
     for (int round = 0; round < 7; ++round) {
         path->setText(parent);
-        QApplication::processEvents();
+        Settle(form);
         QElapsedTimer clock;
         clock.start();
         path->setText(folder);
-        QApplication::processEvents();
+        Settle(form);
         typed.push_back(clock.nsecsElapsed() / 1e9);
         typed_limit.push_back(RunLimitList(limits, dir));
     }
@@ -144,12 +152,12 @@ int main(int argc, char** argv) {
         QElapsedTimer clock;
         clock.start();
         quillomate::OrderedList list =
-            quillomate::BuildOrderedList(form.FileListing(), 0, false, {});
+            quillomate::BuildOrderedList(*form.FileListing(), 0, false, {});
         date_order.push_back(clock.nsecsElapsed() / 1e9);
         clock.restart();
         const quillomate::Plan plan =
             quillomate::MakeAddPlan(std::move(list), masks[round % masks.size()].toStdString(), 1,
-                                    *form.FileListing().Entries());
+                                    *form.FileListing()->Entries());
         plans.push_back(clock.nsecsElapsed() / 1e9);
     }
 

@@ -1,6 +1,7 @@
 #include "engine/listing.h"
 
 #include <mutex>
+#include <utility>
 
 #include "engine/date_order.h"
 #include "engine/key_sort.h"
@@ -81,6 +82,11 @@ std::optional<EntryKind> FolderEntries::Find(std::string_view name, std::size_t 
 Listing::Listing(FileSystem& fs, Collation& collation)
     : fs_(fs), collation_(collation), folder_path_(fs.CurrentDirectory()) {
     requested_path_ = folder_path_;
+}
+
+Listing::Listing(FileSystem& fs, Collation& collation, std::string pattern_text)
+    : Listing(fs, collation) {
+    pattern_text_ = std::move(pattern_text);
 }
 
 void Listing::SetPatternText(const std::string& pattern_text) {
@@ -172,7 +178,7 @@ const std::vector<CaptureTime>& Listing::TakenTimes() {
     // key would lose the sub-seconds and every year outside 1980..2107.
     ShareAmongCores(names_.size(), kFilesPerRun, [&](std::size_t begin, std::size_t end) {
         std::string name;
-        for (std::size_t i = begin; i < end; ++i) {
+        for (std::size_t i = begin; i < end && !Stopping(); ++i) {
             if (i < read.size() && read[i]) {
                 times[i] = *read[i];
                 continue;
@@ -201,7 +207,7 @@ const std::vector<std::int32_t>& Listing::DateKeys() {
     ShareAmongCores(names_.size(), kFilesPerRun, [&](std::size_t begin, std::size_t end) {
         std::optional<FileIdentity> identity;
         std::string name;
-        for (std::size_t i = begin; i < end; ++i) {
+        for (std::size_t i = begin; i < end && !Stopping(); ++i) {
             name = names_[i];
             keys[i] = folder_->DateKeyAndIdentity(name, identity);
             identities->Set(i, identity.value_or(FileIdentity{}), other_devices);
@@ -231,6 +237,8 @@ bool Listing::Read(std::vector<std::string>* subfolders) {
     auto entries = std::make_shared<FolderEntries>();
     std::vector<NameStore::Ref> listed;
     const bool read = folder_->ForEachEntry([&](std::string_view name, EntryInfo info) {
+        // The rest of the folder still passes by, but costs next to nothing.
+        if (Stopping()) return;
         const NameStore::Ref ref = entries->Add(name, info.kind);
         if (subfolders != nullptr && info.kind == EntryKind::kFolder && !info.hidden)
             subfolders->emplace_back(name);
@@ -246,6 +254,7 @@ bool Listing::Read(std::vector<std::string>* subfolders) {
             }
         }
     });
+    if (Stopping()) listed.clear();
     if (!read) {
         // Part of a folder is no listing of it: no batch gets such names.
         read_failed_ = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -79,6 +80,9 @@ class FolderEntries {
 class Listing {
   public:
     Listing(FileSystem& fs, Collation& collation);
+    // A listing that has read nothing yet, with `pattern_text` in force: one
+    // made to read a folder on another thread, then handed over whole.
+    Listing(FileSystem& fs, Collation& collation, std::string pattern_text);
 
     // Reads when `pattern_text` differs (exactly) from the one in force.
     void SetPatternText(const std::string& pattern_text);
@@ -139,6 +143,16 @@ class Listing {
     // null until DateKeys() has been asked for after a read.
     const std::shared_ptr<const IdentityList>& Identities() const { return identities_; }
 
+    // Whether the last read's date keys, or taken times, are held: asking
+    // for them then reads nothing.
+    bool HasDateKeys() const { return date_keys_.has_value(); }
+    bool HasTakenTimes() const { return taken_times_.has_value(); }
+
+    // Once `*stop` is set, a read or a look at the files in progress skips
+    // what is left of its work: its result is then incomplete, to be thrown
+    // away by whoever set it. Null: never stopped.
+    void SetStop(const std::atomic<bool>* stop) { stop_ = stop; }
+
     // Called once a read has found more than 100 names (the UI shows the busy
     // cursor) and when that read ends; also around reading the capture times
     // or the date keys of more than 100 names.
@@ -175,6 +189,7 @@ class Listing {
     // The collation's keys of `names`, held as compactly as the names.
     NameList SortKeysOf(const NameList& names);
     void EnsureRead();
+    bool Stopping() const { return stop_ != nullptr && stop_->load(std::memory_order_relaxed); }
 
     FileSystem& fs_;
     Collation& collation_;
@@ -189,6 +204,7 @@ class Listing {
     std::shared_ptr<const FolderEntries> entries_ = std::make_shared<const FolderEntries>();
     bool read_once_ = false;
     bool read_failed_ = false;
+    const std::atomic<bool>* stop_ = nullptr;
 };
 
 // The names of a listing in batch order, with the folder they belong to, so

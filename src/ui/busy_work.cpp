@@ -84,6 +84,11 @@ void ProgressStrip::Show(std::size_t done, std::size_t total, qint64 elapsed_ms)
         static_cast<int>(static_cast<double>(done) * 1000.0 / static_cast<double>(total)));
 }
 
+void ProgressStrip::ShowActivity(const QString& text) {
+    label_->setText(text);
+    bar_->setRange(0, 0);
+}
+
 void ProgressStrip::Stop() {
     hide();
     label_->clear();

@@ -51,6 +51,9 @@ class ProgressStrip : public QWidget {
 
     void Start();
     void Show(std::size_t done, std::size_t total, qint64 elapsed_ms);
+    // For work that cannot tell how far it is: `text` over a bar that moves
+    // to and fro.
+    void ShowActivity(const QString& text);
     void Stop();
     QPushButton* CancelButton() const { return cancel_button_; }
 

@@ -202,12 +202,7 @@ void FolderTree::SetDesktopRoot(const std::string& desktop, const std::string& h
 bool FolderTree::SetRoot(const QString& text) {
     if (text == root_text_) return true;
     const std::string before = fs_.CurrentDirectory();
-    std::string typed = text.toStdString();
-    if (!typed.starts_with('/')) typed = JoinPath(before, typed);
-    // The folder's own path as the system reports it once entered: no
-    // trailing separator, no "." or ".." (resolved as the kernel does, so
-    // ".." after a link leads where the link's target has its parent).
-    std::shared_ptr<Directory> folder = fs_.Enter(typed);
+    std::shared_ptr<Directory> folder = EnterTyped(text);
     // Read once: the read tells whether the tree can take the folder, and its
     // names are the new root's first level.
     std::optional<std::vector<std::string>> subfolders;
@@ -220,10 +215,24 @@ bool FolderTree::SetRoot(const QString& text) {
         if (folder && !before.empty()) fs_.Enter(before);
         return false;
     }
-    root_text_ = text;
-    root_path_ = folder->Path();
-    Rebuild(std::move(subfolders));
+    TakeRoot(text, folder->Path(), std::move(*subfolders));
     return true;
+}
+
+std::shared_ptr<Directory> FolderTree::EnterTyped(const QString& text) {
+    std::string typed = text.toStdString();
+    if (!typed.starts_with('/')) typed = JoinPath(fs_.CurrentDirectory(), typed);
+    // The folder's own path as the system reports it once entered: no
+    // trailing separator, no "." or ".." (resolved as the kernel does, so
+    // ".." after a link leads where the link's target has its parent).
+    return fs_.Enter(typed);
+}
+
+void FolderTree::TakeRoot(const QString& text, const std::string& path,
+                          std::vector<std::string> subfolders) {
+    root_text_ = text;
+    root_path_ = path;
+    Rebuild(std::move(subfolders));
 }
 
 void FolderTree::Rebuild(std::optional<std::vector<std::string>> subfolders) {

@@ -69,6 +69,13 @@ class FolderTree : public QTreeView {
     // happens when `text` is the current root. Returns false when the folder
     // cannot be taken: then the tree stays as it was.
     bool SetRoot(const QString& text);
+    // SetRoot in two steps, for a caller that reads the folder elsewhere
+    // meanwhile. First the folder `text` names (relative to the process's
+    // directory), entered; null when it cannot be entered.
+    std::shared_ptr<Directory> EnterTyped(const QString& text);
+    // Then the rebuild on that folder's `path`, with its first level.
+    void TakeRoot(const QString& text, const std::string& path,
+                  std::vector<std::string> subfolders);
 
     // What reads a new root's folder for its subfolders (nullopt: it cannot
     // be read); FileSystem::Subfolders until set. The window's listing reads

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
@@ -70,6 +71,28 @@ void SetTextColor(QWidget* widget, const QColor& color) {
 
 std::string Bytes(const QString& text) { return text.toUtf8().toStdString(); }
 
+// Escape typed anywhere in the window, for a read under way; `stop` tells
+// whether it took the key.
+class EscapeWatch : public QObject {
+  public:
+    EscapeWatch(QWidget* window, std::function<bool()> stop)
+        : QObject(window), window_(window), stop_(std::move(stop)) {
+        qApp->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+        if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape) return false;
+        if (static_cast<QWidget*>(watched)->window() != window_) return false;
+        return stop_();
+    }
+
+  private:
+    QWidget* window_;
+    std::function<bool()> stop_;
+};
+
 // The design's place and size, widened where this system's font needs more
 // room than the design font did.
 void Place(QWidget* widget, int x, int y, int width, int height) {
@@ -102,7 +125,7 @@ void PathEdit::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 MainWindow::MainWindow(const Environment& environment, QWidget* parent)
-    : QWidget(parent), environment_(environment), listing_(environment.fs, environment.collation) {
+    : QWidget(parent), environment_(environment), collation_(environment.collation) {
     setObjectName(QStringLiteral("mainWindow"));
     InstallAccessibleFactory();
     BuildWidgets();
@@ -132,17 +155,8 @@ void MainWindow::BuildWidgets() {
     path_edit_ = Named(new PathEdit(path_strip), "pathEdit");
     path_edit_->setGeometry(0, 0, 225, 21);
     path_edit_->setAccessibleName(QStringLiteral("Folder path"));
-    folder_tree_ =
-        Named(new FolderTree(environment_.fs, environment_.collation, left_pane_), "folderTree");
+    folder_tree_ = Named(new FolderTree(environment_.fs, collation_, left_pane_), "folderTree");
     folder_tree_->setAccessibleName(QStringLiteral("Folders"));
-    // A typed folder is read once, for the tree and the listing together.
-    folder_tree_->SetSubfolderReader([this](const std::string& path) {
-        auto subfolders = listing_.ReadWithSubfolders(path);
-        // Taken, the new folder is followed and refreshed; refused, the
-        // listing holds the old folder again and only the plan is missing.
-        if (!subfolders) RebuildOrderedList();
-        return subfolders;
-    });
     StackVertically(left_pane_, {{path_strip}, {folder_tree_, 1}});
 
     right_pane_ = Named(new QWidget, "rightPane");
@@ -257,6 +271,11 @@ void MainWindow::BuildWidgets() {
     progress_strip_ = Named(new ProgressStrip(right_pane_), "progressStrip");
     StackVertically(right_pane_, {{options}, {list_area, 1}, {progress_strip_}, {button_strip}});
     busy_ = new BusyWork(this);
+    reads_ = new BackgroundReads(this);
+    read_show_timer_ = new QTimer(this);
+    read_show_timer_->setSingleShot(true);
+    // As long as work waits before it shows: a flash of a bar would only distract.
+    read_show_timer_->setInterval(333);
 
     pane_splitter_ = Named(new QSplitter(Qt::Horizontal, this), "paneSplitter");
     pane_splitter_->setHandleWidth(9);
@@ -346,9 +365,19 @@ void MainWindow::ConnectHandlers() {
                                          show_listing_box_, invert_box_, beep_box_, undo_button_})
         plain->installEventFilter(this);
 
-    listing_.on_long_read_start = [] { QGuiApplication::setOverrideCursor(Qt::WaitCursor); };
-    listing_.on_read = [this] { ReleasePlan(); };
-    listing_.on_long_read_end = [] { QGuiApplication::restoreOverrideCursor(); };
+    // A click on the folder already selected reads it again when a read of
+    // it was stopped.
+    connect(folder_tree_, &FolderTree::Clicked, this,
+            handle(&MainWindow::ReadSelectedFolderIfUnread));
+    connect(read_show_timer_, &QTimer::timeout, this, &MainWindow::ShowReadProgress);
+    connect(progress_strip_->CancelButton(), &QPushButton::clicked, this, [this] {
+        if (!busy_->Running()) StopReading();
+    });
+    escape_watch_ = new EscapeWatch(this, [this] {
+        if (!Reading() || busy_->Running()) return false;
+        StopReading();
+        return true;
+    });
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -438,9 +467,25 @@ void MainWindow::UpdateCaption() {
 
 void MainWindow::FollowSelectedFolder() {
     UpdateCaption();
-    listing_.ApplyFilePath(folder_tree_->SelectedPath());
+    const std::string path = folder_tree_->SelectedPath();
+    // No folder selected changes nothing; the folder held, or the one being
+    // read, is not read again.
+    const bool held =
+        listing_ && !pending_ && (path == listing_path_ || path == listing_->FolderPath());
+    const bool being_read =
+        pending_ && pending_->kind == ReadKind::kFolder && pending_->path == path;
+    if (!path.empty() && !held && !being_read) {
+        FolderRead(path);
+        return;
+    }
     RefreshListing();
     UpdateUndoAction();
+}
+
+void MainWindow::ReadSelectedFolderIfUnread() {
+    if (listing_ || Reading()) return;
+    const std::string path = folder_tree_->SelectedPath();
+    FolderRead(path.empty() ? listing_path_ : path);
 }
 
 void MainWindow::CopySelectedFolderToPath() {
@@ -457,8 +502,19 @@ void MainWindow::ReRootOnTypedPath() {
 }
 
 void MainWindow::ReRootOn(const QString& text) {
-    if (!folder_tree_->SetRoot(text))
-        throw Error(QStringLiteral("Error setting path: \"%1\"").arg(text));
+    if (text == folder_tree_->Root()) return;
+    if (pending_ && pending_->kind == ReadKind::kRoot && pending_->root_text == text) return;
+    const std::shared_ptr<Directory> folder = folder_tree_->EnterTyped(text);
+    if (!folder) throw Error(QStringLiteral("Error setting path: \"%1\"").arg(text));
+    // Read once, off the window's thread, for the tree and the listing
+    // together; the tree takes the folder when the read has ended.
+    ReadRequest request;
+    request.kind = ReadKind::kRoot;
+    request.path = folder->Path();
+    request.pattern = Bytes(extension_box_->currentText());
+    request.order = order_box_->currentIndex();
+    request.root_text = text;
+    StartRead(std::move(request));
 }
 
 void MainWindow::OpenFolder(const QString& path) {
@@ -471,7 +527,10 @@ void MainWindow::OpenFolder(const QString& path) {
     // Straight to the tree: the typed-path rule that waits for a second
     // character would leave "/" alone, and a given path is meant whole.
     ReRootOn(path);
-    CopySelectedFolderToPath();
+    if (pending_ && pending_->kind == ReadKind::kRoot)
+        pending_->copy_path = true;
+    else
+        CopySelectedFolderToPath();
 }
 
 void MainWindow::SelectPathOnMouseUp() {
@@ -523,7 +582,22 @@ const OrderedList& MainWindow::OrderedNames() const { return plan_model_->Curren
 
 const Plan& MainWindow::AddPlan() const { return plan_model_->CurrentPlan(); }
 
-void MainWindow::RereadListing() { listing_.Reread(folder_tree_->SelectedPath()); }
+void MainWindow::RereadListing() {
+    // A read under way for a folder starts again, so that it is as fresh.
+    if (pending_ && pending_->kind != ReadKind::kDates) {
+        ReadRequest again = *pending_;
+        again.pattern = Bytes(extension_box_->currentText());
+        StartRead(std::move(again));
+        return;
+    }
+    const std::string selected = folder_tree_->SelectedPath();
+    FolderRead(selected.empty() ? listing_path_ : selected);
+}
+
+const FolderEntries& MainWindow::ReadEntries() {
+    static const FolderEntries kNone;
+    return listing_ ? *listing_->Entries() : kNone;
+}
 
 void MainWindow::ReleasePlan() { plan_model_->SetPlan(Plan{}); }
 
@@ -556,6 +630,8 @@ bool MainWindow::RunWork(const WorkScene& extra, const std::function<void(WorkPr
         if (closed_) return;
         UpdateUndoAction();
         if (refresh_waiting) start_number_timer_->start();
+        // A read still under way shows again in the strip the work had.
+        if (read_shown_) ShowReadProgress();
     };
     try {
         busy_->Run(scene, work);
@@ -570,6 +646,11 @@ bool MainWindow::RunWork(const WorkScene& extra, const std::function<void(WorkPr
 void MainWindow::CancelWork() { busy_->Cancel(); }
 
 void MainWindow::LetCtrlZReachUndo() {
+    // The Undo button is known once the read after the batch has ended.
+    if (Reading()) {
+        ctrl_z_waits_ = true;
+        return;
+    }
     QWidget* focused = focusWidget();
     if (focused == nullptr || !undo_button_->isVisible() || !undo_button_->isEnabled()) return;
     const auto* combo = qobject_cast<QComboBox*>(focused);
@@ -622,19 +703,17 @@ void MainWindow::AddLeadingNumbers() {
     ShowMessage(this,
                 QStringLiteral("The leading numbers added to all selected files SUCCESSFULLY!"));
     error_list_->AddLine(QString::fromStdString(SummaryLine(total)));
-    // Disabling the focused button moves the focus on, where a second Space
-    // would press the next button; the refresh enables it again, and the
-    // focus comes back.
-    const bool had_focus = focusWidget() == add_button_;
-    add_button_->setEnabled(false);
+    // The read that follows takes the batch buttons off; a second Space
+    // then goes nowhere, and the focus comes back to the button after it.
     RereadListing();
     RefreshListing();
-    if (had_focus && add_button_->isEnabled()) add_button_->setFocus();
     LetCtrlZReachUndo();
 }
 
 void MainWindow::UpdateUndoAction() {
-    const auto& folder = listing_.Folder();
+    // While a read runs the buttons wait; its end asks again.
+    if (Reading()) return;
+    const std::shared_ptr<Directory> folder = listing_ ? listing_->Folder() : nullptr;
     const bool undoable = environment_.journals != nullptr && folder &&
                           HasUndoableBatch(*environment_.journals, *folder);
     undo_action_->setEnabled(undoable);
@@ -652,7 +731,8 @@ void MainWindow::UndoLastBatch() {
     if (!undo_action_->isEnabled()) return;
     error_list_->Clear();
     JournalStore& store = *environment_.journals;
-    const std::shared_ptr<Directory> folder = listing_.Folder();
+    if (!listing_) return;
+    const std::shared_ptr<Directory> folder = listing_->Folder();
     std::vector<std::string> raw_lines;
     TakeBackReport report;
     std::size_t total = 0;
@@ -694,7 +774,10 @@ void MainWindow::RecoverInterruptedBatches() {
     const auto sink = [&](const std::string& line) { raw_lines.push_back(line); };
     bool first = true;
     std::size_t taken_back = 0, moved = 0;
-    for (UnfinishedBatch& batch : FindUnfinishedBatches(store, environment_.fs)) {
+    std::vector<UnfinishedBatch> batches = FindUnfinishedBatches(store, environment_.fs);
+    // Nothing was renamed: the read of the start goes on undisturbed.
+    if (batches.empty()) return;
+    for (UnfinishedBatch& batch : batches) {
         // Newest first: a take-back before this one may have moved its files
         // back under its new names.
         if (!first && !batch.running) batch.renamed = CountRenamed(environment_.fs, batch.record);
@@ -776,17 +859,232 @@ void MainWindow::RefreshAfterStartNumber() {
 }
 
 void MainWindow::RefreshListing() {
-    add_button_->setEnabled(true);
-    listing_.SetPatternText(Bytes(extension_box_->currentText()));
+    const std::string pattern = Bytes(extension_box_->currentText());
+    if (pending_ && pending_->kind != ReadKind::kDates) {
+        // The folder is being read: the refresh comes when it has been, and
+        // a read for another pattern starts again with this one.
+        if (pending_->pattern != pattern) {
+            ReadRequest again = *pending_;
+            again.pattern = pattern;
+            StartRead(std::move(again));
+        }
+        return;
+    }
+    if (pattern != read_pattern_) {
+        FolderRead(listing_path_);
+        return;
+    }
+    const int order = order_box_->currentIndex();
+    if (listing_ && !HasOrderData(*listing_, order)) {
+        if (!pending_ || pending_->order != order) {
+            ReadRequest request;
+            request.kind = ReadKind::kDates;
+            request.path = listing_path_;
+            request.pattern = pattern;
+            request.order = order;
+            StartRead(std::move(request));
+        }
+        return;
+    }
+    // A read of dates the order no longer needs.
+    if (pending_) {
+        reads_->Stop();
+        pending_.reset();
+        EndReading();
+    }
+    add_button_->setEnabled(listing_ != nullptr);
     ShowPreview();
     RemoveFirstForbiddenMaskCharacter();
     RebuildOrderedList();
 }
 
+bool MainWindow::HasOrderData(Listing& listing, int order) {
+    if (listing.Names().empty()) return true;
+    if (order == 0) return listing.HasDateKeys();
+    if (order == 2) return listing.HasTakenTimes();
+    return true;
+}
+
+void MainWindow::FolderRead(const std::string& path) {
+    ReadRequest request;
+    request.path = path;
+    request.pattern = Bytes(extension_box_->currentText());
+    request.order = order_box_->currentIndex();
+    StartRead(std::move(request));
+}
+
+void MainWindow::StartRead(ReadRequest request) {
+    reads_->Stop();
+    const bool was_reading = pending_.has_value();
+    if (request.kind == ReadKind::kFolder) {
+        // The last read's names go now, with the plan made of them, so that
+        // a big folder is never held twice; the window shows the folder as
+        // unread until its read ends.
+        ReleasePlan();
+        listing_.reset();
+        listing_path_ = request.path;
+        read_pattern_ = request.pattern;
+    }
+    pending_ = request;
+    if (!was_reading) BeginReading();
+    if (read_shown_) ShowReadProgress();
+    if (request.kind == ReadKind::kFolder) ShowPreview();
+
+    // What the worker reads into; the window takes it once the read has ended.
+    std::shared_ptr<Listing> read =
+        request.kind == ReadKind::kDates
+            ? std::make_shared<Listing>(*listing_)
+            : std::make_shared<Listing>(environment_.fs, collation_, request.pattern);
+    auto subfolders = std::make_shared<std::optional<std::vector<std::string>>>();
+    reads_->Start(
+        [read, subfolders, request](const std::atomic<bool>& stop) {
+            read->SetStop(&stop);
+            switch (request.kind) {
+                case ReadKind::kFolder:
+                    read->Open(request.path, request.pattern);
+                    break;
+                case ReadKind::kRoot:
+                    *subfolders = read->ReadWithSubfolders(request.path);
+                    break;
+                case ReadKind::kDates:
+                    break;
+            }
+            // The dates the order wants come with the names, in the same read.
+            if (request.order == 0) read->DateKeys();
+            if (request.order == 2) read->TakenTimes();
+            read->SetStop(nullptr);
+        },
+        [this, read, subfolders, request](std::exception_ptr failure) {
+            pending_.reset();
+            Guarded(this, [&] {
+                if (failure) {
+                    // Nothing of it is shown; the folder stays unread.
+                    EndReading();
+                    RefreshListing();
+                    std::rethrow_exception(failure);
+                }
+                ReadEnded(request, read, std::move(*subfolders));
+            });
+        });
+    while (await_reads_ && Reading())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void MainWindow::ReadEnded(const ReadRequest& request, std::shared_ptr<Listing> read,
+                           std::optional<std::vector<std::string>> subfolders) {
+    switch (request.kind) {
+        case ReadKind::kFolder:
+        case ReadKind::kDates:
+            listing_ = std::move(read);
+            EndReading();
+            RefreshListing();
+            UpdateUndoAction();
+            break;
+        case ReadKind::kRoot:
+            if (!subfolders) {
+                // The tree, its selection, the caption and the listing stay
+                // as they were; the process's directory goes back.
+                if (!listing_path_.empty()) environment_.fs.Enter(listing_path_);
+                EndReading();
+                RefreshListing();
+                UpdateUndoAction();
+                throw Error(QStringLiteral("Error setting path: \"%1\"").arg(request.root_text));
+            }
+            ReleasePlan();
+            listing_ = std::move(read);
+            listing_path_ = request.path;
+            read_pattern_ = request.pattern;
+            EndReading();
+            // The tree's new selection is the folder now held: it refreshes.
+            folder_tree_->TakeRoot(request.root_text, request.path, std::move(*subfolders));
+            if (request.copy_path) CopySelectedFolderToPath();
+            break;
+    }
+    QWidget* focused = focusWidget();
+    if (focus_before_read_ && (focused == nullptr || focused == this) &&
+        focus_before_read_->isEnabled())
+        focus_before_read_->setFocus(Qt::OtherFocusReason);
+    focus_before_read_ = nullptr;
+    if (ctrl_z_waits_) {
+        ctrl_z_waits_ = false;
+        LetCtrlZReachUndo();
+    }
+}
+
+void MainWindow::StopReading() {
+    if (!pending_) return;
+    const ReadRequest stopped = *pending_;
+    reads_->Stop();
+    pending_.reset();
+    if (stopped.kind == ReadKind::kRoot && !listing_path_.empty())
+        environment_.fs.Enter(listing_path_);
+    if (stopped.kind == ReadKind::kDates && listing_) {
+        // Back to the order shown before, or to one that needs no look at
+        // the files.
+        const int back =
+            shown_order_ >= 0 && HasOrderData(*listing_, shown_order_) ? shown_order_ : 1;
+        order_box_->setCurrentIndex(back);
+    }
+    EndReading();
+    Guarded(this, [this] {
+        RefreshListing();
+        UpdateUndoAction();
+    });
+    focus_before_read_ = nullptr;
+    ctrl_z_waits_ = false;
+}
+
+void MainWindow::BeginReading() {
+    // Nothing may act on names that are not all read, or on a folder not yet
+    // shown: the batch buttons go off. A key meant for the focused one goes
+    // nowhere meanwhile; the focus comes back when the read has ended.
+    QWidget* focused = focusWidget();
+    if (focused == add_button_ || focused == remove_button_ || focused == undo_button_) {
+        focus_before_read_ = focused;
+        setFocus(Qt::OtherFocusReason);
+    }
+    for (QWidget* button : {add_button_, remove_button_, undo_button_}) button->setEnabled(false);
+    undo_action_->setEnabled(false);
+    read_show_timer_->start();
+}
+
+void MainWindow::EndReading() {
+    read_show_timer_->stop();
+    if (read_shown_) {
+        // A batch's strip is the batch's own.
+        if (!busy_->Running()) progress_strip_->Stop();
+        QGuiApplication::restoreOverrideCursor();
+        read_shown_ = false;
+    }
+    remove_button_->setEnabled(listing_ != nullptr);
+    undo_button_->setEnabled(true);
+}
+
+void MainWindow::ShowReadProgress() {
+    if (!pending_) return;
+    if (!read_shown_) {
+        read_shown_ = true;
+        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    }
+    if (busy_->Running()) return;
+    progress_strip_->Start();
+    progress_strip_->ShowActivity(
+        pending_->kind != ReadKind::kDates ? QStringLiteral("Reading the folder...")
+        : pending_->order == 2             ? QStringLiteral("Reading when the photos were taken...")
+                                           : QStringLiteral("Reading the dates of the files..."));
+}
+
 void MainWindow::ShowPreview(std::size_t failures) {
-    const Preview preview = MakePreview(
-        listing_.Names(), Bytes(extension_box_->currentText()), Bytes(mask_box_->currentText()),
-        start_number_edit_->Value(), failures, listing_.ReadFailed());
+    Preview preview;
+    if (listing_) {
+        preview = MakePreview(listing_->Names(), Bytes(extension_box_->currentText()),
+                              Bytes(mask_box_->currentText()), start_number_edit_->Value(),
+                              failures, listing_->ReadFailed());
+    } else {
+        preview.count_line = pending_ ? "Reading the folder..."
+                                      : "The folder was not read: click it in the tree to read it.";
+        preview.nothing_matches = true;
+    }
     count_label_->setText(QString::fromUtf8(preview.count_line));
     SetTextColor(count_label_, preview.nothing_matches ? Qt::red : Qt::black);
     example_label_->setText(QString::fromUtf8(preview.example));
@@ -821,9 +1119,11 @@ void MainWindow::RebuildOrderedList() {
     // The old one goes first, with the view's rows, not after the new one is
     // made beside it.
     ReleasePlan();
+    if (!listing_) return;
+    shown_order_ = order;
     plan_model_->SetPlan(MakeAddPlan(
-        BuildOrderedList(listing_, order, invert_box_->isChecked(), notices),
-        Bytes(mask_box_->currentText()), start_number_edit_->Value(), *listing_.Entries()));
+        BuildOrderedList(*listing_, order, invert_box_->isChecked(), notices),
+        Bytes(mask_box_->currentText()), start_number_edit_->Value(), *listing_->Entries()));
     if (const std::size_t failures = plan_model_->CurrentPlan().failures; failures > 0)
         ShowPreview(failures);
     if (order < 0 || order > 2) {
@@ -913,6 +1213,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     if (busy_->Running()) {
         closed_ = true;
         busy_->CancelAndWait();
+    }
+    // A read's result has no window to go to.
+    if (pending_) {
+        reads_->Stop();
+        pending_.reset();
+        EndReading();
     }
     // A failed save is shown in the error box; the window closes all the
     // same, so that a store that cannot be written never traps the user.

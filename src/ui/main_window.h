@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "platform/file_system.h"
 #include "platform/journal_store.h"
 #include "settings/settings_store.h"
+#include "ui/background_reads.h"
 #include "ui/busy_work.h"
 
 class QAction;
@@ -92,9 +94,25 @@ class MainWindow : public QWidget {
     const OrderedList& OrderedNames() const;
     // The add batch's plan for that list and the options of the last refresh.
     const Plan& AddPlan() const;
-    // A fresh read of the tree's selected folder.
+    // A fresh read of the tree's selected folder, or of the folder a read
+    // under way is for. Reads run off the window's thread: until one has
+    // ended the batch buttons are off and the preview waits.
     void RereadListing();
-    Listing& FileListing() { return listing_; }
+    // True while a read of a folder, or of its files' dates, is under way.
+    bool Reading() const { return reads_->Pending(); }
+    // Stops the read under way (Escape, Cancel). A folder read stopped leaves
+    // the selected folder unread: no names, no batch, until it is read again.
+    // A typed folder stopped leaves the tree where it was; a stopped read of
+    // dates puts the order back.
+    void StopReading();
+    // For tests that look at the window right after an action: every read
+    // that starts from now on is waited for, the events handled meanwhile,
+    // before the action returns.
+    void AwaitEveryRead(bool await) { await_reads_ = await; }
+    // What the last read that ended found; null when nothing is read.
+    Listing* FileListing() { return listing_.get(); }
+    // Every entry of the last read; empty when nothing is read.
+    const FolderEntries& ReadEntries();
     JournalStore* Journals() const { return environment_.journals; }
     // Enables "Undo Last Batch", and shows the Undo button, when the selected
     // folder has a batch to undo.
@@ -161,6 +179,33 @@ class MainWindow : public QWidget {
     // The Undo button stands just after the count line, which changes width.
     void PlaceUndoButton();
 
+    // Reads off the window's thread.
+    enum class ReadKind {
+        kFolder,  // the selected folder, or the one held, afresh
+        kRoot,    // a typed folder, with its subfolders for the tree
+        kDates,   // the date keys or taken times of the listing's names
+    };
+    struct ReadRequest {
+        ReadKind kind = ReadKind::kFolder;
+        std::string path;
+        std::string pattern;
+        int order = 0;
+        QString root_text;       // kRoot: as typed
+        bool copy_path = false;  // kRoot: the path box shows the folder after
+    };
+    void StartRead(ReadRequest request);
+    void FolderRead(const std::string& path);
+    void ReadEnded(const ReadRequest& request, std::shared_ptr<Listing> read,
+                   std::optional<std::vector<std::string>> subfolders);
+    // The batch buttons off and the progress on its way, or back.
+    void BeginReading();
+    void EndReading();
+    void ShowReadProgress();
+    void ReadSelectedFolderIfUnread();
+    // Whether the listing holds what `order` needs, so that the ordered list
+    // is made without a look at the files.
+    static bool HasOrderData(Listing& listing, int order);
+
     void LoadSettings();
     void SaveSettings();
     // Gives the window the outer rectangle it waits for, once the window
@@ -173,7 +218,25 @@ class MainWindow : public QWidget {
     void RememberNormalBounds();
 
     Environment environment_;
-    Listing listing_;
+    SerializedCollation collation_;
+    // What the last read that ended found; null while a folder read is under
+    // way, or once one was stopped: nothing is read then.
+    std::shared_ptr<Listing> listing_;
+    // The folder and pattern text the last folder read was asked for.
+    std::string listing_path_;
+    std::string read_pattern_;
+    BackgroundReads* reads_ = nullptr;
+    std::optional<ReadRequest> pending_;
+    QTimer* read_show_timer_ = nullptr;
+    bool read_shown_ = false;
+    QObject* escape_watch_ = nullptr;
+    QPointer<QWidget> focus_before_read_;
+    // The order of the last ordered list made, which a stopped read of dates
+    // goes back to.
+    int shown_order_ = -1;
+    // A batch asked for LetCtrlZReachUndo while the read after it ran.
+    bool ctrl_z_waits_ = false;
+    bool await_reads_ = false;
     std::unique_ptr<SettingsStore> settings_;
 
     QWidget* left_pane_ = nullptr;

@@ -149,7 +149,7 @@ void RemoveDialog::ShowPlan() {
         return;
     }
     // The names and entries of the last read: the folder is not read again.
-    const Plan plan = MakeRemovePlan(list, count, *main_window_->FileListing().Entries());
+    const Plan plan = MakeRemovePlan(list, count, main_window_->ReadEntries());
     example_label_->setText(QStringLiteral("Example: ") + QString::fromStdString(plan.NewName(0)));
     failures_label_->setText(
         plan.failures == 0 ? QString() : QStringLiteral("%1 cannot be renamed").arg(plan.failures));

@@ -30,10 +30,7 @@ class CountingFileSystem final : public FileSystem {
             : ForwardingDirectory(std::move(real)), fs_(fs) {}
         bool ForEachEntry(const std::function<void(std::string_view, EntryInfo)>& add) override {
             ++fs_.reads;
-            const bool read = ForwardingDirectory::ForEachEntry(add);
-            const QCursor* cursor = QGuiApplication::overrideCursor();
-            fs_.busy_during_read.push_back(cursor != nullptr && cursor->shape() == Qt::WaitCursor);
-            return read;
+            return ForwardingDirectory::ForEachEntry(add);
         }
         std::int32_t DateKey(const std::string& name) override {
             ++fs_.date_keys;
@@ -42,8 +39,6 @@ class CountingFileSystem final : public FileSystem {
         std::vector<std::optional<CaptureTime>> CaptureTimes(
             const std::vector<std::string>& names) override {
             ++fs_.capture_reads;
-            const QCursor* cursor = QGuiApplication::overrideCursor();
-            fs_.busy_during_capture_read = cursor != nullptr && cursor->shape() == Qt::WaitCursor;
             return ForwardingDirectory::CaptureTimes(names);
         }
 
@@ -67,9 +62,6 @@ class CountingFileSystem final : public FileSystem {
     int reads = 0;  // of a listing or of a folder's subfolders
     int date_keys = 0;
     int capture_reads = 0;
-    bool busy_during_capture_read = false;
-    // Whether the busy cursor was up when each read had found its names.
-    std::vector<bool> busy_during_read;
 };
 
 const QString kBadMask = QStringLiteral("Invalid characters in the mask ( \\ / : * ? \" < > | )");
@@ -346,19 +338,6 @@ class RefreshTest : public WindowFixture {
         QVERIFY(captions.isEmpty());
     }
 
-    void aLongReadShowsTheBusyCursor() {
-        for (int i = 0; i < 101; ++i) Touch(folder + QStringLiteral("/f%1.jpg").arg(i));
-        Touch(sandbox->MakeFolder("few") + "/a.jpg");
-        CountingFileSystem fs;
-        OpenOn(folder, &fs);
-        QVERIFY(!fs.busy_during_read.empty());
-        QVERIFY(fs.busy_during_read.back());
-        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
-        Find<ui::PathEdit>(mainWindow(), "pathEdit")->setText(sandbox->Path("few"));
-        QVERIFY(!fs.busy_during_read.back());
-        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
-    }
-
     void typingAMaskOnABigFolderDoesNotReadItAgain() {
         for (int i = 0; i < 3000; ++i)
             Touch(folder + QStringLiteral("/IMG_%1.JPG").arg(i), i % 500);
@@ -413,7 +392,6 @@ class RefreshTest : public WindowFixture {
         QStringList reversed(names.rbegin(), names.rend());
         QCOMPARE(windows->ListNames(), reversed);
         QCOMPARE(fs.capture_reads, 1);
-        QVERIFY(fs.busy_during_capture_read);
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 
         // "Invert order" takes effect at the next refresh: a keystroke in the mask.

@@ -3,6 +3,8 @@
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QDateTime>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QSettings>
 #include <QTest>
@@ -28,6 +30,13 @@ QString ReadAll(const QString& file) {
     QFile in(file);
     in.open(QIODevice::ReadOnly);
     return QString::fromUtf8(in.readAll());
+}
+
+void WaitForReads(const ui::MainWindow& window) {
+    QDeadlineTimer deadline(std::chrono::minutes(2));
+    while (window.Reading() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (window.Reading()) qFatal("a read of the window did not end");
 }
 
 Sandbox::Sandbox() {
@@ -61,6 +70,10 @@ Windows::Windows(const Sandbox& sandbox, FileSystem* fs)
     remove_dialog_ = std::make_unique<ui::RemoveDialog>(main_window_.get(), error_list_.get(),
                                                         main_window_.get());
     main_window_->SetWindows(error_list_.get(), remove_dialog_.get());
+    WaitForReads(*main_window_);
+    // Most tests look at the window right after an action, as its user would
+    // once the read has ended; those about reads under way turn this off.
+    main_window_->AwaitEveryRead(true);
 }
 
 Windows::~Windows() {
@@ -87,6 +100,7 @@ void Windows::ClickFolder(const QString& label) {
     tree->scrollTo(found.front());
     const QPoint centre = tree->visualRect(found.front()).center();
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, centre);
+    WaitForReads(*main_window_);
 }
 
 }  // namespace quillomate::testing

@@ -69,6 +69,10 @@ void Touch(const QString& path, qint64 stamp = 0);
 QStringList FilesIn(const QString& folder);
 QString ReadAll(const QString& file);
 
+// Runs the event loop until `window` has no read under way: reads of
+// folders and dates run off the window's thread.
+void WaitForReads(const ui::MainWindow& window);
+
 // A temporary home with a desktop folder, the settings redirected into it.
 class Sandbox {
   public:
