@@ -21,6 +21,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 #include "engine/batch.h"
 #include "engine/journal.h"
@@ -925,6 +926,9 @@ void MainWindow::StartRead(ReadRequest request) {
         listing_path_ = request.path;
         read_pattern_ = request.pattern;
     }
+    request.invert = invert_box_->isChecked();
+    request.mask = Bytes(mask_box_->currentText());
+    request.start = start_number_edit_->Value();
     pending_ = request;
     if (!was_reading) BeginReading();
     if (read_shown_) ShowReadProgress();
@@ -936,8 +940,9 @@ void MainWindow::StartRead(ReadRequest request) {
             ? std::make_shared<Listing>(*listing_)
             : std::make_shared<Listing>(environment_.fs, collation_, request.pattern);
     auto subfolders = std::make_shared<std::optional<std::vector<std::string>>>();
+    auto plan = std::make_shared<std::shared_ptr<Plan>>();
     reads_->Start(
-        [read, subfolders, request](const std::atomic<bool>& stop) {
+        [read, subfolders, plan, request](const std::atomic<bool>& stop) {
             read->SetStop(&stop);
             switch (request.kind) {
                 case ReadKind::kFolder:
@@ -953,8 +958,14 @@ void MainWindow::StartRead(ReadRequest request) {
             if (request.order == 0) read->DateKeys();
             if (request.order == 2) read->TakenTimes();
             read->SetStop(nullptr);
+            // Ordering and planning a big folder takes a second of its own:
+            // not on the window's thread.
+            if (!stop && read->Folder() && !FirstForbiddenInMask(request.mask))
+                *plan = std::make_shared<Plan>(
+                    MakeAddPlan(BuildOrderedList(*read, request.order, request.invert, {}),
+                                request.mask, request.start, *read->Entries()));
         },
-        [this, read, subfolders, request](std::exception_ptr failure) {
+        [this, read, subfolders, plan, request](std::exception_ptr failure) {
             pending_.reset();
             Guarded(this, [&] {
                 if (failure) {
@@ -963,7 +974,7 @@ void MainWindow::StartRead(ReadRequest request) {
                     RefreshListing();
                     std::rethrow_exception(failure);
                 }
-                ReadEnded(request, read, std::move(*subfolders));
+                ReadEnded(request, read, std::move(*subfolders), std::move(*plan));
             });
         });
     while (await_reads_ && Reading())
@@ -971,7 +982,12 @@ void MainWindow::StartRead(ReadRequest request) {
 }
 
 void MainWindow::ReadEnded(const ReadRequest& request, std::shared_ptr<Listing> read,
-                           std::optional<std::vector<std::string>> subfolders) {
+                           std::optional<std::vector<std::string>> subfolders,
+                           std::shared_ptr<Plan> plan) {
+    ready_plan_.reset();
+    if (plan)
+        ready_plan_ = ReadyPlan{std::move(plan), read.get(),   request.order,
+                                request.invert,  request.mask, request.start};
     switch (request.kind) {
         case ReadKind::kFolder:
         case ReadKind::kDates:
@@ -1121,9 +1137,18 @@ void MainWindow::RebuildOrderedList() {
     ReleasePlan();
     if (!listing_) return;
     shown_order_ = order;
-    plan_model_->SetPlan(MakeAddPlan(
-        BuildOrderedList(*listing_, order, invert_box_->isChecked(), notices),
-        Bytes(mask_box_->currentText()), start_number_edit_->Value(), *listing_->Entries()));
+    std::optional<ReadyPlan> ready = std::exchange(ready_plan_, std::nullopt);
+    if (ready && ready->listing == listing_.get() && ready->order == order &&
+        ready->invert == invert_box_->isChecked() &&
+        ready->mask == Bytes(mask_box_->currentText()) &&
+        ready->start == start_number_edit_->Value()) {
+        plan_model_->SetPlan(std::move(*ready->plan));
+    } else {
+        ready.reset();  // before the new one is made beside it
+        plan_model_->SetPlan(MakeAddPlan(
+            BuildOrderedList(*listing_, order, invert_box_->isChecked(), notices),
+            Bytes(mask_box_->currentText()), start_number_edit_->Value(), *listing_->Entries()));
+    }
     if (const std::size_t failures = plan_model_->CurrentPlan().failures; failures > 0)
         ShowPreview(failures);
     if (order < 0 || order > 2) {

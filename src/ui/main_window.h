@@ -192,11 +192,25 @@ class MainWindow : public QWidget {
         int order = 0;
         QString root_text;       // kRoot: as typed
         bool copy_path = false;  // kRoot: the path box shows the folder after
+        // The plan is made on the worker too, for the options as they were
+        // when the read began; the window takes it if they still are.
+        bool invert = false;
+        std::string mask;
+        std::int32_t start = 0;
     };
+    struct ReadyPlan {
+        std::shared_ptr<Plan> plan;
+        const Listing* listing = nullptr;  // of which it was made
+        int order = 0;
+        bool invert = false;
+        std::string mask;
+        std::int32_t start = 0;
+    };
+    std::optional<ReadyPlan> ready_plan_;
     void StartRead(ReadRequest request);
     void FolderRead(const std::string& path);
     void ReadEnded(const ReadRequest& request, std::shared_ptr<Listing> read,
-                   std::optional<std::vector<std::string>> subfolders);
+                   std::optional<std::vector<std::string>> subfolders, std::shared_ptr<Plan> plan);
     // The batch buttons off and the progress on its way, or back.
     void BeginReading();
     void EndReading();

@@ -1,0 +1,141 @@
+// How long the window's thread goes without returning to its event loop
+// while long work runs: a folder read, the "Date taken" read, an add batch
+// and its undo; and how long a start takes to the first paint with the kept
+// journals of the state folder. A timer ticks every 5 ms on the window's
+// thread; the longest gap between two ticks is the longest stall.
+//
+//   QT_QPA_PLATFORM=offscreen quillomate_stall_bench DIR STATE
+//
+// DIR is renamed by the batch and given its names back by the undo; STATE
+// is the journals' folder (its kept journals are what the start reads).
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "platform/journal_store.h"
+#include "platform/process_memory.h"
+#include "ui/error_list_window.h"
+#include "ui/main_window.h"
+#include "ui/prompts.h"
+#include "ui/remove_dialog.h"
+
+namespace {
+
+class SilentPrompter final : public quillomate::ui::Prompter {
+  public:
+    void ShowMessage(QWidget*, const QString&) override {}
+    void ShowError(QWidget*, const QString& text) override {
+        std::fprintf(stderr, "error: %s\n", qPrintable(text));
+    }
+    void Beep() override {}
+    std::optional<QString> AskSaveFileName(QWidget*, const QString&) override { return {}; }
+    bool AskYesNo(QWidget*, const QString&) override { return false; }
+};
+
+// The longest time between two ticks of a 5 ms timer on this thread.
+class StallMeter {
+  public:
+    StallMeter() {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout,
+                         [this] { longest_ = std::max(longest_, clock_.restart()); });
+    }
+    void Start() {
+        longest_ = 0;
+        clock_.start();
+        whole_.start();
+        timer_.start();
+    }
+    void Stop(const char* what) {
+        // The gap up to now counts too.
+        longest_ = std::max(longest_, clock_.elapsed());
+        timer_.stop();
+        std::printf("%-28s %8.2f s, longest stall %5lld ms (target <= 100) %s\n", what,
+                    whole_.nsecsElapsed() / 1e9, static_cast<long long>(longest_),
+                    longest_ <= 100 ? "ok" : "OVER");
+    }
+
+  private:
+    QTimer timer_;
+    QElapsedTimer clock_, whole_;
+    qint64 longest_ = 0;
+};
+
+void Settle(const quillomate::ui::MainWindow& form) {
+    QApplication::processEvents();
+    while (form.Reading()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    quillomate::ReturnBigBlocksAtOnce();  // as the program does
+    QApplication application(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: quillomate_stall_bench DIR STATE\n");
+        return 2;
+    }
+    SilentPrompter silent;
+    quillomate::ui::SetPrompter(&silent);
+    auto fs = quillomate::MakeSystemFileSystem();
+    auto collation = quillomate::MakeLocaleCollation();
+    auto journals = quillomate::MakeJournalStoreIn(argv[2]);
+    const QString dir = QString::fromLocal8Bit(argv[1]);
+    const QString parent = dir.left(dir.lastIndexOf(QLatin1Char('/')));
+    std::printf("%zu journals kept in %s\n", journals->Names().size(), argv[2]);
+
+    // As the program starts: the window shown, then the recovery's look.
+    QElapsedTimer start;
+    start.start();
+    quillomate::ui::MainWindow form(
+        {*fs, *collation, parent.toStdString(), parent.toStdString(), journals.get()});
+    quillomate::ui::ErrorListWindow error_list;
+    quillomate::ui::RemoveDialog remove_dialog(&form, &error_list, &form);
+    form.SetWindows(&error_list, &remove_dialog);
+    form.ShowInLoadedState();
+    QApplication::processEvents();
+    const double painted = start.nsecsElapsed() / 1e9;
+    form.RecoverInterruptedBatches();
+    std::printf("%-28s %8.3f s (target <= 0.5), the recovery's look after it %.3f s\n",
+                "start to the first paint", painted, start.nsecsElapsed() / 1e9 - painted);
+    Settle(form);
+
+    StallMeter meter;
+    auto* path = form.findChild<QLineEdit*>("pathEdit");
+    meter.Start();
+    path->setText(dir);
+    Settle(form);
+    meter.Stop("typed path, folder read");
+    std::printf("  %s\n", qPrintable(form.findChild<QLabel*>("countLabel")->text()));
+
+    auto* order = form.findChild<QComboBox*>("orderBox");
+    meter.Start();
+    order->setCurrentIndex(2);  // "Date taken", as the user picks it
+    emit order->activated(2);
+    Settle(form);
+    meter.Stop("\"Date taken\" read");
+    order->setCurrentIndex(0);
+    emit order->activated(0);
+    Settle(form);
+
+    meter.Start();
+    form.findChild<QPushButton*>("addButton")->click();
+    Settle(form);
+    meter.Stop("add batch (and re-read)");
+    std::printf("  %s\n", qPrintable(error_list.Text().left(200)));
+
+    meter.Start();
+    form.findChild<QPushButton*>("undoButton")->click();
+    Settle(form);
+    meter.Stop("undo (and re-read)");
+    return 0;
+}
