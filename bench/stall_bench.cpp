@@ -27,19 +27,12 @@
 #include "ui/main_window.h"
 #include "ui/prompts.h"
 #include "ui/remove_dialog.h"
+#include "window_bench_support.h"
 
 namespace {
 
-class SilentPrompter final : public quillomate::ui::Prompter {
-  public:
-    void ShowMessage(QWidget*, const QString&) override {}
-    void ShowError(QWidget*, const QString& text) override {
-        std::fprintf(stderr, "error: %s\n", qPrintable(text));
-    }
-    void Beep() override {}
-    std::optional<QString> AskSaveFileName(QWidget*, const QString&) override { return {}; }
-    bool AskYesNo(QWidget*, const QString&) override { return false; }
-};
+using quillomate::bench::Settle;
+using quillomate::bench::SilentPrompter;
 
 // The longest time between two ticks of a 5 ms timer on this thread.
 class StallMeter {
@@ -69,11 +62,6 @@ class StallMeter {
     QElapsedTimer clock_, whole_;
     qint64 longest_ = 0;
 };
-
-void Settle(const quillomate::ui::MainWindow& form) {
-    QApplication::processEvents();
-    while (form.Reading()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-}
 
 }  // namespace
 

@@ -34,19 +34,12 @@
 #include "platform/process_memory.h"
 #include "ui/main_window.h"
 #include "ui/prompts.h"
+#include "window_bench_support.h"
 
 namespace {
 
-class SilentPrompter final : public quillomate::ui::Prompter {
-  public:
-    void ShowMessage(QWidget*, const QString&) override {}
-    void ShowError(QWidget*, const QString& text) override {
-        std::fprintf(stderr, "error: %s\n", qPrintable(text));
-    }
-    void Beep() override {}
-    std::optional<QString> AskSaveFileName(QWidget*, const QString&) override { return {}; }
-    bool AskYesNo(QWidget*, const QString&) override { return false; }
-};
+using quillomate::bench::Settle;
+using quillomate::bench::SilentPrompter;
 
 extern "C" char** environ;
 
@@ -73,12 +66,6 @@ double RunLimitList(const std::string& limits, const std::string& dir) {
         std::exit(1);
     }
     return wall;
-}
-
-// Reads run off the window's thread: a step ends once its read has.
-void Settle(const quillomate::ui::MainWindow& form) {
-    QApplication::processEvents();
-    while (form.Reading()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 double Median(std::vector<double> values) {

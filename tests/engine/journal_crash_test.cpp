@@ -27,8 +27,7 @@ class DyingDirectory final : public ForwardingDirectory {
         : ForwardingDirectory(std::move(real)),
           die_at_(die_at),
           leave_reservation_(leave_reservation) {}
-    bool Rename(const std::string& from, const std::string& to,
-                ReservationNotes* notes) override {
+    bool Rename(const std::string& from, const std::string& to, ReservationNotes* notes) override {
         if (renames_++ == die_at_) {
             // The fallback rename's reservation, made and journalled just
             // before the crash.
