@@ -169,7 +169,7 @@ int Add(const std::string& dir, const std::string& pattern, const std::string& m
     Folder folder = Open(dir, pattern);
     RequireListing(folder, dir);
     WarnOfInterruptedBatch(folder, dir);
-    const int index = order == "date" ? 0 : order == "name" ? 1 : 2;
+    const int index = order == "date" ? 0 : order == "name" ? 1 : order == "taken" ? 2 : 3;
     Plan plan = MakeAddPlan(BuildOrderedList(*folder.listing, index, invert, {}), mask, start,
                             *folder.listing->Entries());
     return dry_run ? PrintPlan(plan) : CarryOut(plan);
@@ -282,8 +282,10 @@ int Main(std::vector<std::string> words) {
         ->capture_default_str();
     add->add_option("--mask", mask, "the number's form: every 0 is a digit place")
         ->capture_default_str();
-    add->add_option("--order", order, "date, name or taken (the time a photo was taken)")
-        ->check(CLI::IsMember({"date", "name", "taken"}))
+    add->add_option("--order", order,
+                    "date, name, taken (the time a photo was taken) or natural (names, numbers "
+                    "in them by value)")
+        ->check(CLI::IsMember({"date", "name", "taken", "natural"}))
         ->capture_default_str();
     add->add_flag("--invert", invert, "newest first");
     add->add_option("--start", start, "the first number, below 0 is 0 (\"$10\", \"0x10\": hex)")
