@@ -169,21 +169,27 @@ int Add(const std::string& dir, const std::string& pattern, const std::string& m
     Folder folder = Open(dir, pattern);
     RequireListing(folder, dir);
     WarnOfInterruptedBatch(folder, dir);
-    const int index = order == "date" ? 0 : order == "name" ? 1 : 2;
+    const int index = order == "date" ? 0 : order == "name" ? 1 : order == "taken" ? 2 : 3;
     Plan plan = MakeAddPlan(BuildOrderedList(*folder.listing, index, invert, {}), mask, start,
                             *folder.listing->Entries());
     return dry_run ? PrintPlan(plan) : CarryOut(plan);
 }
 
 int Remove(const std::string& dir, const std::string& pattern, const std::string& count_text,
-           bool dry_run) {
-    const std::int32_t count = IntegerOption("--count", count_text);
-    if (count <= 0) throw UsageError{"--count: must be 1 or more"};
+           const std::optional<std::string>& mask, bool dry_run) {
+    if (count_text.empty() == !mask) throw UsageError{"--count or --mask is required"};
+    const std::int32_t count = mask ? 0 : IntegerOption("--count", count_text);
+    if (!mask && count <= 0) throw UsageError{"--count: must be 1 or more"};
     Folder folder = Open(dir, pattern);
     RequireListing(folder, dir);
     WarnOfInterruptedBatch(folder, dir);
-    Plan plan = MakeRemovePlan(BuildOrderedList(*folder.listing, 1, false, {}), count,
-                               *folder.listing->Entries());
+    const OrderedList list = BuildOrderedList(*folder.listing, 1, false, {});
+    const FolderEntries& entries = *folder.listing->Entries();
+    Plan plan = mask ? MakeRemoveMaskNumberPlan(list, *mask, entries)
+                     : MakeRemovePlan(list, count, entries);
+    if (mask && plan.Size() < list.names.size())
+        std::fprintf(stderr, "%zu files without a number of the mask stay as they are.\n",
+                     list.names.size() - plan.Size());
     return dry_run ? PrintPlan(plan) : CarryOut(plan);
 }
 
@@ -268,7 +274,8 @@ int Main(std::vector<std::string> words) {
     app.footer(
         "Examples:\n"
         "  quillomate-cli add ~/Pictures/Trip --order taken --start 10 --dry-run\n"
-        "  quillomate-cli remove ~/Pictures/Trip --count 5");
+        "  quillomate-cli remove ~/Pictures/Trip --count 5\n"
+        "  quillomate-cli remove ~/Pictures/Trip --mask 0000_");
     app.set_version_flag("--version", kVersion);
     app.require_subcommand(1);
     app.fallthrough(false);
@@ -282,8 +289,10 @@ int Main(std::vector<std::string> words) {
         ->capture_default_str();
     add->add_option("--mask", mask, "the number's form: every 0 is a digit place")
         ->capture_default_str();
-    add->add_option("--order", order, "date, name or taken (the time a photo was taken)")
-        ->check(CLI::IsMember({"date", "name", "taken"}))
+    add->add_option("--order", order,
+                    "date, name, taken (the time a photo was taken) or natural (names, numbers "
+                    "in them by value)")
+        ->check(CLI::IsMember({"date", "name", "taken", "natural"}))
         ->capture_default_str();
     add->add_flag("--invert", invert, "newest first");
     add->add_option("--start", start, "the first number, below 0 is 0 (\"$10\", \"0x10\": hex)")
@@ -293,7 +302,14 @@ int Main(std::vector<std::string> words) {
 
     CLI::App* remove = app.add_subcommand("remove", "take leading characters off the names");
     remove->add_option("DIR", dir, "the folder")->required();
-    remove->add_option("--count", count, "how many characters")->type_name("NUMBER")->required();
+    std::optional<std::string> remove_mask;
+    CLI::Option* count_option =
+        remove->add_option("--count", count, "how many characters")->type_name("NUMBER");
+    remove
+        ->add_option("--mask", remove_mask,
+                     "instead of a count: only the number this mask wrote, however long")
+        ->type_name("MASK")
+        ->excludes(count_option);
     remove->add_option("--pattern", pattern, "which files")->capture_default_str();
     remove->add_flag("--dry-run", dry_run, "print the plan, rename nothing");
 
@@ -331,7 +347,7 @@ int Main(std::vector<std::string> words) {
     StopOnInterrupt(stop_requested);
     try {
         if (add->parsed()) return Add(dir, pattern, mask, order, invert, start, dry_run);
-        if (remove->parsed()) return Remove(dir, pattern, count, dry_run);
+        if (remove->parsed()) return Remove(dir, pattern, count, remove_mask, dry_run);
         return Undo(dir);
     } catch (const UsageError& error) {
         std::fprintf(stderr, "%s: %s\n", kProgram, error.message.c_str());

@@ -79,6 +79,10 @@ std::string CancelledLine(std::size_t renamed, std::size_t total) {
 }
 
 void RenameRule::NewNameInto(std::string& name, std::string_view old_name, std::size_t row) const {
+    if (kind == BatchKind::kRemove && mask_number) {
+        name.assign(old_name.substr(LeadingNumberLength(mask, old_name).value_or(0)));
+        return;
+    }
     if (kind == BatchKind::kRemove) {
         const std::size_t skip = count > 0 ? static_cast<std::size_t>(count) : 0;
         name.assign(SliceCharacters(old_name, skip, kRemovedNameLimit));

@@ -70,12 +70,18 @@ struct RenameRule {
     // kRemove: the old name after its first `count` characters, at most
     // kRemovedNameLimit characters of it.
     std::int32_t count = 0;
+    // kRemove: instead of `count` characters, the number `mask` wrote at the
+    // start of the name (LeadingNumberLength); a name without one keeps it.
+    bool mask_number = false;
 
     static RenameRule Add(std::string_view mask, std::int32_t start) {
         return RenameRule{BatchKind::kAdd, std::string(mask), start, 0};
     }
     static RenameRule Remove(std::int32_t count) {
         return RenameRule{BatchKind::kRemove, {}, 1, count};
+    }
+    static RenameRule RemoveMaskNumber(std::string_view mask) {
+        return RenameRule{BatchKind::kRemove, std::string(mask), 1, 0, true};
     }
 
     std::string NewName(std::string_view old_name, std::size_t row) const {

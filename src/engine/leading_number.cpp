@@ -16,4 +16,34 @@ std::string FormatLeadingNumber(std::string_view mask, std::int32_t number) {
     return FormatLeadingNumberWide(mask, number);
 }
 
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Whether `text` holds the mask with a digit in every place.
+bool FillsMask(std::string_view mask, std::string_view text) {
+    for (std::size_t i = 0; i < mask.size(); ++i) {
+        if (mask[i] == '0' ? !IsDigit(text[i]) : text[i] != mask[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::size_t> LeadingNumberLength(std::string_view mask, std::string_view name) {
+    if (name.size() < mask.size()) return std::nullopt;
+    const bool has_places = mask.find('0') != std::string_view::npos;
+    // `extra`: the digits that found no place, written in front of the mask.
+    for (std::size_t extra = 0; extra <= name.size() - mask.size(); ++extra) {
+        if (extra > 0 && !IsDigit(name[extra - 1])) break;
+        // With places, digits beyond them make a number bigger than the
+        // places hold, whose first digit is no "0"; without places, the
+        // whole number stands in front: "0" or digits from 1 to 9 first.
+        const bool valid_number =
+            has_places ? extra == 0 || name[0] != '0' : extra == 1 || (extra > 1 && name[0] != '0');
+        if (valid_number && FillsMask(mask, name.substr(extra))) return extra + mask.size();
+    }
+    return std::nullopt;
+}
+
 }  // namespace quillomate

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,5 +16,13 @@ std::string FormatLeadingNumber(std::string_view mask, std::int32_t number);
 // The same for numbers past the 32-bit range: a batch that starts near the
 // largest start number keeps counting instead of wrapping to negative numbers.
 std::string FormatLeadingNumberWide(std::string_view mask, std::int64_t number);
+
+// How many leading characters of `name` are a number the mask writes
+// (FormatLeadingNumberWide of the mask and some number of 0 or more):
+// the mask with a digit in every "0" place, after as many further digits as
+// the number needs, never a needless "0" among them. nullopt when the name
+// begins with no such text. Where the mask holds nothing but digits and
+// places, the number is taken to fit the places, the shortest reading.
+std::optional<std::size_t> LeadingNumberLength(std::string_view mask, std::string_view name);
 
 }  // namespace quillomate

@@ -219,6 +219,30 @@ const std::vector<std::int32_t>& Listing::DateKeys() {
     return *date_keys_;
 }
 
+const std::vector<std::uint32_t>& Listing::NaturalOrder() {
+    EnsureRead();
+    if (natural_order_) return *natural_order_;
+    const LongWork notice(*this);
+    auto keys = std::make_shared<NameStore>();
+    std::vector<NameStore::Ref> key_refs;
+    key_refs.reserve(names_.size());
+    for (std::string_view name : names_)
+        key_refs.push_back(keys->Keep(collation_.NaturalSortKey(name)));
+    // Names of equal keys ("a01", "a1") keep their alphabetical order: each
+    // one's tie-breaker is its position in it, big-endian.
+    auto positions = std::make_shared<NameStore>();
+    std::vector<NameStore::Ref> position_refs;
+    position_refs.reserve(names_.size());
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+        const char position[4] = {static_cast<char>(i >> 24), static_cast<char>(i >> 16),
+                                  static_cast<char>(i >> 8), static_cast<char>(i)};
+        position_refs.push_back(positions->Keep(std::string_view(position, 4)));
+    }
+    natural_order_ = OrderByKeys(NameList(std::move(keys), std::move(key_refs)),
+                                 NameList(std::move(positions), std::move(position_refs)));
+    return *natural_order_;
+}
+
 bool Listing::Read(std::vector<std::string>* subfolders) {
     if (on_read) on_read();
     read_once_ = true;
@@ -226,6 +250,7 @@ bool Listing::Read(std::vector<std::string>* subfolders) {
     names_ = NameList();
     taken_times_.reset();
     date_keys_.reset();
+    natural_order_.reset();
     identities_.reset();
     entries_ = std::make_shared<const FolderEntries>();
     if (!folder_) return false;
@@ -289,7 +314,7 @@ OrderedList BuildOrderedList(Listing& listing, int order_index, bool invert,
                              const SortNotices& notices) {
     OrderedList list;
     list.folder = listing.Folder();
-    if (order_index < 0 || order_index > 2) return list;
+    if (order_index < 0 || order_index > 3) return list;
     const NameList& names = listing.Names();
     list.names = names;
     if (order_index == 0 && !names.empty()) {
@@ -299,6 +324,8 @@ OrderedList BuildOrderedList(Listing& listing, int order_index, bool invert,
         if (notices.end) notices.end();
     } else if (order_index == 2) {
         list.names = NameList(names, TakenOrder(listing.TakenTimes(), invert));
+    } else if (order_index == 3) {
+        list.names = NameList(names, listing.NaturalOrder());
     }
     // Taken with the date keys, if they were asked for.
     list.identities = listing.Identities();

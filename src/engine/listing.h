@@ -139,6 +139,11 @@ class Listing {
     // number asks nothing of the files.
     const std::vector<std::int32_t>& DateKeys();
 
+    // The listing's positions in the order where digit runs compare by their
+    // value, otherwise alphabetical: element i is the position of the name
+    // that goes i-th. Made on the first call after a read, then kept.
+    const std::vector<std::uint32_t>& NaturalOrder();
+
     // The identity of each name, taken in the same look as its date key:
     // null until DateKeys() has been asked for after a read.
     const std::shared_ptr<const IdentityList>& Identities() const { return identities_; }
@@ -200,6 +205,7 @@ class Listing {
     NameList names_;
     std::optional<std::vector<CaptureTime>> taken_times_;
     std::optional<std::vector<std::int32_t>> date_keys_;
+    std::optional<std::vector<std::uint32_t>> natural_order_;
     std::shared_ptr<const IdentityList> identities_;
     std::shared_ptr<const FolderEntries> entries_ = std::make_shared<const FolderEntries>();
     bool read_once_ = false;
@@ -234,8 +240,9 @@ struct SortNotices {
 };
 
 // 0 "Date" (the listing's kept date keys), 1 "Alphabetical", 2 "Date taken"
-// (the listing's capture times in TakenOrder); any other index leaves the
-// list empty.
+// (the listing's capture times in TakenOrder), 3 "Alphabetical, numbers by
+// value" (NaturalOrder, never inverted); any other index leaves the list
+// empty.
 OrderedList BuildOrderedList(Listing& listing, int order_index, bool invert,
                              const SortNotices& notices);
 

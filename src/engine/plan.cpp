@@ -180,6 +180,16 @@ Plan MakePlan(OrderedList list, RenameRule rule, const FolderEntries& entries) {
     return plan;
 }
 
+OrderedList WithMaskNumbers(const OrderedList& list, std::string_view mask) {
+    std::vector<std::uint32_t> numbered;
+    for (std::size_t i = 0; i < list.names.size(); ++i)
+        if (LeadingNumberLength(mask, list.names[i]))
+            numbered.push_back(static_cast<std::uint32_t>(i));
+    OrderedList kept = list;
+    kept.names = NameList(list.names, std::move(numbered));
+    return kept;
+}
+
 std::string Plan::PredictedErrorLine(std::size_t i) const {
     const std::string new_name = NewName(i);
     return ErrorLine(i, ReasonFor(i, new_name), list.names[i], new_name);

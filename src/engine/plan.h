@@ -68,6 +68,18 @@ inline Plan MakeRemovePlan(OrderedList list, std::int32_t count, const FolderEnt
     return MakePlan(std::move(list), RenameRule::Remove(count), entries);
 }
 
+// The names of `list` that begin with a number `mask` writes
+// (LeadingNumberLength), in their order: the others are left out of a
+// removal of those numbers.
+OrderedList WithMaskNumbers(const OrderedList& list, std::string_view mask);
+
+// The plan of removing from each name of `list` the number `mask` wrote at
+// its start; the names without one are not in the plan.
+inline Plan MakeRemoveMaskNumberPlan(const OrderedList& list, std::string_view mask,
+                                     const FolderEntries& entries) {
+    return MakePlan(WithMaskNumbers(list, mask), RenameRule::RemoveMaskNumber(mask), entries);
+}
+
 // Renames row by row in the plan's folder. A name the system cannot take is
 // never passed to it; every other rename is tried, and a failure is written
 // as it really came out (another program may have changed the folder since

@@ -216,6 +216,30 @@ std::string FakeCollation::SortKey(std::string_view name) {
     return key;
 }
 
+std::string FakeCollation::NaturalSortKey(std::string_view name) {
+    const std::string folded = SortKey(name);
+    std::string key;
+    for (std::size_t i = 0; i < folded.size();) {
+        if (folded[i] < '0' || folded[i] > '9') {
+            key += folded[i++];
+            continue;
+        }
+        std::size_t end = i;
+        while (end < folded.size() && folded[end] >= '0' && folded[end] <= '9') ++end;
+        std::size_t first = i;
+        while (first + 1 < end && folded[first] == '0') ++first;
+        // Where the digits stood, then the run's length before its digits:
+        // a longer number is a bigger one.
+        const std::size_t length = end - first;
+        key += '0';
+        for (int shift = 24; shift >= 0; shift -= 8)
+            key += static_cast<char>((length >> shift) & 0xFF);
+        key.append(folded, first, length);
+        i = end;
+    }
+    return key;
+}
+
 char32_t FakeCollation::FoldCase(char32_t c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
 
 bool FakeJournalStore::CreateDurableInPieces(const std::string& name, const NextPiece& next,

@@ -92,6 +92,7 @@ class FakeFileSystem final : public FileSystem {
 class FakeCollation final : public Collation {
   public:
     std::string SortKey(std::string_view name) override;
+    std::string NaturalSortKey(std::string_view name) override;
     char32_t FoldCase(char32_t c) override;
 };
 

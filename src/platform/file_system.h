@@ -184,6 +184,10 @@ class Collation {
     // A byte string that compares (memcmp order) as the name collates.
     virtual std::string SortKey(std::string_view name) = 0;
 
+    // As SortKey, but a run of digits compares by the number it writes
+    // ("a2" before "a10"), however long the run.
+    virtual std::string NaturalSortKey(std::string_view name) = 0;
+
     // Where every one of a listing's names allows it (`name(i)` is name i
     // of `count`), a table of 256 bytes by which a name's bytes, each
     // replaced by its entry, order the listing as their SortKey would: the

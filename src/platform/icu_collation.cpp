@@ -29,31 +29,25 @@ class IcuCollation final : public Collation {
         status = U_ZERO_ERROR;
         ucol_setAttribute(collator_, UCOL_NUMERIC_COLLATION, UCOL_OFF, &status);
         fast_ascii_ = RankPrintableAscii();
+        status = U_ZERO_ERROR;
+        numeric_ = ucol_clone(collator_, &status);
+        ucol_setAttribute(numeric_, UCOL_NUMERIC_COLLATION, UCOL_ON, &status);
+        if (U_FAILURE(status)) {
+            ucol_close(numeric_);
+            numeric_ = nullptr;
+        }
     }
-    ~IcuCollation() override { ucol_close(collator_); }
+    ~IcuCollation() override {
+        ucol_close(numeric_);
+        ucol_close(collator_);
+    }
     IcuCollation(const IcuCollation&) = delete;
     IcuCollation& operator=(const IcuCollation&) = delete;
 
-    std::string SortKey(std::string_view name) override {
-        utf16_.resize(name.size() + 1);
-        std::int32_t length = 0;
-        UErrorCode status = U_ZERO_ERROR;
-        // Bytes that are not UTF-8 collate as U+FFFD; the listing breaks such
-        // ties by the bytes themselves.
-        u_strFromUTF8WithSub(utf16_.data(), static_cast<std::int32_t>(utf16_.size()), &length,
-                             name.data(), static_cast<std::int32_t>(name.size()), 0xFFFD, nullptr,
-                             &status);
-        if (U_FAILURE(status)) return std::string(name);
-        if (key_.size() < 64) key_.resize(64);
-        std::int32_t size = ucol_getSortKey(collator_, utf16_.data(), length, key_.data(),
-                                            static_cast<std::int32_t>(key_.size()));
-        if (size > static_cast<std::int32_t>(key_.size())) {
-            key_.resize(size);
-            size = ucol_getSortKey(collator_, utf16_.data(), length, key_.data(), size);
-        }
-        // The key ends in a NUL that adds nothing to the order.
-        if (size > 0 && key_[size - 1] == 0) --size;
-        return std::string(reinterpret_cast<const char*>(key_.data()), size);
+    std::string SortKey(std::string_view name) override { return KeyOf(collator_, name); }
+
+    std::string NaturalSortKey(std::string_view name) override {
+        return KeyOf(numeric_ != nullptr ? numeric_ : collator_, name);
     }
 
     const std::uint8_t* ByteKeys(
@@ -72,6 +66,28 @@ class IcuCollation final : public Collation {
     }
 
   private:
+    std::string KeyOf(const UCollator* collator, std::string_view name) {
+        utf16_.resize(name.size() + 1);
+        std::int32_t length = 0;
+        UErrorCode status = U_ZERO_ERROR;
+        // Bytes that are not UTF-8 collate as U+FFFD; the listing breaks such
+        // ties by the bytes themselves.
+        u_strFromUTF8WithSub(utf16_.data(), static_cast<std::int32_t>(utf16_.size()), &length,
+                             name.data(), static_cast<std::int32_t>(name.size()), 0xFFFD, nullptr,
+                             &status);
+        if (U_FAILURE(status)) return std::string(name);
+        if (key_.size() < 64) key_.resize(64);
+        std::int32_t size = ucol_getSortKey(collator, utf16_.data(), length, key_.data(),
+                                            static_cast<std::int32_t>(key_.size()));
+        if (size > static_cast<std::int32_t>(key_.size())) {
+            key_.resize(size);
+            size = ucol_getSortKey(collator, utf16_.data(), length, key_.data(), size);
+        }
+        // The key ends in a NUL that adds nothing to the order.
+        if (size > 0 && key_[size - 1] == 0) --size;
+        return std::string(reinterpret_cast<const char*>(key_.data()), size);
+    }
+
     // Most folders hold only printable ASCII names, and building the
     // collator's keys for them is most of a listing's time. Where the locale
     // orders such names as sequences of single-character weights (no
@@ -145,6 +161,8 @@ class IcuCollation final : public Collation {
     bool fast_ascii_ = false;
     std::uint8_t rank_[256] = {};
     UCollator* collator_ = nullptr;
+    // The same order with digit runs compared by their value.
+    UCollator* numeric_ = nullptr;
     std::vector<UChar> utf16_;
     std::vector<std::uint8_t> key_;
 };

@@ -10,26 +10,13 @@ namespace {
 
 class Win32Collation final : public Collation {
   public:
+    // Case ignored; digits compared as characters.
     std::string SortKey(std::string_view name) override {
-        // Bytes that are not UTF-8 cannot come from a Windows name; they sort
-        // as U+FFFD, and the listing breaks ties by the bytes themselves.
-        std::wstring wide = Utf8ToUtf16(name).value_or(std::wstring());
-        if (wide.empty() && !name.empty()) wide = L"\uFFFD";
-        if (wide.empty()) return {};
-        // Case ignored; digits compared as characters (no SORT_DIGITSASNUMBERS).
-        constexpr DWORD kFlags = LCMAP_SORTKEY | NORM_IGNORECASE;
-        const int length = static_cast<int>(wide.size());
-        int size = LCMapStringEx(LOCALE_NAME_USER_DEFAULT, kFlags, wide.c_str(), length, nullptr, 0,
-                                 nullptr, nullptr, 0);
-        if (size <= 0) return std::string(name);
-        std::string key(static_cast<std::size_t>(size), '\0');
-        size = LCMapStringEx(LOCALE_NAME_USER_DEFAULT, kFlags, wide.c_str(), length,
-                             reinterpret_cast<LPWSTR>(key.data()), size, nullptr, nullptr, 0);
-        if (size <= 0) return std::string(name);
-        key.resize(static_cast<std::size_t>(size));
-        // The key ends in a NUL that adds nothing to the order.
-        if (!key.empty() && key.back() == '\0') key.pop_back();
-        return key;
+        return KeyOf(name, LCMAP_SORTKEY | NORM_IGNORECASE);
+    }
+
+    std::string NaturalSortKey(std::string_view name) override {
+        return KeyOf(name, LCMAP_SORTKEY | NORM_IGNORECASE | SORT_DIGITSASNUMBERS);
     }
 
     char32_t FoldCase(char32_t c) override {
@@ -40,8 +27,28 @@ class Win32Collation final : public Collation {
                                        nullptr, nullptr, 0);
         return size == 1 ? static_cast<char32_t>(static_cast<std::uint16_t>(out[0])) : c;
     }
-};
 
+  private:
+    static std::string KeyOf(std::string_view name, DWORD flags) {
+        // Bytes that are not UTF-8 cannot come from a Windows name; they sort
+        // as U+FFFD, and the listing breaks ties by the bytes themselves.
+        std::wstring wide = Utf8ToUtf16(name).value_or(std::wstring());
+        if (wide.empty() && !name.empty()) wide = L"\uFFFD";
+        if (wide.empty()) return {};
+        const int length = static_cast<int>(wide.size());
+        int size = LCMapStringEx(LOCALE_NAME_USER_DEFAULT, flags, wide.c_str(), length, nullptr, 0,
+                                 nullptr, nullptr, 0);
+        if (size <= 0) return std::string(name);
+        std::string key(static_cast<std::size_t>(size), '\0');
+        size = LCMapStringEx(LOCALE_NAME_USER_DEFAULT, flags, wide.c_str(), length,
+                             reinterpret_cast<LPWSTR>(key.data()), size, nullptr, nullptr, 0);
+        if (size <= 0) return std::string(name);
+        key.resize(static_cast<std::size_t>(size));
+        // The key ends in a NUL that adds nothing to the order.
+        if (!key.empty() && key.back() == '\0') key.pop_back();
+        return key;
+    }
+};
 }  // namespace
 
 std::unique_ptr<Collation> MakeLocaleCollation() { return std::make_unique<Win32Collation>(); }

@@ -51,6 +51,10 @@ class SerializedCollation final : public Collation {
         const std::lock_guard lock(mutex_);
         return real_.SortKey(name);
     }
+    std::string NaturalSortKey(std::string_view name) override {
+        const std::lock_guard lock(mutex_);
+        return real_.NaturalSortKey(name);
+    }
     const std::uint8_t* ByteKeys(
         std::size_t count, const std::function<std::string_view(std::size_t)>& name) override {
         const std::lock_guard lock(mutex_);

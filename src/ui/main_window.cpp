@@ -201,7 +201,7 @@ void MainWindow::BuildWidgets() {
     mask_box_->setCurrentIndex(1);
     mask_box_->setGeometry(104, 32, 97, 21);
     order_box_ = Named(new QComboBox(options), "orderBox");
-    order_box_->addItems({"Date", "Alphabetical", "Date taken"});
+    order_box_->addItems({"Date", "Alphabetical", "Date taken", "Alphabetical, numbers by value"});
     order_box_->setCurrentIndex(0);
     order_box_->setGeometry(104, 56, 97, 21);
     start_number_edit_ = Named(new SpinEdit(options), "startNumberEdit");
@@ -1151,7 +1151,7 @@ void MainWindow::RebuildOrderedList() {
     }
     if (const std::size_t failures = plan_model_->CurrentPlan().failures; failures > 0)
         ShowPreview(failures);
-    if (order < 0 || order > 2) {
+    if (order < 0 || order > 3) {
         ShowMessage(this, QStringLiteral("This shouldn't happen. This, that the value of "
                                          "OrderPop.ItemIndex is not equal to 0 or 1. Report to "
                                          "the author."));
@@ -1191,7 +1191,7 @@ void MainWindow::LoadSettings() {
     mask_box_->setEditText(
         store.ReadString(kSection, QStringLiteral("MaskEd"), QStringLiteral("0000_")));
     const int order = store.ReadInteger(kSection, QStringLiteral("OrderPop"), 0);
-    order_box_->setCurrentIndex(order >= 0 && order <= 2 ? order : -1);
+    order_box_->setCurrentIndex(order >= 0 && order <= 3 ? order : -1);
     start_number_edit_->SetValue(store.ReadInteger(kSection, QStringLiteral("StartNum"), 1));
     invert_box_->setChecked(store.ReadBool(kSection, QStringLiteral("Invert"), false));
     loaded_state_ = store.ReadInteger(kSection, QStringLiteral("WindowState"), 0);

@@ -1,5 +1,6 @@
 #include "ui/remove_dialog.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -44,6 +45,8 @@ RemoveDialog::RemoveDialog(MainWindow* main_window, ErrorListWindow* error_list,
     count_edit_->setAccessibleName(QStringLiteral("Leading characters to remove"));
     count_edit_->SetValue(0);
     auto* unit = new QLabel(QStringLiteral("characters"), this);
+    // Ticked, it takes off only what the mask really wrote, however long.
+    mask_numbers_box_ = Named(new QCheckBox(this), "maskNumbersBox");
     example_label_ = Named(new QLabel(this), "removeExampleLabel");
     example_label_->setTextFormat(Qt::PlainText);
     failures_label_ = Named(new QLabel(this), "removeFailuresLabel");
@@ -70,10 +73,11 @@ RemoveDialog::RemoveDialog(MainWindow* main_window, ErrorListWindow* error_list,
     const int spin_top = std::max(57, 8 + question_height + 10);
     count_edit_->setGeometry(8, spin_top, 121, 22);
     unit->setGeometry(136, spin_top + 4, unit->sizeHint().width(), unit->sizeHint().height());
-    example_label_->setGeometry(8, spin_top + 28, text_width, 16);
-    failures_label_->setGeometry(8, spin_top + 44, text_width, 16);
+    mask_numbers_box_->setGeometry(8, spin_top + 26, text_width, 20);
+    example_label_->setGeometry(8, spin_top + 50, text_width, 16);
+    failures_label_->setGeometry(8, spin_top + 66, text_width, 16);
     const int note_width = 205;
-    const int note_top = spin_top + 39 + 36;
+    const int note_top = spin_top + 39 + 36 + 22;
     const int note_height = std::max(39, note->heightForWidth(note_width));
     note->setGeometry(11, note_top, note_width, note_height);
     const int button_width = std::max(75, remove_now_button_->sizeHint().width());
@@ -95,10 +99,15 @@ RemoveDialog::RemoveDialog(MainWindow* main_window, ErrorListWindow* error_list,
 
     setTabOrder(cancel_button_, remove_now_button_);
     setTabOrder(remove_now_button_, count_edit_);
+    setTabOrder(count_edit_, mask_numbers_box_);
 
     connect(count_edit_, &SpinEdit::Changed, this,
             GuardedHandler(this, &RemoveDialog::EnableRemoveNowForCount));
     connect(count_edit_, &SpinEdit::Changed, this, GuardedHandler(this, &RemoveDialog::ShowPlan));
+    connect(mask_numbers_box_, &QCheckBox::toggled, this,
+            GuardedHandler(this, &RemoveDialog::EnableRemoveNowForCount));
+    connect(mask_numbers_box_, &QCheckBox::toggled, this,
+            GuardedHandler(this, &RemoveDialog::ShowPlan));
     connect(cancel_button_, &QPushButton::clicked, this, &QDialog::reject);
     connect(remove_now_button_, &QPushButton::clicked, this,
             GuardedHandler(this, &RemoveDialog::RemoveLeadingNumbers));
@@ -140,19 +149,35 @@ void RemoveDialog::Centre() {
     setGeometry(QRect(outer_at + QPoint(frame.left(), frame.top()), size()));
 }
 
+std::string RemoveDialog::Mask() const { return main_window_->AddPlan().rule.mask; }
+
+bool RemoveDialog::ByMask() const { return mask_numbers_box_->isChecked(); }
+
 void RemoveDialog::ShowPlan() {
+    mask_numbers_box_->setText(QStringLiteral("Only numbers of the mask ") +
+                               QString::fromStdString(Mask()));
     const std::int32_t count = count_edit_->Value();
     const OrderedList& list = main_window_->OrderedNames();
-    if (count <= 0 || list.names.empty()) {
+    if ((!ByMask() && count <= 0) || list.names.empty()) {
         example_label_->clear();
         failures_label_->clear();
         return;
     }
     // The names and entries of the last read: the folder is not read again.
-    const Plan plan = MakeRemovePlan(list, count, main_window_->ReadEntries());
-    example_label_->setText(QStringLiteral("Example: ") + QString::fromStdString(plan.NewName(0)));
-    failures_label_->setText(
-        plan.failures == 0 ? QString() : QStringLiteral("%1 cannot be renamed").arg(plan.failures));
+    const FolderEntries& entries = main_window_->ReadEntries();
+    const Plan plan = ByMask() ? MakeRemoveMaskNumberPlan(list, Mask(), entries)
+                               : MakeRemovePlan(list, count, entries);
+    if (plan.Size() > 0) {
+        example_label_->setText(QStringLiteral("Example: ") +
+                                QString::fromStdString(plan.NewName(0)));
+    } else {
+        example_label_->clear();
+    }
+    QStringList notes;
+    if (plan.failures > 0) notes << QStringLiteral("%1 cannot be renamed").arg(plan.failures);
+    if (const std::size_t left = list.names.size() - plan.Size(); left > 0)
+        notes << QStringLiteral("%1 without a number of the mask stay as they are").arg(left);
+    failures_label_->setText(notes.join(QStringLiteral("; ")));
 }
 
 void RemoveDialog::keyPressEvent(QKeyEvent* event) {
@@ -173,16 +198,21 @@ void RemoveDialog::closeEvent(QCloseEvent* event) {
 }
 
 void RemoveDialog::EnableRemoveNowForCount() {
-    remove_now_button_->setEnabled(count_edit_->Value() > 0);
+    remove_now_button_->setEnabled(ByMask() || count_edit_->Value() > 0);
 }
 
 void RemoveDialog::RemoveLeadingNumbers() {
     const std::int32_t count = count_edit_->Value();
-    if (count <= 0) return;
+    const bool by_mask = ByMask();
+    if (!by_mask && count <= 0) return;
     error_list_->Clear();
     setWindowTitle(QStringLiteral("Removing Leading Numbers from Filenames..."));
     // The worker's own copy: the shown plan is the window thread's.
-    const OrderedList list = main_window_->OrderedNames();
+    const std::string mask = Mask();
+    const OrderedList list = by_mask ? WithMaskNumbers(main_window_->OrderedNames(), mask)
+                                     : main_window_->OrderedNames();
+    const RenameRule rule =
+        by_mask ? RenameRule::RemoveMaskNumber(mask) : RenameRule::Remove(count);
     const std::size_t total = list.names.size();
     JournalStore* journals = main_window_->Journals();
     QStringList lines;
@@ -194,7 +224,7 @@ void RemoveDialog::RemoveLeadingNumbers() {
             [&](WorkProgress& progress) {
                 progress.Report(0, total);
                 renamed = CarryOutRule(
-                    list, RenameRule::Remove(count),
+                    list, rule,
                     [&](const std::string& line) { lines.push_back(QString::fromUtf8(line)); },
                     journals, [&](std::size_t tried) { progress.Report(tried, total); },
                     progress.Stop());

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <QDialog>
+#include <string>
 
+class QCheckBox;
 class QLabel;
 class QPushButton;
 
@@ -15,7 +17,7 @@ class ProgressStrip;
 class SpinEdit;
 
 // Tests reach its widgets by objectName: countEdit, removeNowButton,
-// cancelButton, removeExampleLabel, removeFailuresLabel, removeProgressStrip.
+// cancelButton, maskNumbersBox, removeExampleLabel, removeFailuresLabel, removeProgressStrip.
 class RemoveDialog : public QDialog {
     Q_OBJECT
   public:
@@ -38,10 +40,14 @@ class RemoveDialog : public QDialog {
     // The first file's name after the removal and how many renames would
     // fail, from the remove batch's plan for the count.
     void ShowPlan();
+    // The main window's mask as its last refresh took it.
+    std::string Mask() const;
+    bool ByMask() const;
 
     MainWindow* main_window_;
     ErrorListWindow* error_list_;
     SpinEdit* count_edit_ = nullptr;
+    QCheckBox* mask_numbers_box_ = nullptr;
     QLabel* example_label_ = nullptr;
     QLabel* failures_label_ = nullptr;
     QPushButton* remove_now_button_ = nullptr;

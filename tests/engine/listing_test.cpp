@@ -53,6 +53,27 @@ TEST_F(ListingTest, PatternPiecesAreTakenAsTheyStand) {
     EXPECT_EQ(ListWith(";;"), Names{});
 }
 
+TEST_F(ListingTest, NumbersByValueOrderIsAlphabeticalWithDigitRunsByValue) {
+    for (const char* name :
+         {"p10.jpg", "P9.jpg", "p010.jpg", "p9b.jpg", "q1.jpg", "10.jpg", "9.jpg", "p0.jpg"})
+        fs.AddFile("/n", name);
+    listing.ApplyFilePath("/n");
+    listing.SetPatternText("*.jpg");
+    const Names expected{"9.jpg",   "10.jpg",   "p0.jpg",  "P9.jpg",
+                         "p9b.jpg", "p010.jpg", "p10.jpg", "q1.jpg"};
+    EXPECT_EQ(BuildOrderedList(listing, 3, false, {}).names, expected);
+    // Never inverted, as the alphabetical order.
+    EXPECT_EQ(BuildOrderedList(listing, 3, true, {}).names, expected);
+    // Made once per read.
+    const std::vector<std::uint32_t>* made = &listing.NaturalOrder();
+    EXPECT_EQ(&listing.NaturalOrder(), made);
+    fs.AddFile("/n", "p2.jpg");
+    listing.Reread("");
+    EXPECT_EQ(BuildOrderedList(listing, 3, false, {}).names,
+              (Names{"9.jpg", "10.jpg", "p0.jpg", "p2.jpg", "P9.jpg", "p9b.jpg", "p010.jpg",
+                     "p10.jpg", "q1.jpg"}));
+}
+
 TEST_F(ListingTest, ReadsOnlyWhenThePatternTextOrTheFolderChanges) {
     ListWith("*.jpg");
     const int reads = fs.reads;
@@ -182,7 +203,7 @@ TEST_F(ListingTest, OrderedListFollowsOrderIndexAndInvert) {
     EXPECT_EQ(BuildOrderedList(listing, 1, true, notices).names,
               (Names{"a.jpg", "b.jpg", "c.jpg"}));
     EXPECT_TRUE(BuildOrderedList(listing, -1, false, notices).names.empty());
-    EXPECT_TRUE(BuildOrderedList(listing, 3, false, notices).names.empty());
+    EXPECT_TRUE(BuildOrderedList(listing, 4, false, notices).names.empty());
     // "Date taken" (no capture times here: the modification times) sends no
     // notices.
     EXPECT_EQ(BuildOrderedList(listing, 2, false, notices).names,

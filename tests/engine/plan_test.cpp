@@ -443,6 +443,31 @@ TEST(PlanTest, AFolderWhoseNamesCannotChangeFailsEveryRename) {
     EXPECT_EQ(actual, predicted);
 }
 
+TEST(PlanTest, ARemovalByTheMaskTakesOffOnlyItsNumbersAndLeavesOtherNames) {
+    FakeFileSystem fs;
+    const Names names = {"0001_a.jpg",  "12345_b.jpg", "c.jpg",   "0002_0003_d.jpg",
+                         "01234_e.jpg", "0007_c.jpg",  "0042.jpg"};
+    for (const std::string& name : names) fs.AddFile("/f", name);
+    auto folder = fs.Enter("/f");
+    const Plan plan = MakeRemoveMaskNumberPlan(OrderedList{folder, NameList(names)}, "0000_",
+                                               FolderEntries::Read(*folder));
+    ASSERT_EQ(plan.Size(), 4u);
+    EXPECT_EQ(plan.list.names,
+              (Names{"0001_a.jpg", "12345_b.jpg", "0002_0003_d.jpg", "0007_c.jpg"}));
+    EXPECT_EQ((Names{plan.NewName(0), plan.NewName(1), plan.NewName(2), plan.NewName(3)}),
+              (Names{"a.jpg", "b.jpg", "0003_d.jpg", "c.jpg"}));
+    // c.jpg is still there: the last one fails, as any rename onto a name.
+    EXPECT_EQ(plan.failures, 1u);
+    EXPECT_EQ(plan.PredictedErrorLine(3),
+              "003: File with the same name already exists: \"0007_c.jpg\" => \"c.jpg\"");
+    Names actual;
+    EXPECT_EQ(CarryOutPlan(plan, [&](const std::string& line) { actual.push_back(line); }), 3u);
+    EXPECT_EQ(actual, (Names{plan.PredictedErrorLine(3)}));
+    EXPECT_TRUE(fs.Find("/f", "0003_d.jpg"));
+    EXPECT_TRUE(fs.Find("/f", "01234_e.jpg"));
+    EXPECT_TRUE(fs.Find("/f", "0042.jpg"));
+}
+
 TEST(PlanTest, NoFolderFailsEveryRow) {
     const Plan plan = MakeAddPlan(OrderedList{nullptr, {"a", "b"}}, "0_", 1, FolderEntries{});
     EXPECT_EQ(plan.failures, 2u);

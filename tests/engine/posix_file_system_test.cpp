@@ -15,6 +15,7 @@
 
 #include "engine/journal.h"
 #include "engine/listing.h"
+#include "engine/natural_order_cases.h"
 #include "engine/real_folder_test.h"
 #include "engine/temp_folder.h"
 #include "platform/fake_file_system.h"
@@ -85,6 +86,22 @@ TEST(IcuCollationTest, KeysForPlainAsciiNamesOrderLikeTheCollatorInEveryLocale) 
             ASSERT_EQ(by_fast == 0, by_collator == 0)
                 << locale << ": " << names[i] << " / " << names[i + 1];
         }
+    }
+}
+
+TEST(IcuCollationTest, NumbersByValueOrderTrickyNames) {
+    for (const char* locale : {"", "en_US", "de_DE", "sv_SE"}) {
+        auto collation = MakeIcuCollation(locale);
+        for (const Names& expected : testing::NaturalOrderCases()) {
+            Names shuffled(expected.rbegin(), expected.rend());
+            EXPECT_EQ(testing::InNaturalOrder(*collation, shuffled), expected) << locale;
+        }
+        // Digits of other scripts count by their value too.
+        EXPECT_EQ(testing::InNaturalOrder(*collation, {"a\xd9\xa1\xd9\xa0", "a\xd9\xa2"}),
+                  (Names{"a\xd9\xa2", "a\xd9\xa1\xd9\xa0"}))
+            << locale;
+        // The plain order is untouched: digits are characters there.
+        EXPECT_LT(collation->SortKey("a10"), collation->SortKey("a2")) << locale;
     }
 }
 

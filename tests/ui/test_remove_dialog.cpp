@@ -1,6 +1,7 @@
 // The remove dialog: when "Remove Now!" may be pressed, and the remove
 // sequence with and without failures.
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -139,6 +140,27 @@ class RemoveDialogTest : public WindowFixture {
         QCOMPARE(windows->ListNames(), (QStringList{"a.jpg", "b.jpg", "c.jpg"}));
         QVERIFY(!dialog().isVisible());
         QCOMPARE(dialog().windowTitle(), QStringLiteral("Remove Leading Numbers..."));
+    }
+
+    void removeByTheMaskTakesOffOnlyItsNumbers() {
+        for (const char* name : {"0001_a.jpg", "12345_b.jpg", "c.jpg", "01234_d.jpg"})
+            Touch(folder + "/" + name);
+        Open();
+        auto* by_mask = Find<QCheckBox>(dialog(), "maskNumbersBox");
+        QCOMPARE(by_mask->text(), QStringLiteral("Only numbers of the mask 0000_"));
+        QVERIFY(!by_mask->isChecked());
+        by_mask->setChecked(true);
+        // The count is not asked for.
+        QCOMPARE(Find<ui::SpinEdit>(dialog(), "countEdit")->Value(), 0);
+        QVERIFY(Find<QPushButton>(dialog(), "removeNowButton")->isEnabled());
+        QCOMPARE(Find<QLabel>(dialog(), "removeExampleLabel")->text(),
+                 QStringLiteral("Example: a.jpg"));
+        QCOMPARE(Find<QLabel>(dialog(), "removeFailuresLabel")->text(),
+                 QStringLiteral("2 without a number of the mask stay as they are"));
+        Find<QPushButton>(dialog(), "removeNowButton")->click();
+        QCOMPARE(FilesIn(folder), (QStringList{"01234_d.jpg", "a.jpg", "b.jpg", "c.jpg"}));
+        QCOMPARE(windows->errors().Text(), QStringLiteral("No errors. 2 filenames changed.\r\n"));
+        by_mask->setChecked(false);
     }
 
     void removeWithAFailureShowsTheListAndRereads() {
