@@ -775,13 +775,22 @@ void MainWindow::RecoverInterruptedBatches() {
     const auto sink = [&](const std::string& line) { raw_lines.push_back(line); };
     bool first = true;
     std::size_t taken_back = 0, moved = 0;
-    std::vector<UnfinishedBatch> batches = FindUnfinishedBatches(store, environment_.fs);
+    // Settled journals are told by their ends; an interrupted batch's is
+    // read whole and its files counted, which for a big one takes seconds:
+    // off the window's thread.
+    std::vector<UnfinishedBatch> batches;
+    if (!RunWork({},
+                 [&](WorkProgress&) { batches = FindUnfinishedBatches(store, environment_.fs); }))
+        return;
     // Nothing was renamed: the read of the start goes on undisturbed.
     if (batches.empty()) return;
     for (UnfinishedBatch& batch : batches) {
         // Newest first: a take-back before this one may have moved its files
         // back under its new names.
-        if (!first && !batch.running) batch.renamed = CountRenamed(environment_.fs, batch.record);
+        if (!first && !batch.running && !RunWork({}, [&](WorkProgress&) {
+                batch.renamed = CountRenamed(environment_.fs, batch.record);
+            }))
+            return;
         first = false;
         const QString folder = QString::fromUtf8(batch.record.folder_path);
         if (batch.running) {
