@@ -681,74 +681,82 @@ TakeBackReport SettleIn(JournalStore& store, Directory* folder, const JournalRec
 
 }  // namespace
 
-std::optional<JournalRecord> LastUndoableBatch(JournalStore& store, const Directory& folder) {
+namespace {
+
+// Calls `visit(name, look)` for the journals of `folder`, told by their
+// headers, newest first, until it returns true. Only the ends are read:
+// after a batch on a million files each journal is tens of megabytes.
+template <typename Visit>
+void VisitFolderJournals(JournalStore& store, const Directory& folder, Visit&& visit) {
     const FileIdentity id = folder.FolderIdentity();
-    // Newest first, one at a time: after a batch on a million files each
-    // journal is tens of megabytes.
     const std::vector<std::string> names = store.Names();
     for (auto name = names.rbegin(); name != names.rend(); ++name) {
         const auto look = LookAt(store, *name);
-        if (!look || !Undoable(*look) || !look->header.folder.SameFile(id)) continue;
-        JournalRecord record = ReadJournal(store, *name);
-        if (!record.damage.empty() || !record.closed || record.undone) continue;
-        return record;
+        if (look && look->header_read && look->header.folder.SameFile(id) && visit(*name, *look))
+            return;
     }
-    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<JournalRecord> LastUndoableBatch(JournalStore& store, const Directory& folder) {
+    std::optional<JournalRecord> found;
+    VisitFolderJournals(store, folder, [&](const std::string& name, const JournalLook& look) {
+        if (!Undoable(look)) return false;
+        JournalRecord record = ReadJournal(store, name);
+        if (!record.damage.empty() || !record.closed || record.undone) return false;
+        found = std::move(record);
+        return true;
+    });
+    return found;
 }
 
 bool HasUndoableBatch(JournalStore& store, const Directory& folder) {
-    const FileIdentity id = folder.FolderIdentity();
-    const std::vector<std::string> names = store.Names();
-    for (auto name = names.rbegin(); name != names.rend(); ++name) {
-        const auto look = LookAt(store, *name);
-        if (!look || !look->header_read || !look->header.folder.SameFile(id)) continue;
-        if (look->header.kind == BatchKind::kUndo) continue;
+    bool found = false;
+    VisitFolderJournals(store, folder, [&](const std::string&, const JournalLook& look) {
         // An interrupted batch is what the undo takes back first.
-        if (!look->settled || Undoable(*look)) return true;
-    }
-    return false;
+        found = look.header.kind != BatchKind::kUndo && (!look.settled || Undoable(look));
+        return found;
+    });
+    return found;
 }
 
 bool HasInterruptedBatch(JournalStore& store, const Directory& folder) {
-    const FileIdentity id = folder.FolderIdentity();
-    const std::vector<std::string> names = store.Names();
-    for (auto name = names.rbegin(); name != names.rend(); ++name) {
-        const auto look = LookAt(store, *name);
-        if (look && look->header_read && look->header.folder.SameFile(id))
-            return !look->settled && !store.InUse(*name);
-    }
-    return false;
+    bool interrupted = false;
+    VisitFolderJournals(store, folder, [&](const std::string& name, const JournalLook& look) {
+        interrupted = !look.settled && !store.InUse(name);
+        return true;  // only the folder's last batch counts
+    });
+    return interrupted;
 }
 
 TakeBackReport UndoLastBatch(JournalStore& store, Directory& folder, const LineSink& errors,
                              StopFlag stop, const ProgressSink& progress) {
-    const FileIdentity id = folder.FolderIdentity();
-    const std::vector<std::string> names = store.Names();
-    for (auto name = names.rbegin(); name != names.rend(); ++name) {
-        const auto look = LookAt(store, *name);
-        if (!look || !look->header_read || !look->header.folder.SameFile(id)) continue;
-        if (look->settled && !Undoable(*look)) continue;
-        if (!look->settled && store.InUse(*name))
+    std::optional<TakeBackReport> done;
+    VisitFolderJournals(store, folder, [&](const std::string& name, const JournalLook& look) {
+        if (look.settled && !Undoable(look)) return false;
+        if (!look.settled && store.InUse(name))
             throw BatchNotStarted(
                 "A batch on this folder is running in another program: it can be undone once it "
                 "has ended.");
-        JournalRecord record = ReadJournal(store, *name);
-        if (!record.damage.empty() || record.undone) continue;
+        JournalRecord record = ReadJournal(store, name);
+        if (!record.damage.empty() || record.undone) return false;
         if (!record.closed) {
             if (record.kind == BatchKind::kUndo) {
                 // An undo cut short: what it moved back stays back, and the
                 // batch it undid is still there to finish.
                 store.Append(record.name, "\nclosed\n");
-                continue;
+                return false;
             }
-            return SettleIn(store, &folder, record, true, errors, stop, progress);
+            done = SettleIn(store, &folder, record, true, errors, stop, progress);
+            return true;
         }
-        TakeBackReport report =
-            TakeBack(store, folder, record.items, record.started_ns, errors, stop, progress);
-        if (report.Complete()) store.Append(record.name, "\nundone\n");
-        return report;
-    }
-    throw BatchNotStarted("There is no batch to undo in this folder.");
+        done = TakeBack(store, folder, record.items, record.started_ns, errors, stop, progress);
+        if (done->Complete()) store.Append(record.name, "\nundone\n");
+        return true;
+    });
+    if (!done) throw BatchNotStarted("There is no batch to undo in this folder.");
+    return *done;
 }
 
 std::size_t CountRenamed(FileSystem& fs, const JournalRecord& record) {
