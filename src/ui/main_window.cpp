@@ -749,23 +749,28 @@ void MainWindow::UndoLastBatch() {
     if (report.unaccounted > 0)
         lines << QString::fromStdString(UnaccountedLine(report.unaccounted));
     if (report.stopped) lines << QString::fromStdString(CancelledLine(report.moved, total));
-    error_list_->SetHeading(report.interrupted ? kInterruptedHeading : kUndoHeading);
-    error_list_->AddLines(lines);
     RereadListing();
     RefreshListing();
     UpdateUndoAction();
     if (BeepWhenReady()) Beep();
-    const QString done = QString::fromStdString(TakenBackLine(report.moved));
-    if (!lines.isEmpty()) {
-        error_list_->AddLine(done);
-        error_list_->Show();
+    ShowTakeBack(report.interrupted ? kInterruptedHeading : kUndoHeading, lines, report.moved,
+                 report.interrupted
+                     ? QStringLiteral("The last batch had been interrupted; it was taken back: %1")
+                     : QStringLiteral("The last batch was undone: %1"));
+}
+
+void MainWindow::ShowTakeBack(const QString& heading, const QStringList& lines, std::size_t moved,
+                              const QString& message) {
+    const QString done = QString::fromStdString(TakenBackLine(moved));
+    if (lines.isEmpty()) {
+        ShowMessage(this, message.arg(done));
         return;
     }
-    ShowMessage(this, (report.interrupted
-                           ? QStringLiteral("The last batch had been interrupted; it was taken "
-                                            "back: %1")
-                           : QStringLiteral("The last batch was undone: %1"))
-                          .arg(done));
+    error_list_->Clear();
+    error_list_->SetHeading(heading);
+    error_list_->AddLines(lines);
+    error_list_->AddLine(done);
+    error_list_->Show();
 }
 
 void MainWindow::RecoverInterruptedBatches() {
@@ -845,16 +850,8 @@ void MainWindow::RecoverInterruptedBatches() {
     RefreshListing();
     UpdateUndoAction();
     if (taken_back == 0 && lines.isEmpty()) return;
-    const QString done = QString::fromStdString(TakenBackLine(moved));
-    if (!lines.isEmpty()) {
-        error_list_->Clear();
-        error_list_->SetHeading(kInterruptedHeading);
-        error_list_->AddLines(lines);
-        error_list_->AddLine(done);
-        error_list_->Show();
-        return;
-    }
-    ShowMessage(this, QStringLiteral("The interrupted batch was taken back: %1").arg(done));
+    ShowTakeBack(kInterruptedHeading, lines, moved,
+                 QStringLiteral("The interrupted batch was taken back: %1"));
 }
 
 void MainWindow::RestartStartNumberTimer() {

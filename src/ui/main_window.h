@@ -165,6 +165,10 @@ class MainWindow : public QWidget {
     void OpenRemoveDialog();
     void AddLeadingNumbers();
     void UndoLastBatch();
+    // What a take-back came to: a message, or with `lines` the error list
+    // under `heading`, ending in the count of files given back.
+    void ShowTakeBack(const QString& heading, const QStringList& lines, std::size_t moved,
+                      const QString& message);
     void RestartStartNumberTimer();
     void RefreshAfterStartNumber();
 
