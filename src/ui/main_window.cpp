@@ -142,7 +142,12 @@ MainWindow::MainWindow(const Environment& environment, QWidget* parent)
     });
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // Its workers use the collation and the file system: they stop, and are
+    // waited for, before the members go (children would go after them).
+    delete reads_;
+    reads_ = nullptr;
+}
 
 void MainWindow::BuildWidgets() {
     PlaceUnframed(this, kDesignBounds);
