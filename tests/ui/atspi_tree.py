@@ -77,7 +77,8 @@ class Children:
 def start_display(children):
     read_end, write_end = os.pipe()
     children.start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
-                    "-nolisten", "tcp"], pass_fds=(write_end,), stderr=subprocess.DEVNULL)
+                    "-nolisten", "tcp", "-noreset"],  # no start-over when xdpyinfo leaves
+                   pass_fds=(write_end,), stderr=subprocess.DEVNULL)
     os.close(write_end)
     with os.fdopen(read_end) as pipe:
         number = pipe.readline().strip()

@@ -61,7 +61,9 @@ class TestDisplay {
         server_ =
             Spawn({"Xvfb", "-displayfd", std::to_string(pipe_ends[1]), "-screen", "0",
                    std::to_string(kScreen.width()) + "x" + std::to_string(kScreen.height()) + "x24",
-                   "-nolisten", "tcp"},
+                   // Without -noreset the server starts over whenever its last
+                   // client leaves, and refuses the next one meanwhile.
+                   "-nolisten", "tcp", "-noreset"},
                   &actions);
         posix_spawn_file_actions_destroy(&actions);
         close(pipe_ends[1]);
@@ -75,12 +77,27 @@ class TestDisplay {
         close(pipe_ends[0]);
         if (number.empty()) return "Xvfb gave no display";
         setenv("DISPLAY", (":" + number).c_str(), 1);
+        // The number comes before the server takes clients, and a window
+        // shown before openbox manages the screen may stay unframed: wait
+        // for each in turn.
+        if (!WaitFor("xdpyinfo >/dev/null 2>&1")) return "Xvfb takes no client";
         window_manager_ = Spawn({"openbox", "--sm-disable"}, nullptr);
         if (window_manager_ <= 0) return "openbox cannot be started (the openbox package)";
+        if (!WaitFor("xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'"))
+            return "openbox does not manage the screen";
         return {};
     }
 
   private:
+    // Until `command` succeeds, for at most 20 s.
+    static bool WaitFor(const char* command) {
+        for (int tries = 0; tries < 100; ++tries) {
+            if (std::system(command) == 0) return true;
+            usleep(200000);
+        }
+        return false;
+    }
+
     pid_t server_ = -1;
     pid_t window_manager_ = -1;
 };
