@@ -10,6 +10,14 @@ set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
 set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
 
 set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
+# A static Qt built for the target (scripts/build-qt-mingw): with it the
+# windows are built too. Its moc, rcc and uic are the build machine's.
+set(QUILLOMATE_QT_MINGW "" CACHE PATH "Prefix of a Qt 6 built for x86_64-w64-mingw32")
+if(QUILLOMATE_QT_MINGW)
+    list(APPEND CMAKE_FIND_ROOT_PATH "${QUILLOMATE_QT_MINGW}")
+    set(QT_HOST_PATH /usr)
+    set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake)
+endif()
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     // The command line is answered before the window system is asked for, so
     // that --help, --version and a bad command line work over ssh and without
     // a display; once Qt has taken out its own options it is parsed again.
-    const QString start_directory = QDir::currentPath();
+    const QString start_directory = QDir::toNativeSeparators(QDir::currentPath());
     QStringList raw_arguments;
     for (int i = 0; i < argc; ++i) raw_arguments << QString::fromLocal8Bit(argv[i]);
     int status = 0;
@@ -71,10 +71,12 @@ int main(int argc, char** argv) {
     auto fs = quillomate::MakeSystemFileSystem();
     auto collation = quillomate::MakeLocaleCollation();
     auto journals = quillomate::MakeUserJournalStore();
-    const std::string home =
-        QStandardPaths::writableLocation(QStandardPaths::HomeLocation).toStdString();
-    std::string desktop =
-        QStandardPaths::writableLocation(QStandardPaths::DesktopLocation).toStdString();
+    // Qt writes '/' on every system; the window shows the system's own.
+    const auto place = [](QStandardPaths::StandardLocation location) {
+        return QDir::toNativeSeparators(QStandardPaths::writableLocation(location)).toStdString();
+    };
+    const std::string home = place(QStandardPaths::HomeLocation);
+    std::string desktop = place(QStandardPaths::DesktopLocation);
     if (!fs->DirectoryExists(desktop)) desktop = home;
 
     quillomate::ui::MainWindow main_window({*fs, *collation, desktop, home, journals.get()});

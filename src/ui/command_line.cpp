@@ -2,8 +2,9 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
+
+#include "ui/folder_places.h"
 
 namespace quillomate::ui {
 
@@ -45,8 +46,8 @@ StartRequest ParseCommandLine(const QStringList& arguments, const QString& curre
                !parser.positionalArguments().front().isEmpty()) {
         // "." and ".." stay: the folder tree resolves them as the kernel does,
         // which after a link differs from cutting the text.
-        request.folder =
-            QDir(current_directory).absoluteFilePath(parser.positionalArguments().front());
+        request.folder = QString::fromStdString(TypedFolderPath(
+            parser.positionalArguments().front().toStdString(), current_directory.toStdString()));
     }
     return request;
 }

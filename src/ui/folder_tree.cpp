@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "platform/subfolder_probe.h"
+#include "ui/folder_places.h"
 
 namespace quillomate::ui {
 
@@ -23,21 +24,6 @@ struct FolderTreeModel::Node {
     std::optional<bool> has_subfolders;
     std::vector<std::unique_ptr<Node>> children;
 };
-
-namespace {
-
-std::string JoinPath(const std::string& folder, const std::string& name) {
-    return folder.ends_with('/') ? folder + name : folder + "/" + name;
-}
-
-QString LabelOf(const std::string& path) {
-    const auto slash = path.find_last_of('/', path.size() > 1 ? path.size() - 2 : 0);
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (name.size() > 1 && name.ends_with('/')) name.pop_back();
-    return name.empty() ? QStringLiteral("/") : QString::fromUtf8(name);
-}
-
-}  // namespace
 
 FolderTreeModel::FolderTreeModel(FileSystem& fs, Collation& collation, QObject* parent)
     : QAbstractItemModel(parent),
@@ -61,7 +47,7 @@ void FolderTreeModel::SetFolderRoot(const std::string& path,
                                     std::optional<std::vector<std::string>> subfolders) {
     auto top = std::make_unique<Node>();
     top->path = path;
-    top->label = LabelOf(path);
+    top->label = FolderLabel(path);
     if (subfolders) Load(top.get(), std::move(*subfolders));
     ResetTo(std::move(top));
 }
@@ -93,20 +79,17 @@ void FolderTreeModel::Load(Node* node, std::vector<std::string> names) {
     std::sort(keyed.begin(), keyed.end());
     for (auto& [key, name] : keyed) {
         auto child = std::make_unique<Node>();
-        child->path = JoinPath(node->path, name);
+        child->path = JoinFolderPath(node->path, name);
         child->label = QString::fromUtf8(name);
         node->children.push_back(std::move(child));
     }
     if (node->desktop) {
-        // Like the system's desktop, it also reaches everything else.
-        auto home = std::make_unique<Node>();
-        home->path = home_;
-        home->label = tr("Home");
-        node->children.push_back(std::move(home));
-        auto root = std::make_unique<Node>();
-        root->path = std::string(1, '/');
-        root->label = QStringLiteral("/");
-        node->children.push_back(std::move(root));
+        for (FolderPlace& place : PlacesBesideDesktop(home_)) {
+            auto child = std::make_unique<Node>();
+            child->path = std::move(place.path);
+            child->label = std::move(place.label);
+            node->children.push_back(std::move(child));
+        }
     }
     for (std::size_t i = 0; i < node->children.size(); ++i) {
         node->children[i]->parent = node;
@@ -143,7 +126,7 @@ QVariant FolderTreeModel::data(const QModelIndex& index, int role) const {
 bool FolderTreeModel::hasChildren(const QModelIndex& parent) const {
     Node* node = NodeOf(parent);
     if (node->loaded) return !node->children.empty();
-    // The desktop also holds the home folder and the file-system root.
+    // The desktop also holds the system's other places.
     if (node->desktop) return true;
     if (!node->has_subfolders) node->has_subfolders = HasVisibleSubfolder(node->path);
     return *node->has_subfolders;
@@ -220,8 +203,7 @@ bool FolderTree::SetRoot(const QString& text) {
 }
 
 std::shared_ptr<Directory> FolderTree::EnterTyped(const QString& text) {
-    std::string typed = text.toStdString();
-    if (!typed.starts_with('/')) typed = JoinPath(fs_.CurrentDirectory(), typed);
+    const std::string typed = TypedFolderPath(text.toStdString(), fs_.CurrentDirectory());
     // The folder's own path as the system reports it once entered: no
     // trailing separator, no "." or ".." (resolved as the kernel does, so
     // ".." after a link leads where the link's target has its parent).

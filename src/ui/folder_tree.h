@@ -16,7 +16,7 @@ namespace quillomate::ui {
 // Folders only, no hidden ones, read lazily as nodes expand; an unread folder
 // shows an expand arrow only when it has a subfolder. It has one top
 // node: at start the desktop, whose children are the desktop's folders plus
-// the home folder and the file-system root; after re-rooting, a folder.
+// the system's other places (folder_places.h); after re-rooting, a folder.
 class FolderTreeModel : public QAbstractItemModel {
     Q_OBJECT
   public:

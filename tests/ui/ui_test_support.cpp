@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QSettings>
+#include <QSysInfo>
 #include <QTest>
 #include <QTimeZone>
 
@@ -43,6 +44,21 @@ Sandbox::Sandbox() {
     QDir(dir_.path()).mkpath(QStringLiteral("home/Desktop"));
     QDir(dir_.path()).mkpath(QStringLiteral("config"));
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, Path(QStringLiteral("config")));
+    ClearRegistryKey();
+}
+
+Sandbox::~Sandbox() {
+    ClearRegistryKey();
+    // Windows removes no folder that is a process's current directory, and
+    // the listing's folder is.
+    if (QSysInfo::productType() == QLatin1String("windows")) QDir::setCurrent(QDir::tempPath());
+}
+
+void Sandbox::ClearRegistryKey() {
+    // Windows keeps the settings in the registry, where no folder of the
+    // sandbox holds them: every test starts and ends without them there.
+    if (QSysInfo::productType() != QLatin1String("windows")) return;
+    QSettings(QString::fromLatin1(kRegistryKey), QSettings::NativeFormat).clear();
 }
 
 QString Sandbox::Path(const QString& relative) const {
@@ -63,9 +79,12 @@ Windows::Windows(const Sandbox& sandbox, FileSystem* fs)
       journals_(MakeJournalStoreIn(sandbox.Path(QStringLiteral("state")).toStdString())),
       collation_(MakeLocaleCollation()) {
     FileSystem& used = fs == nullptr ? *own_fs_ : *fs;
-    main_window_ = std::make_unique<ui::MainWindow>(ui::Environment{
-        used, *collation_, sandbox.Path(QStringLiteral("home/Desktop")).toStdString(),
-        sandbox.Path(QStringLiteral("home")).toStdString(), journals_.get()});
+    // As the program gives them: in the system's own writing.
+    const auto place = [&](const char* relative) {
+        return QDir::toNativeSeparators(sandbox.Path(QLatin1String(relative))).toStdString();
+    };
+    main_window_ = std::make_unique<ui::MainWindow>(
+        ui::Environment{used, *collation_, place("home/Desktop"), place("home"), journals_.get()});
     error_list_ = std::make_unique<ui::ErrorListWindow>();
     remove_dialog_ = std::make_unique<ui::RemoveDialog>(main_window_.get(), error_list_.get(),
                                                         main_window_.get());

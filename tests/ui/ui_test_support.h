@@ -73,15 +73,22 @@ QString ReadAll(const QString& file);
 // folders and dates run off the window's thread.
 void WaitForReads(const ui::MainWindow& window);
 
-// A temporary home with a desktop folder, the settings redirected into it.
+// A temporary home with a desktop folder, the settings redirected into it;
+// on Windows, where they are in the registry, that key emptied before and
+// after.
 class Sandbox {
   public:
+    static constexpr const char* kRegistryKey = "HKEY_CURRENT_USER\\Software\\Quillomate";
+
     Sandbox();
+    ~Sandbox();
     QString Path(const QString& relative = {}) const;
     QString MakeFolder(const QString& relative) const;
     QString ConfigFile() const;
 
   private:
+    static void ClearRegistryKey();
+
     QTemporaryDir dir_;
 };
 
