@@ -28,7 +28,8 @@ class SlowFileSystem final : public FileSystem {
         SlowDirectory(std::shared_ptr<Directory> real, SlowFileSystem& fs)
             : ForwardingDirectory(std::move(real)), fs_(fs) {}
         bool ForEachEntry(const std::function<void(std::string_view, EntryInfo)>& add) override {
-            if (Path().ends_with(fs_.slow)) fs_.Hold();
+            // The folder's name, after either system's separator.
+            if (Path().ends_with("/" + fs_.slow) || Path().ends_with("\\" + fs_.slow)) fs_.Hold();
             return ForwardingDirectory::ForEachEntry(add);
         }
 
@@ -64,7 +65,7 @@ class SlowFileSystem final : public FileSystem {
     }
 
     std::unique_ptr<FileSystem> real = MakeSystemFileSystem();
-    std::string slow = "/Slow";
+    std::string slow = "Slow";
 
   private:
     std::mutex mutex_;

@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
@@ -329,8 +330,9 @@ class RefreshTest : public WindowFixture {
                 << Find<QAbstractItemView>(mainWindow(), "listingView")->isVisibleTo(&mainWindow());
         });
         mainWindow().RefreshListing();
-        QCOMPARE(captions, (QStringList{"Sorting by date...",
-                                        QStringLiteral("Quillomate v.1.0 (%1)").arg(folder)}));
+        QCOMPARE(captions,
+                 (QStringList{"Sorting by date...", QStringLiteral("Quillomate v.1.0 (%1)")
+                                                        .arg(QDir::toNativeSeparators(folder))}));
         QCOMPARE(list_visible, (QList<bool>{false, true}));
         // An empty list is not sorted and shows none of it.
         captions.clear();
