@@ -6,7 +6,9 @@
 ; under HKEY_CURRENT_USER.
 ;   makensis -DVERSION=1.0 -DPROGRAMS=<folder with the .exe files>
 ;            -DICON=<quillomate.ico> -DOUTFILE=<installer.exe> installer.nsi
-Unicode true
+; A 64-bit installer for the 64-bit programs (it also runs where there is
+; no 32-bit layer, as under a wine without one).
+Target amd64-unicode
 RequestExecutionLevel user
 SetCompressor /SOLID lzma
 
