@@ -90,7 +90,8 @@ void RenameRule::NewNameInto(std::string& name, std::string_view old_name, std::
     }
     name.assign(
         FormatLeadingNumberWide(mask, std::int64_t{start} + static_cast<std::int64_t>(row)));
-    name.append(old_name);
+    name.append(mask_number ? old_name.substr(LeadingNumberLength(mask, old_name).value_or(0))
+                            : old_name);
 }
 
 std::size_t RunAddBatch(const OrderedList& list, std::string_view mask, std::int32_t start,

@@ -93,6 +93,9 @@ class RenameRows {
     // Row i: its old and new name and its file's identity (all 0 where not
     // known), into `row`, whose room a loop over the rows reuses.
     virtual void Row(std::size_t i, JournalItem& row) const = 0;
+    // Whether a stop may come before row i: not while a file waits under a
+    // name of the batch's own for the rest of its cycle.
+    virtual bool CanStopBefore(std::size_t /*i*/) const { return true; }
 };
 
 // The batch was not started, because it could not have been taken back.

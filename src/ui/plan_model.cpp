@@ -71,6 +71,7 @@ QString PlanModel::Explanation(const Plan& plan, std::size_t row) {
     QString why;
     switch (plan.outcomes[row]) {
         case PlanOutcome::kRenamed:
+        case PlanOutcome::kUnchanged:
             return {};
         case PlanOutcome::kNoFolder:
             why = QStringLiteral("The folder cannot be opened.");
