@@ -142,6 +142,23 @@ class RowIndex {
         return std::nullopt;
     }
 
+    // Calls `visit(rows)` for the rows of each hash that more than one
+    // row has, in row order.
+    template <typename Visit>
+    void ForEachSharedHash(Visit&& visit) const {
+        std::vector<std::size_t> rows;
+        for (std::size_t at = 0; at < pairs_.size();) {
+            std::size_t end = at + 1;
+            while (end < pairs_.size() && pairs_[end].first == pairs_[at].first) ++end;
+            if (end - at > 1) {
+                rows.clear();
+                for (std::size_t k = at; k < end; ++k) rows.push_back(pairs_[k].second);
+                visit(rows);
+            }
+            at = end;
+        }
+    }
+
   private:
     using Pair = std::pair<std::size_t, std::uint32_t>;
     std::vector<Pair> pairs_;
@@ -321,10 +338,14 @@ Plan MakeRenumberPlan(OrderedList list, std::string_view mask, std::int32_t star
     std::string scratch, probe;
     // The rows by their old names; of a name listed twice, the first row.
     RowIndex by_old;
-    for (std::size_t i = 0; i < size; ++i) by_old.Add(NameHash(key(names[i], scratch)), i);
+    std::vector<std::size_t> old_hashes(size);
+    for (std::size_t i = 0; i < size; ++i) {
+        old_hashes[i] = NameHash(key(names[i], scratch));
+        by_old.Add(old_hashes[i], i);
+    }
     by_old.Sort();
-    const auto row_named = [&](std::string_view name_key) {
-        return by_old.Find(NameHash(name_key),
+    const auto row_named = [&](std::string_view name_key, std::size_t hash) {
+        return by_old.Find(hash,
                            [&](std::size_t row) { return key(names[row], probe) == name_key; });
     };
 
@@ -341,8 +362,10 @@ Plan MakeRenumberPlan(OrderedList list, std::string_view mask, std::int32_t star
     std::string new_name, new_folded, old_folded;
     for (std::size_t i = 0; i < size; ++i) {
         const std::string_view old_key = key(names[i], old_folded);
-        there[i] = present.Find(old_key).has_value() && row_named(old_key) == i;
+        there[i] = present.Find(old_key, old_hashes[i]).has_value() &&
+                   row_named(old_key, old_hashes[i]) == i;
     }
+    old_hashes = {};
     // The same tests in the same order as the batch's failure reason.
     for (std::size_t i = 0; i < size; ++i) {
         const std::string_view old_name = names[i];
@@ -363,13 +386,15 @@ Plan MakeRenumberPlan(OrderedList list, std::string_view mask, std::int32_t star
             continue;
         }
         const std::string_view new_key = key(new_name, new_folded);
-        const std::optional<std::size_t> held = row_named(new_key);
+        const std::size_t new_hash = NameHash(new_key);
+        const std::optional<std::size_t> held = row_named(new_key, new_hash);
         if (held && *held != i && there[*held]) {
             // Free once that row's file has moved, if it moves.
             holder[i] = *held;
             state[i] = read_only ? StepOrder::kStays : StepOrder::kOpen;
             if (read_only) outcome = PlanOutcome::kFileExists;
-        } else if (const auto kind = present.Find(new_key); kind && !(held && *held == i)) {
+        } else if (const auto kind = present.Find(new_key, new_hash);
+                   kind && !(held && *held == i)) {
             outcome =
                 *kind == EntryKind::kFolder ? PlanOutcome::kFolderExists : PlanOutcome::kFileExists;
         } else if (read_only) {
@@ -380,25 +405,28 @@ Plan MakeRenumberPlan(OrderedList list, std::string_view mask, std::int32_t star
             state[i] = StepOrder::kOpen;
         }
         if (state[i] == StepOrder::kOpen) {
-            by_new.Add(NameHash(new_key), i);
+            by_new.Add(new_hash, i);
             if (new_key.starts_with(temporary_start)) temporary_clashes.emplace_back(new_key);
         }
     }
-    // Two rows meant for one name: the first takes it.
+    // Two rows meant for one name: the first takes it. Only rows whose new
+    // names' hashes agree are made again to be compared.
     by_new.Sort();
-    for (std::size_t i = 0; i < size; ++i) {
-        if (state[i] != StepOrder::kOpen) continue;
-        plan.rule.NewNameInto(new_name, names[i], i);
-        const std::string_view new_key = key(new_name, new_folded);
-        const auto first = by_new.Find(NameHash(new_key), [&](std::size_t row) {
-            plan.rule.NewNameInto(scratch, names[row], row);
-            return key(scratch, probe) == new_key;
-        });
-        if (first != i) {
-            plan.outcomes[i] = PlanOutcome::kFileExists;
-            state[i] = StepOrder::kStays;
+    by_new.ForEachSharedHash([&](std::vector<std::size_t>& rows) {
+        std::sort(rows.begin(), rows.end());
+        std::vector<std::string> keys;
+        for (const std::size_t row : rows) {
+            plan.rule.NewNameInto(new_name, names[row], row);
+            keys.emplace_back(key(new_name, new_folded));
         }
-    }
+        for (std::size_t k = 1; k < rows.size(); ++k) {
+            if (std::find(keys.begin(), keys.begin() + static_cast<long>(k), keys[k]) ==
+                keys.begin() + static_cast<long>(k))
+                continue;
+            plan.outcomes[rows[k]] = PlanOutcome::kFileExists;
+            state[rows[k]] = StepOrder::kStays;
+        }
+    });
     plan.temporary_prefix = TemporaryPrefix(present, temporary_clashes, fold);
     StepOrder order(plan, std::move(holder), std::move(state));
     for (std::size_t i = 0; i < size; ++i) order.Walk(i);

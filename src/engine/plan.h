@@ -98,6 +98,13 @@ inline Plan MakeRemovePlan(OrderedList list, std::int32_t count, const FolderEnt
 Plan MakeRenumberPlan(OrderedList list, std::string_view mask, std::int32_t start,
                       const FolderEntries& entries);
 
+// The add batch's plan: a renumber's with `replace`.
+inline Plan MakeBatchPlan(OrderedList list, std::string_view mask, std::int32_t start, bool replace,
+                          const FolderEntries& entries) {
+    return replace ? MakeRenumberPlan(std::move(list), mask, start, entries)
+                   : MakeAddPlan(std::move(list), mask, start, entries);
+}
+
 // The names of `list` that begin with a number `mask` writes
 // (LeadingNumberLength), in their order: the others are left out of a
 // removal of those numbers.

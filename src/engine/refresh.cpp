@@ -5,7 +5,7 @@
 namespace quillomate {
 
 Preview MakePreview(const NameList& names, std::string_view pattern_text, std::string_view mask,
-                    std::int32_t start, std::size_t failures, bool unreadable) {
+                    std::int32_t start, std::size_t failures, bool unreadable, bool replace) {
     Preview preview;
     const std::string pattern(pattern_text);
     if (unreadable) {
@@ -21,7 +21,10 @@ Preview MakePreview(const NameList& names, std::string_view pattern_text, std::s
     // "files" also for one file, as the program always said.
     preview.count_line = std::to_string(names.size()) + " files( with type " + pattern + ")";
     if (failures > 0) preview.count_line += ", " + std::to_string(failures) + " cannot be renamed";
-    preview.example = FormatLeadingNumber(mask, start) + std::string(names[0]);
+    const std::string_view first = names[0];
+    preview.example =
+        FormatLeadingNumber(mask, start) +
+        std::string(first.substr(replace ? LeadingNumberLength(mask, first).value_or(0) : 0));
     return preview;
 }
 

@@ -231,6 +231,10 @@ void MainWindow::BuildWidgets() {
     Place(invert_box_, 216, 32, 117, 17);
     beep_box_ = Named(new QCheckBox(QStringLiteral("Beep when ready"), options), "beepBox");
     Place(beep_box_, 216, 48, 113, 17);
+    // Renumbering a numbered folder: names keep one number, the new one.
+    replace_box_ =
+        Named(new QCheckBox(QStringLiteral("Replace existing numbers"), options), "replaceBox");
+    Place(replace_box_, 216, 64, 150, 17);
     beep_box_->setChecked(true);
     undo_button_ = Named(new QPushButton(QStringLiteral("Undo"), options), "undoButton");
     undo_button_->setAutoDefault(true);
@@ -319,7 +323,8 @@ void MainWindow::BuildWidgets() {
     setTabOrder(start_number_edit_, show_listing_box_);
     setTabOrder(show_listing_box_, about_button_);
     setTabOrder(about_button_, invert_box_);
-    setTabOrder(invert_box_, beep_box_);
+    setTabOrder(invert_box_, replace_box_);
+    setTabOrder(replace_box_, beep_box_);
     setTabOrder(beep_box_, folder_tree_);
     setTabOrder(folder_tree_, path_edit_);
     add_button_->setFocus();
@@ -352,6 +357,7 @@ void MainWindow::ConnectHandlers() {
     // The plan shows the order the batch will number in, so it follows the
     // box at once.
     connect(invert_box_, &QCheckBox::toggled, this, handle(&MainWindow::RefreshListing));
+    connect(replace_box_, &QCheckBox::toggled, this, handle(&MainWindow::RefreshListing));
     connect(show_listing_box_, &QCheckBox::toggled, this, handle(&MainWindow::ShowOrHideListing));
     connect(about_button_, &QPushButton::clicked, this, handle(&MainWindow::ShowAbout));
     connect(about_button_, &QWidget::customContextMenuRequested, this,
@@ -366,9 +372,9 @@ void MainWindow::ConnectHandlers() {
     connect(path_accelerator_, &QShortcut::activated, this,
             [this] { path_edit_->setFocus(Qt::ShortcutFocusReason); });
     left_pane_->installEventFilter(this);
-    for (QWidget* plain :
-         std::initializer_list<QWidget*>{add_button_, remove_button_, about_button_,
-                                         show_listing_box_, invert_box_, beep_box_, undo_button_})
+    for (QWidget* plain : std::initializer_list<QWidget*>{
+             add_button_, remove_button_, about_button_, show_listing_box_, invert_box_,
+             replace_box_, beep_box_, undo_button_})
         plain->installEventFilter(this);
 
     // A click on the folder already selected reads it again when a read of
@@ -672,8 +678,11 @@ void MainWindow::AddLeadingNumbers() {
     // The worker's own copy: the shown plan is the window thread's.
     const OrderedList list = OrderedNames();
     const std::size_t total = list.names.size();
-    const RenameRule rule =
-        RenameRule::Add(Bytes(mask_box_->currentText()), start_number_edit_->Value());
+    const std::string mask = Bytes(mask_box_->currentText());
+    const std::int32_t start = start_number_edit_->Value();
+    const bool replace = replace_box_->isChecked();
+    const std::shared_ptr<const FolderEntries> entries =
+        replace && listing_ ? listing_->Entries() : nullptr;
     JournalStore* journals = environment_.journals;
     std::vector<std::string> lines;
     std::size_t renamed = 0;
@@ -681,9 +690,13 @@ void MainWindow::AddLeadingNumbers() {
     try {
         const bool open = RunWork({}, [&](WorkProgress& progress) {
             progress.Report(0, total);
-            renamed = CarryOutRule(
-                list, rule, [&](const std::string& line) { lines.push_back(line); }, journals,
-                [&](std::size_t tried) { progress.Report(tried, total); }, progress.Stop());
+            const auto sink = [&](const std::string& line) { lines.push_back(line); };
+            const auto tried = [&](std::size_t done) { progress.Report(done, total); };
+            // A renumber orders its renames by the folder's names as read.
+            renamed = entries ? CarryOutPlan(MakeRenumberPlan(list, mask, start, *entries), sink,
+                                             journals, tried, progress.Stop())
+                              : CarryOutRule(list, RenameRule::Add(mask, start), sink, journals,
+                                             tried, progress.Stop());
             cancelled = progress.Stopped() && progress.Done() < total;
         });
         if (!open) return;
@@ -708,7 +721,7 @@ void MainWindow::AddLeadingNumbers() {
     }
     ShowMessage(this,
                 QStringLiteral("The leading numbers added to all selected files SUCCESSFULLY!"));
-    error_list_->AddLine(QString::fromStdString(SummaryLine(total)));
+    error_list_->AddLine(QString::fromStdString(SummaryLine(renamed)));
     // The read that follows takes the batch buttons off; a second Space
     // then goes nowhere, and the focus comes back to the button after it.
     RereadListing();
@@ -938,6 +951,7 @@ void MainWindow::StartRead(ReadRequest request) {
         read_pattern_ = request.pattern;
     }
     request.invert = invert_box_->isChecked();
+    request.replace = replace_box_->isChecked();
     request.mask = Bytes(mask_box_->currentText());
     request.start = start_number_edit_->Value();
     pending_ = request;
@@ -973,8 +987,8 @@ void MainWindow::StartRead(ReadRequest request) {
             // not on the window's thread.
             if (!stop && read->Folder() && !FirstForbiddenInMask(request.mask))
                 *plan = std::make_shared<Plan>(
-                    MakeAddPlan(BuildOrderedList(*read, request.order, request.invert, {}),
-                                request.mask, request.start, *read->Entries()));
+                    MakeBatchPlan(BuildOrderedList(*read, request.order, request.invert, {}),
+                                  request.mask, request.start, request.replace, *read->Entries()));
         },
         [this, read, subfolders, plan, request](std::exception_ptr failure) {
             pending_.reset();
@@ -997,8 +1011,8 @@ void MainWindow::ReadEnded(const ReadRequest& request, std::shared_ptr<Listing> 
                            std::shared_ptr<Plan> plan) {
     ready_plan_.reset();
     if (plan)
-        ready_plan_ = ReadyPlan{std::move(plan), read.get(),   request.order,
-                                request.invert,  request.mask, request.start};
+        ready_plan_ = ReadyPlan{std::move(plan), read.get(),   request.order, request.invert,
+                                request.replace, request.mask, request.start};
     switch (request.kind) {
         case ReadKind::kFolder:
         case ReadKind::kDates:
@@ -1106,7 +1120,7 @@ void MainWindow::ShowPreview(std::size_t failures) {
     if (listing_) {
         preview = MakePreview(listing_->Names(), Bytes(extension_box_->currentText()),
                               Bytes(mask_box_->currentText()), start_number_edit_->Value(),
-                              failures, listing_->ReadFailed());
+                              failures, listing_->ReadFailed(), replace_box_->isChecked());
     } else {
         preview.count_line = pending_ ? "Reading the folder..."
                                       : "The folder was not read: click it in the tree to read it.";
@@ -1150,15 +1164,16 @@ void MainWindow::RebuildOrderedList() {
     shown_order_ = order;
     std::optional<ReadyPlan> ready = std::exchange(ready_plan_, std::nullopt);
     if (ready && ready->listing == listing_.get() && ready->order == order &&
-        ready->invert == invert_box_->isChecked() &&
+        ready->invert == invert_box_->isChecked() && ready->replace == replace_box_->isChecked() &&
         ready->mask == Bytes(mask_box_->currentText()) &&
         ready->start == start_number_edit_->Value()) {
         plan_model_->SetPlan(std::move(*ready->plan));
     } else {
         ready.reset();  // before the new one is made beside it
-        plan_model_->SetPlan(MakeAddPlan(
-            BuildOrderedList(*listing_, order, invert_box_->isChecked(), notices),
-            Bytes(mask_box_->currentText()), start_number_edit_->Value(), *listing_->Entries()));
+        plan_model_->SetPlan(
+            MakeBatchPlan(BuildOrderedList(*listing_, order, invert_box_->isChecked(), notices),
+                          Bytes(mask_box_->currentText()), start_number_edit_->Value(),
+                          replace_box_->isChecked(), *listing_->Entries()));
     }
     if (const std::size_t failures = plan_model_->CurrentPlan().failures; failures > 0)
         ShowPreview(failures);
@@ -1205,6 +1220,7 @@ void MainWindow::LoadSettings() {
     order_box_->setCurrentIndex(order >= 0 && order <= 3 ? order : -1);
     start_number_edit_->SetValue(store.ReadInteger(kSection, QStringLiteral("StartNum"), 1));
     invert_box_->setChecked(store.ReadBool(kSection, QStringLiteral("Invert"), false));
+    replace_box_->setChecked(store.ReadBool(kSection, QStringLiteral("ReplaceNumbers"), false));
     loaded_state_ = store.ReadInteger(kSection, QStringLiteral("WindowState"), 0);
     if (left == -100)
         ShowMessage(this, QStringLiteral("Welcome to use Quillomate v.1.0 first time!"));
@@ -1237,6 +1253,7 @@ void MainWindow::SaveSettings() {
          {QStringLiteral("OrderPop"), integer(order_box_->currentIndex())},
          {QStringLiteral("StartNum"), integer(start_number_edit_->Value())},
          {QStringLiteral("Invert"), SettingsStore::BoolText(invert_box_->isChecked())},
+         {QStringLiteral("ReplaceNumbers"), SettingsStore::BoolText(replace_box_->isChecked())},
          {QStringLiteral("WindowState"), integer(isMinimized()   ? 1
                                                  : isMaximized() ? 2
                                                                  : 0)}},

@@ -72,7 +72,7 @@ struct Environment {
 // pathEdit, listingView, extensionBox, maskBox, orderBox, startNumberEdit,
 // exampleCaption, exampleLabel, countLabel, showListingBox, aboutButton,
 // aboutMenu, openErrorListAction, undoLastBatchAction, undoButton, addButton, removeButton,
-// invertBox, beepBox, startNumberTimer, leftPane, rightPane, paneSplitter, progressStrip.
+// invertBox, replaceBox, beepBox, startNumberTimer, leftPane, rightPane, paneSplitter, progressStrip.
 class MainWindow : public QWidget {
     Q_OBJECT
   public:
@@ -199,6 +199,7 @@ class MainWindow : public QWidget {
         // The plan is made on the worker too, for the options as they were
         // when the read began; the window takes it if they still are.
         bool invert = false;
+        bool replace = false;
         std::string mask;
         std::int32_t start = 0;
     };
@@ -207,6 +208,7 @@ class MainWindow : public QWidget {
         const Listing* listing = nullptr;  // of which it was made
         int order = 0;
         bool invert = false;
+        bool replace = false;
         std::string mask;
         std::int32_t start = 0;
     };
@@ -273,6 +275,7 @@ class MainWindow : public QWidget {
     QLabel* count_label_ = nullptr;
     QCheckBox* show_listing_box_ = nullptr;
     QCheckBox* invert_box_ = nullptr;
+    QCheckBox* replace_box_ = nullptr;
     QCheckBox* beep_box_ = nullptr;
     QPushButton* about_button_ = nullptr;
     QMenu* about_menu_ = nullptr;

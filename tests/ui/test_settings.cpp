@@ -73,6 +73,7 @@ class SettingsTest : public WindowFixture {
                                    "OrderPop=0",
                                    "StartNum=1",
                                    "Invert=0",
+                                   "ReplaceNumbers=0",
                                    "WindowState=0"};
         const QString ini = ReadAll(sandbox->ConfigFile());
         QVERIFY2(ini.startsWith("[Quillomate]"), qPrintable(ini));
@@ -116,9 +117,11 @@ class SettingsTest : public WindowFixture {
         Find<QComboBox>(mainWindow(), "orderBox")->setCurrentIndex(1);
         Find<ui::SpinEdit>(mainWindow(), "startNumberEdit")->SetText(QStringLiteral("$20"));
         Find<QCheckBox>(mainWindow(), "invertBox")->setChecked(true);
+        Find<QCheckBox>(mainWindow(), "replaceBox")->setChecked(true);
         Stop();
         QCOMPARE(Stored("StartNum"), QStringLiteral("32"));
         QCOMPARE(Stored("Invert"), QStringLiteral("1"));
+        QCOMPARE(Stored("ReplaceNumbers"), QStringLiteral("1"));
         Start();
         QVERIFY(prompts->messages.isEmpty());
         QCOMPARE(mainWindow().frameGeometry(), QRect(120, 130, 640, 480));
@@ -128,6 +131,7 @@ class SettingsTest : public WindowFixture {
         QCOMPARE(Find<QComboBox>(mainWindow(), "orderBox")->currentIndex(), 1);
         QCOMPARE(Find<ui::SpinEdit>(mainWindow(), "startNumberEdit")->Text(), QStringLiteral("32"));
         QVERIFY(Find<QCheckBox>(mainWindow(), "invertBox")->isChecked());
+        QVERIFY(Find<QCheckBox>(mainWindow(), "replaceBox")->isChecked());
     }
 
     void maximizedWindowComesBackMaximized() {
