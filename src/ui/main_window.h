@@ -72,7 +72,8 @@ struct Environment {
 // pathEdit, listingView, extensionBox, maskBox, orderBox, startNumberEdit,
 // exampleCaption, exampleLabel, countLabel, showListingBox, aboutButton,
 // aboutMenu, openErrorListAction, undoLastBatchAction, undoButton, addButton, removeButton,
-// invertBox, replaceBox, beepBox, startNumberTimer, leftPane, rightPane, paneSplitter, progressStrip.
+// invertBox, replaceBox, beepBox, startNumberTimer, leftPane, rightPane, paneSplitter,
+// progressStrip.
 class MainWindow : public QWidget {
     Q_OBJECT
   public:

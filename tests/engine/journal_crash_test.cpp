@@ -160,9 +160,10 @@ TEST_P(RenumberCrashTest, AKilledCycleLeavesEveryFileUnderOneOfItsNames) {
         auto fs = MakeSystemFileSystem();
         auto store = MakeJournalStoreIn(job.at(1));
         auto dying = std::make_shared<DyingDirectory>(fs->Enter(job.at(0)), die_at, false);
-        const Plan plan = MakeRenumberPlan(OrderedList{dying, list}, "00000_", 0,
-                                           FolderEntries::Read(*dying));
-        CarryOutPlan(plan, [](const std::string&) {}, store.get());
+        const Plan plan =
+            MakeRenumberPlan(OrderedList{dying, list}, "00000_", 0, FolderEntries::Read(*dying));
+        CarryOutPlan(
+            plan, [](const std::string&) {}, store.get());
     };
     if (const auto job = testing::ChildJob()) {
         dying_batch(*job);
