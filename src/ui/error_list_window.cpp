@@ -1,5 +1,6 @@
 #include "ui/error_list_window.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -7,6 +8,7 @@
 #include <QSaveFile>
 #include <QScreen>
 #include <QTextCursor>
+#include <QVBoxLayout>
 
 #include "ui/accessibility.h"
 #include "ui/design.h"
@@ -31,10 +33,7 @@ ErrorListWindow::ErrorListWindow(QWidget* parent) : QWidget(parent, Qt::Window) 
     setWindowTitle(QStringLiteral("Virhelista"));
     UseDesignFont(this);
 
-    auto* heading_strip = new QWidget(this);
-    heading_strip->setFixedHeight(22);
-    heading_ = Named(new QLabel(kBatchHeading, heading_strip), "headingLabel");
-    heading_->move(4, 2);
+    heading_ = Named(new QLabel(kBatchHeading, this), "headingLabel");
 
     error_text_ = Named(new QPlainTextEdit(this), "errorText");
     error_text_->setAccessibleName(QStringLiteral("Error list"));
@@ -49,22 +48,30 @@ ErrorListWindow::ErrorListWindow(QWidget* parent) : QWidget(parent, Qt::Window) 
     error_text_->setContextMenuPolicy(Qt::CustomContextMenu);
     error_text_->setPlainText(QStringLiteral("No Error.\n"));
 
-    auto* button_strip = new QWidget(this);
-    button_strip->setFixedHeight(33);
-    additional_tasks_button_ =
-        Named(new QPushButton(QStringLiteral("Additional Tasks..."), button_strip),
-              "additionalTasksButton");
-    additional_tasks_button_->setGeometry(8, 6, 113, 25);
-    auto* ok_panel = new QWidget(button_strip);
-    ok_panel->setFixedWidth(80);
-    ok_button_ = Named(new QPushButton(QStringLiteral("&OK"), ok_panel), "okButton");
-    ok_button_->setGeometry(2, 6, 75, 25);
+    additional_tasks_button_ = Named(new QPushButton(QStringLiteral("Additional Tasks..."), this),
+                                     "additionalTasksButton");
+    additional_tasks_button_->setMinimumSize(113, 25);
+    ok_button_ = Named(new QPushButton(QStringLiteral("&OK"), this), "okButton");
+    ok_button_->setMinimumSize(75, 25);
     // Enter presses the focused button, as Space does; the window has no
     // default button, so Enter elsewhere presses none.
     additional_tasks_button_->setAutoDefault(true);
     ok_button_->setAutoDefault(true);
-    AlignRight(button_strip, ok_panel);
-    StackVertically(this, {{heading_strip}, {error_text_, 1}, {button_strip}});
+
+    auto* heading_row = new QHBoxLayout;
+    heading_row->setContentsMargins(4, 2, 4, 7);
+    heading_row->addWidget(heading_);
+    auto* button_row = new QHBoxLayout;
+    button_row->setContentsMargins(8, 6, 3, 2);
+    button_row->addWidget(additional_tasks_button_);
+    button_row->addStretch(1);
+    button_row->addWidget(ok_button_);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addLayout(heading_row);
+    layout->addWidget(error_text_, 1);
+    layout->addLayout(button_row);
 
     tasks_menu_ = Named(new QMenu(this), "tasksMenu");
     allow_edit_action_ =
@@ -98,10 +105,7 @@ void ErrorListWindow::Clear() {
     SetHeading(kBatchHeading);
 }
 
-void ErrorListWindow::SetHeading(const QString& heading) {
-    heading_->setText(heading);
-    heading_->adjustSize();
-}
+void ErrorListWindow::SetHeading(const QString& heading) { heading_->setText(heading); }
 
 void ErrorListWindow::AddLines(const QStringList& lines) {
     if (lines.isEmpty()) return;

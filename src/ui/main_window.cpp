@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QFrame>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -20,6 +21,7 @@
 #include <QSplitter>
 #include <QTableView>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <utility>
 
@@ -57,13 +59,6 @@ void PlaceUnframed(QWidget* window, const QRect& outer) {
     window->resize(outer.size());
 }
 
-QLabel* Label(const QString& text, QWidget* parent, int x, int y) {
-    auto* label = new QLabel(text, parent);
-    label->move(x, y);
-    label->adjustSize();
-    return label;
-}
-
 void SetTextColor(QWidget* widget, const QColor& color) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, color);
@@ -93,12 +88,6 @@ class EscapeWatch : public QObject {
     QWidget* window_;
     std::function<bool()> stop_;
 };
-
-// The design's place and size, widened where this system's font needs more
-// room than the design font did.
-void Place(QWidget* widget, int x, int y, int width, int height) {
-    widget->setGeometry(x, y, std::max(width, widget->sizeHint().width()), height);
-}
 
 }  // namespace
 
@@ -135,7 +124,6 @@ MainWindow::MainWindow(const Environment& environment, QWidget* parent)
     // which points the caption, the listing and the preview at it.
     folder_tree_->SetDesktopRoot(environment_.desktop, environment_.home);
     Guarded(this, [this] {
-        FitPathToLeftPane();
         UpdateCaption();
         settings_ = std::make_unique<SettingsStore>();
         LoadSettings();
@@ -154,42 +142,49 @@ void MainWindow::BuildWidgets() {
     outer_bounds_ = kDesignBounds;
     UseDesignFont(this);
 
-    left_pane_ = Named(new QWidget, "leftPane");
+    left_pane_ = Named(new QWidget(this), "leftPane");
     left_pane_->setMinimumWidth(30);
-    auto* path_strip = new QWidget(left_pane_);
-    path_strip->setFixedHeight(22);
-    path_edit_ = Named(new PathEdit(path_strip), "pathEdit");
-    path_edit_->setGeometry(0, 0, 225, 21);
+    path_edit_ = Named(new PathEdit(left_pane_), "pathEdit");
     path_edit_->setAccessibleName(QStringLiteral("Folder path"));
+    SetDesignHeight(path_edit_, 21, 8);
     folder_tree_ = Named(new FolderTree(environment_.fs, collation_, left_pane_), "folderTree");
     folder_tree_->setAccessibleName(QStringLiteral("Folders"));
-    StackVertically(left_pane_, {{path_strip}, {folder_tree_, 1}});
+    auto* left = new QVBoxLayout(left_pane_);
+    left->setContentsMargins(0, 0, 0, 0);
+    left->setSpacing(1);
+    // One pixel short of the pane's width, as the tree's frame leaves it.
+    auto* path_row = new QHBoxLayout;
+    path_row->setContentsMargins(0, 0, 1, 0);
+    path_row->addWidget(path_edit_);
+    left->addLayout(path_row);
+    left->addWidget(folder_tree_, 1);
 
-    right_pane_ = Named(new QWidget, "rightPane");
-    right_pane_->setMinimumWidth(30);
+    right_pane_ = Named(new QWidget(this), "rightPane");
     right_pane_->setAutoFillBackground(true);
 
     auto* options = options_ = new QWidget(right_pane_);
-    options->setFixedHeight(170);
+    options->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* bevel = new QFrame(options);
     bevel->setFrameShape(QFrame::Box);
     bevel->setFrameShadow(QFrame::Sunken);
-    bevel->setGeometry(4, 4, 205, 105);
-    QLabel* extension_label = Label(QStringLiteral("Extension:"), options, 8, 13);
-    QLabel* mask_label = Label(QStringLiteral("Mask:"), options, 8, 36);
-    QLabel* order_label = Label(QStringLiteral("Order:"), options, 8, 61);
-    QLabel* start_label = Label(QStringLiteral("Start by:"), options, 8, 84);
-    example_caption_ = Named(Label(QStringLiteral("Example:"), options, 8, 114), "exampleCaption");
-    example_label_ = Named(Label(QStringLiteral("-"), options, 64, 114), "exampleLabel");
+    auto* extension_label = new QLabel(QStringLiteral("Extension:"), options);
+    auto* mask_label = new QLabel(QStringLiteral("Mask:"), options);
+    auto* order_label = new QLabel(QStringLiteral("Order:"), options);
+    auto* start_label = new QLabel(QStringLiteral("Start by:"), options);
+    example_caption_ = Named(new QLabel(QStringLiteral("Example:"), options), "exampleCaption");
+    example_label_ = Named(new QLabel(QStringLiteral("-"), options), "exampleLabel");
     example_label_->setTextFormat(Qt::PlainText);
-    count_label_ = Named(Label(QString(), options, 9, 131), "countLabel");
+    count_label_ = Named(new QLabel(options), "countLabel");
     count_label_->setTextFormat(Qt::PlainText);
     QFont bold = count_label_->font();
     bold.setBold(true);
     count_label_->setFont(bold);
     SetTextColor(count_label_, Qt::red);
+    // A file name or a typed pattern can be of any length: these lines are
+    // cut at the window's edge rather than widen it.
+    for (QLabel* line : {example_label_, count_label_}) line->setMinimumWidth(1);
     // Only its mnemonic counts: Alt+D moves to the path box.
-    QLabel* path_mnemonic = Label(QStringLiteral("&d"), options, 96, 128);
+    QLabel* path_mnemonic = new QLabel(QStringLiteral("&d"), options);
     path_mnemonic->setBuddy(path_edit_);
     path_mnemonic->hide();
 
@@ -198,20 +193,23 @@ void MainWindow::BuildWidgets() {
     extension_box_->setInsertPolicy(QComboBox::NoInsert);
     extension_box_->addItems({"*.jpg", "*.avi", "*.wmv", "*.*", "*.gif"});
     extension_box_->setCurrentIndex(0);
-    extension_box_->setGeometry(104, 8, 97, 21);
     mask_box_ = Named(new QComboBox(options), "maskBox");
     mask_box_->setEditable(true);
     mask_box_->setInsertPolicy(QComboBox::NoInsert);
     mask_box_->addItems({"a0000_", "0000_", "a0000 ", "0000 "});
     mask_box_->setCurrentIndex(1);
-    mask_box_->setGeometry(104, 32, 97, 21);
     order_box_ = Named(new QComboBox(options), "orderBox");
     order_box_->addItems({"Date", "Alphabetical", "Date taken", "Alphabetical, numbers by value"});
     order_box_->setCurrentIndex(0);
-    order_box_->setGeometry(104, 56, 97, 21);
     start_number_edit_ = Named(new SpinEdit(options), "startNumberEdit");
-    start_number_edit_->setGeometry(104, 80, 97, 22);
     start_number_edit_->SetValue(1);
+    // The design's field width, whatever the longest item: the open list
+    // shows the items whole.
+    for (QComboBox* box : {extension_box_, mask_box_, order_box_}) {
+        box->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        box->setMinimumWidth(97);
+    }
+    start_number_edit_->setMinimumWidth(97);
     // The labels name their fields for screen readers.
     extension_label->setBuddy(extension_box_);
     mask_label->setBuddy(mask_box_);
@@ -223,22 +221,81 @@ void MainWindow::BuildWidgets() {
 
     show_listing_box_ =
         Named(new QCheckBox(QStringLiteral("&Show Directory Listing"), options), "showListingBox");
-    Place(show_listing_box_, 8, 152, 137, 17);
     about_button_ = Named(new QPushButton(QStringLiteral("A&bout"), options), "aboutButton");
-    Place(about_button_, 216, 4, 75, 25);
     about_button_->setContextMenuPolicy(Qt::CustomContextMenu);
     invert_box_ = Named(new QCheckBox(QStringLiteral("Invert order"), options), "invertBox");
-    Place(invert_box_, 216, 32, 117, 17);
     beep_box_ = Named(new QCheckBox(QStringLiteral("Beep when ready"), options), "beepBox");
-    Place(beep_box_, 216, 48, 113, 17);
     // Renumbering a numbered folder: names keep one number, the new one.
     replace_box_ =
         Named(new QCheckBox(QStringLiteral("Replace existing numbers"), options), "replaceBox");
-    Place(replace_box_, 216, 64, 150, 17);
     beep_box_->setChecked(true);
     undo_button_ = Named(new QPushButton(QStringLiteral("Undo"), options), "undoButton");
     undo_button_->setAutoDefault(true);
+    undo_button_->setMinimumWidth(60);
+    SetDesignHeight(undo_button_, 21, 8);
+    for (QCheckBox* box : {show_listing_box_, invert_box_, beep_box_, replace_box_})
+        SetDesignHeight(box, 17, 4);
     undo_button_->hide();
+
+    // The four option rows in their frame: labels in one column, the
+    // fields at the design's 97 pixels, both growing with their texts.
+    auto* fields = new QGridLayout(bevel);
+    fields->setContentsMargins(2, 2, 6, 5);
+    fields->setHorizontalSpacing(6);
+    fields->setVerticalSpacing(2);
+    fields->setColumnMinimumWidth(0, 90);
+    const std::pair<QLabel*, QWidget*> rows[] = {{extension_label, extension_box_},
+                                                 {mask_label, mask_box_},
+                                                 {order_label, order_box_},
+                                                 {start_label, start_number_edit_}};
+    for (int row = 0; row < 4; ++row) {
+        fields->addWidget(rows[row].first, row, 0);
+        fields->addWidget(rows[row].second, row, 1);
+    }
+    // The About button and the order's check boxes stand beside the frame;
+    // more check boxes go below them.
+    auto* checks = new QVBoxLayout;
+    checks->setSpacing(0);
+    checks->addWidget(about_button_, 0, Qt::AlignLeft);
+    checks->addSpacing(3);
+    checks->addWidget(invert_box_);
+    checks->addWidget(beep_box_);
+    checks->addWidget(replace_box_);
+    checks->addStretch(1);
+    auto* top = new QHBoxLayout;
+    top->setSpacing(7);
+    top->addWidget(bevel);
+    top->addLayout(checks);
+    top->addStretch(1);
+    // The example keeps its place when its caption is hidden, the count line
+    // its height when the Undo button is.
+    auto* example_row = new QHBoxLayout;
+    example_row->setContentsMargins(4, 0, 0, 0);
+    example_row->setSpacing(4);
+    example_caption_->setMinimumWidth(52);
+    RetainSizeWhenHidden(example_caption_);
+    example_row->addWidget(example_caption_);
+    example_row->addWidget(example_label_, 1);
+    auto* count_row = new QHBoxLayout;
+    count_row->setContentsMargins(5, 0, 0, 0);
+    count_row->setSpacing(10);
+    RetainSizeWhenHidden(undo_button_);
+    count_row->addWidget(count_label_);
+    count_row->addWidget(undo_button_);
+    count_row->addStretch(1);
+    auto* show_row = new QHBoxLayout;
+    show_row->setContentsMargins(4, 0, 0, 0);
+    show_row->addWidget(show_listing_box_);
+    show_row->addStretch(1);
+    auto* panel = new QVBoxLayout(options);
+    panel->setContentsMargins(4, 4, 4, 1);
+    panel->setSpacing(0);
+    panel->addLayout(top);
+    panel->addSpacing(4);
+    panel->addLayout(example_row);
+    panel->addLayout(count_row);
+    panel->addSpacing(4);
+    panel->addLayout(show_row);
 
     plan_model_ = new PlanModel(this);
     // A table, not a tree: a tree view keeps about 40 bytes for every row,
@@ -265,19 +322,25 @@ void MainWindow::BuildWidgets() {
     StackVertically(list_area, {{listing_view_, 1}});
 
     auto* button_strip = button_strip_ = new QWidget(right_pane_);
-    button_strip->setFixedHeight(45);
-    auto* buttons = new QWidget(button_strip);
+    button_strip->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     add_button_ =
-        Named(new QPushButton(QStringLiteral("&Add Leading Numbers"), buttons), "addButton");
-    remove_button_ = Named(new QPushButton(QStringLiteral("&Remove Leading Numbers..."), buttons),
-                           "removeButton");
-    Place(remove_button_, 4, 11, 149, 25);
+        Named(new QPushButton(QStringLiteral("&Add Leading Numbers"), button_strip), "addButton");
+    remove_button_ =
+        Named(new QPushButton(QStringLiteral("&Remove Leading Numbers..."), button_strip),
+              "removeButton");
+    remove_button_->setMinimumSize(149, 25);
+    add_button_->setMinimumSize(116, 25);
     // Enter presses the focused button, as Space does.
     for (QPushButton* button : {about_button_, add_button_, remove_button_})
         button->setAutoDefault(true);
-    Place(add_button_, std::max(165, remove_button_->geometry().right() + 13), 11, 116, 25);
-    buttons->setFixedWidth(std::max(289, add_button_->geometry().right() + 9));
-    AlignRight(button_strip, buttons);
+    about_button_->setMinimumSize(75, 25);
+    // Held to the right edge, as wide as their captions need.
+    auto* buttons = new QHBoxLayout(button_strip);
+    buttons->setContentsMargins(4, 11, 8, 9);
+    buttons->setSpacing(12);
+    buttons->addStretch(1);
+    buttons->addWidget(remove_button_);
+    buttons->addWidget(add_button_);
     progress_strip_ = Named(new ProgressStrip(right_pane_), "progressStrip");
     StackVertically(right_pane_, {{options}, {list_area, 1}, {progress_strip_}, {button_strip}});
     busy_ = new BusyWork(this);
@@ -334,8 +397,6 @@ void MainWindow::ConnectHandlers() {
     const auto handle = [this](void (MainWindow::*handler)()) {
         return GuardedHandler(this, handler);
     };
-    connect(pane_splitter_, &QSplitter::splitterMoved, this,
-            handle(&MainWindow::FitPathToLeftPane));
     connect(path_edit_, &QLineEdit::textChanged, this, handle(&MainWindow::ReRootOnTypedPath));
     connect(path_edit_, &PathEdit::MouseUp, this, handle(&MainWindow::SelectPathOnMouseUp));
     connect(folder_tree_, &FolderTree::Changed, this, handle(&MainWindow::FollowSelectedFolder));
@@ -371,7 +432,6 @@ void MainWindow::ConnectHandlers() {
     path_accelerator_ = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_D), this);
     connect(path_accelerator_, &QShortcut::activated, this,
             [this] { path_edit_->setFocus(Qt::ShortcutFocusReason); });
-    left_pane_->installEventFilter(this);
     for (QWidget* plain : std::initializer_list<QWidget*>{
              add_button_, remove_button_, about_button_, show_listing_box_, invert_box_,
              replace_box_, beep_box_, undo_button_})
@@ -393,12 +453,6 @@ void MainWindow::ConnectHandlers() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    // The left pane's width settles in the layout after the window's own
-    // resize; the path box follows it there.
-    if (watched == left_pane_ && event->type() == QEvent::Resize) {
-        Guarded(this, [this] { FitPathToLeftPane(); });
-        return false;
-    }
     // D alone on a control that takes no typed characters moves to the path box.
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -433,7 +487,6 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     FitOuterBounds();
     RememberNormalBounds();
-    Guarded(this, [this] { FitPathToLeftPane(); });
 }
 
 void MainWindow::moveEvent(QMoveEvent* event) {
@@ -466,10 +519,6 @@ void MainWindow::FitOuterBounds() {
     const QSize frame = frameGeometry().size() - size();
     move(outer.topLeft());
     resize(outer.size() - frame);
-}
-
-void MainWindow::FitPathToLeftPane() {
-    path_edit_->resize(left_pane_->width() - 1, path_edit_->height());
 }
 
 void MainWindow::UpdateCaption() {
@@ -737,12 +786,6 @@ void MainWindow::UpdateUndoAction() {
                           HasUndoableBatch(*environment_.journals, *folder);
     undo_action_->setEnabled(undoable);
     undo_button_->setVisible(undoable);
-    if (undoable) PlaceUndoButton();
-}
-
-void MainWindow::PlaceUndoButton() {
-    const QSize size(std::max(60, undo_button_->sizeHint().width()), 21);
-    undo_button_->setGeometry(QRect(QPoint(count_label_->geometry().right() + 10, 127), size));
 }
 
 void MainWindow::UndoLastBatch() {
@@ -1130,9 +1173,6 @@ void MainWindow::ShowPreview(std::size_t failures) {
     SetTextColor(count_label_, preview.nothing_matches ? Qt::red : Qt::black);
     example_label_->setText(QString::fromUtf8(preview.example));
     example_caption_->setVisible(!preview.nothing_matches);
-    count_label_->adjustSize();
-    example_label_->adjustSize();
-    PlaceUndoButton();
 }
 
 void MainWindow::RemoveFirstForbiddenMaskCharacter() {

@@ -152,7 +152,6 @@ class MainWindow : public QWidget {
     void ConnectHandlers();
 
     // Folder navigation.
-    void FitPathToLeftPane();
     void ReRootOnTypedPath();
     void ReRootOn(const QString& text);
     void FollowSelectedFolder();
@@ -181,8 +180,6 @@ class MainWindow : public QWidget {
     // a read of the listing begins and before a new plan is made, so that a
     // big folder is never held twice. A rebuild of the plan must follow.
     void ReleasePlan();
-    // The Undo button stands just after the count line, which changes width.
-    void PlaceUndoButton();
 
     // Reads off the window's thread.
     enum class ReadKind {

@@ -2,11 +2,13 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
 #include <QScreen>
+#include <QVBoxLayout>
 #include <algorithm>
 
 #include "engine/batch.h"
@@ -40,10 +42,14 @@ RemoveDialog::RemoveDialog(MainWindow* main_window, ErrorListWindow* error_list,
                        "How many leading characters do you want to remove from the filenames?"),
         this);
     question->setWordWrap(true);
+    // The design's line length; a longer text takes more lines.
+    question->setMinimumWidth(380);
     count_edit_ = Named(new SpinEdit(this), "countEdit");
     // The question above it is too long to be read out at every visit.
     count_edit_->setAccessibleName(QStringLiteral("Leading characters to remove"));
     count_edit_->SetValue(0);
+    count_edit_->setFixedWidth(121);
+    count_edit_->setFixedHeight(std::max(22, count_edit_->sizeHint().height()));
     auto* unit = new QLabel(QStringLiteral("characters"), this);
     // Ticked, it takes off only what the mask really wrote, however long.
     mask_numbers_box_ = Named(new QCheckBox(this), "maskNumbersBox");
@@ -51,9 +57,13 @@ RemoveDialog::RemoveDialog(MainWindow* main_window, ErrorListWindow* error_list,
     example_label_->setTextFormat(Qt::PlainText);
     failures_label_ = Named(new QLabel(this), "removeFailuresLabel");
     failures_label_->setTextFormat(Qt::PlainText);
+    // Their lines keep their room while empty, so that the dialog does not
+    // change size as the count changes.
+    for (QLabel* line : {example_label_, failures_label_})
+        line->setMinimumHeight(line->fontMetrics().height() + 3);
     auto* note = new QLabel(
-        QStringLiteral("NOTE! Giving too big number removes part of your file names at the same "
-                       "time."),
+        QStringLiteral(
+            "NOTE! Giving too big number removes part of your file names at the same time."),
         this);
     note->setWordWrap(true);
     QPalette red = note->palette();
@@ -64,38 +74,50 @@ RemoveDialog::RemoveDialog(MainWindow* main_window, ErrorListWindow* error_list,
         Named(new QPushButton(QStringLiteral("Remove Now!"), this), "removeNowButton");
     cancel_button_ = Named(new QPushButton(QStringLiteral("Cancel"), this), "cancelButton");
     cancel_button_->setDefault(true);
+    // The two buttons are as wide as the wider caption needs.
+    const int button_width =
+        std::max({75, remove_now_button_->sizeHint().width(), cancel_button_->sizeHint().width()});
+    for (QPushButton* button : {remove_now_button_, cancel_button_})
+        button->setMinimumSize(button_width, 25);
 
-    // The design's places, moved down where this system's font needs more
-    // lines than the design font did.
-    const int text_width = 380;
-    const int question_height = std::max(39, question->heightForWidth(text_width));
-    question->setGeometry(8, 8, text_width, question_height);
-    const int spin_top = std::max(57, 8 + question_height + 10);
-    count_edit_->setGeometry(8, spin_top, 121, 22);
-    unit->setGeometry(136, spin_top + 4, unit->sizeHint().width(), unit->sizeHint().height());
-    mask_numbers_box_->setGeometry(8, spin_top + 26, text_width, 20);
-    example_label_->setGeometry(8, spin_top + 50, text_width, 16);
-    failures_label_->setGeometry(8, spin_top + 66, text_width, 16);
-    const int note_width = 205;
-    const int note_top = spin_top + 39 + 36 + 22;
-    const int note_height = std::max(39, note->heightForWidth(note_width));
-    note->setGeometry(11, note_top, note_width, note_height);
-    const int button_width = std::max(75, remove_now_button_->sizeHint().width());
-    const int buttons_top = std::max(112, note_top + note_height - 25);
-    cancel_button_->setGeometry(396 - 9 - button_width, buttons_top, button_width, 25);
-    remove_now_button_->setGeometry(396 - 9 - 2 * button_width - 9, buttons_top, button_width, 25);
-    base_height_ = std::max(142, buttons_top + 30);
-    setFixedSize(396, base_height_);
+    auto* count_row = new QHBoxLayout;
+    count_row->setSpacing(7);
+    count_row->addWidget(count_edit_);
+    count_row->addWidget(unit);
+    count_row->addStretch(1);
+    // The note beside the buttons, which stand at its foot.
+    auto* bottom_row = new QHBoxLayout;
+    bottom_row->setContentsMargins(3, 0, 1, 0);
+    bottom_row->setSpacing(9);
+    bottom_row->addWidget(note, 1);
+    bottom_row->addWidget(remove_now_button_, 0, Qt::AlignBottom);
+    bottom_row->addWidget(cancel_button_, 0, Qt::AlignBottom);
+    auto* content = new QVBoxLayout;
+    content->setContentsMargins(8, 8, 8, 5);
+    content->setSpacing(0);
+    content->addWidget(question);
+    content->addSpacing(10);
+    content->addLayout(count_row);
+    content->addSpacing(4);
+    content->addWidget(mask_numbers_box_);
+    content->addSpacing(7);
+    content->addWidget(example_label_);
+    content->addWidget(failures_label_);
+    content->addSpacing(15);
+    content->addLayout(bottom_row);
     // Below the buttons, the dialog growing to hold it while a batch shows
     // its progress: the main window's Cancel is out of reach of the mouse
     // while this dialog is modal.
     progress_strip_ = Named(new ProgressStrip(this), "removeProgressStrip");
-    const int strip_height = progress_strip_->sizeHint().height();
-    progress_strip_->setGeometry(0, base_height_, 396, strip_height);
-    connect(progress_strip_, &ProgressStrip::Started, this,
-            [this, strip_height] { setFixedSize(396, base_height_ + strip_height); });
-    connect(progress_strip_, &ProgressStrip::Stopped, this,
-            [this] { setFixedSize(396, base_height_); });
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    layout->addLayout(content);
+    layout->addWidget(progress_strip_);
+    FitToContents();
+    connect(progress_strip_, &ProgressStrip::Started, this, &RemoveDialog::FitToContents);
+    connect(progress_strip_, &ProgressStrip::Stopped, this, &RemoveDialog::FitToContents);
 
     setTabOrder(cancel_button_, remove_now_button_);
     setTabOrder(remove_now_button_, count_edit_);
@@ -111,6 +133,14 @@ RemoveDialog::RemoveDialog(MainWindow* main_window, ErrorListWindow* error_list,
     connect(cancel_button_, &QPushButton::clicked, this, &QDialog::reject);
     connect(remove_now_button_, &QPushButton::clicked, this,
             GuardedHandler(this, &RemoveDialog::RemoveLeadingNumbers));
+}
+
+void RemoveDialog::FitToContents() {
+    // Fixed in size, as the design is, but as big as its texts need: the
+    // wrapped texts' height follows from the width.
+    layout()->activate();
+    const int width = std::max(396, layout()->totalMinimumSize().width());
+    setFixedSize(width, hasHeightForWidth() ? heightForWidth(width) : sizeHint().height());
 }
 
 void RemoveDialog::showEvent(QShowEvent* event) {

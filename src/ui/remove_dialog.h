@@ -35,6 +35,9 @@ class RemoveDialog : public QDialog {
   private:
     // Centres the outer rectangle (frame included) on the screen.
     void Centre();
+    // Gives the dialog the size its layout needs, the progress strip
+    // included while it shows.
+    void FitToContents();
     bool placed_ = false;
     void EnableRemoveNowForCount();
     // The first file's name after the removal and how many renames would
@@ -53,7 +56,6 @@ class RemoveDialog : public QDialog {
     QPushButton* remove_now_button_ = nullptr;
     QPushButton* cancel_button_ = nullptr;
     ProgressStrip* progress_strip_ = nullptr;
-    int base_height_ = 0;
 };
 
 }  // namespace quillomate::ui

@@ -189,16 +189,16 @@ class SettingsTest : public WindowFixture {
         QTest::addColumn<QByteArray>("ini");
         QTest::addColumn<QRect>("outer");
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-        QTest::newRow("inside") << QByteArray("Left=100\nTop=50\nWidth=400\nHeight=300\n")
-                                << QRect(100, 50, 400, 300);
+        QTest::newRow("inside") << QByteArray("Left=100\nTop=50\nWidth=500\nHeight=300\n")
+                                << QRect(100, 50, 500, 300);
         QTest::newRow("largest size")
             << QByteArray("Left=10\nTop=20\nWidth=2147483647\nHeight=2147483647\n") << area;
         QTest::newRow("largest place")
-            << QByteArray("Left=2147483647\nTop=2147483647\nWidth=400\nHeight=300\n")
-            << QRect(area.right() - 399, area.bottom() - 299, 400, 300);
+            << QByteArray("Left=2147483647\nTop=2147483647\nWidth=500\nHeight=300\n")
+            << QRect(area.right() - 499, area.bottom() - 299, 500, 300);
         QTest::newRow("above and left")
-            << QByteArray("Left=-500\nTop=-2147483648\nWidth=400\nHeight=300\n")
-            << QRect(area.topLeft(), QSize(400, 300));
+            << QByteArray("Left=-500\nTop=-2147483648\nWidth=500\nHeight=300\n")
+            << QRect(area.topLeft(), QSize(500, 300));
     }
     void storedBoundsAreHeldToTheScreen() {
         QFETCH(QByteArray, ini);
