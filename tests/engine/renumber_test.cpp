@@ -15,6 +15,7 @@
 #include "engine/journal.h"
 #include "engine/leading_number.h"
 #include "engine/plan.h"
+#include "engine/temp_folder.h"
 #include "platform/fake_file_system.h"
 
 namespace quillomate {
@@ -200,6 +201,50 @@ TEST(RenumberTest, RandomFoldersComeOutAsPlannedAndUndoWhole) {
         EXPECT_EQ(lines, Names{}) << where;
     }
     EXPECT_GT(cycles, 100) << "the scenes make cycles";
+}
+
+// The same on the system's own file system: its renames, its names' case
+// on Windows, its errors.
+TEST(RenumberTest, RandomRealFoldersComeOutAsPlannedAndUndoWhole) {
+    std::mt19937 random(31);
+    for (int round = 0; round < 120; ++round) {
+        // A real folder on Windows ignores case: no names of one letter in
+        // both cases there.
+        const Scene scene = RandomScene(random, testing::OnWindows());
+        testing::TempFolder dir;
+        for (const auto& [name, kind] : scene.entries) {
+            if (kind == FakeKind::kFolder)
+                dir.MakeFolder(name);
+            else if (kind == FakeKind::kSystem)
+                dir.MakeOther(name);
+            else
+                dir.Write(name, name);
+        }
+        auto fs = MakeSystemFileSystem();
+        const std::shared_ptr<Directory> folder = fs->Enter(dir.path());
+        const Plan plan = MakeRenumberPlan(OrderedList{folder, scene.list}, scene.mask, scene.start,
+                                           FolderEntries::Read(*folder));
+        Names predicted, actual;
+        for (std::size_t i = 0; i < plan.Size(); ++i)
+            if (!plan.WillRename(i)) predicted.push_back(plan.PredictedErrorLine(i));
+        const std::string where = "round " + std::to_string(round) + ": " + scene.Describe();
+        FakeJournalStore journals;
+        CarryOutPlan(
+            plan, [&](const std::string& line) { actual.push_back(line); }, &journals);
+        ASSERT_EQ(predicted, actual) << where;
+        for (std::size_t i = 0; i < plan.Size(); ++i) {
+            if (plan.outcomes[i] != PlanOutcome::kRenamed) continue;
+            // Each file carries its old name as its content.
+            ASSERT_EQ(dir.Read(plan.NewName(i)), std::string(plan.list.names[i])) << where;
+        }
+        if (journals.files.empty()) continue;
+        UndoLastBatch(journals, *folder, [&](const std::string& line) { ADD_FAILURE() << line; });
+        for (const auto& [name, kind] : scene.entries) {
+            if (kind == FakeKind::kFile) {
+                ASSERT_EQ(dir.Read(name), name) << where;
+            }
+        }
+    }
 }
 
 TEST(RenumberTest, AKillAtAnyRenameIsTakenBackOrFinished) {
