@@ -891,13 +891,47 @@ TakeBackReport UndoLastBatch(JournalStore& store, Directory& folder, const LineS
     return *done;
 }
 
+namespace {
+
+// The items that only move a file aside for a later item of its own: a
+// renumber's cycle goes through a temporary name.
+std::vector<bool> StepsAside(const JournalItems& items) {
+    std::vector<bool> aside(items.size(), false);
+    std::vector<std::size_t> freed;
+    freed.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) freed.push_back(NameHash(items.OldName(i)));
+    std::sort(freed.begin(), freed.end());
+    std::unordered_map<std::string_view, std::size_t> given;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (std::binary_search(freed.begin(), freed.end(), NameHash(items.NewName(i))))
+            given[items.NewName(i)] = i;
+    for (std::size_t j = 0; j < items.size() && !given.empty(); ++j) {
+        const auto at = given.find(items.OldName(j));
+        if (at != given.end() && at->second < j &&
+            items.Identity(j).SameFile(items.Identity(at->second)) &&
+            !(items.Identity(j) == FileIdentity{}))
+            aside[at->second] = true;
+    }
+    return aside;
+}
+
+}  // namespace
+
+std::size_t FileCount(const JournalRecord& record) {
+    const std::vector<bool> aside = StepsAside(record.items);
+    return record.items.size() -
+           static_cast<std::size_t>(std::count(aside.begin(), aside.end(), true));
+}
+
 std::size_t CountRenamed(FileSystem& fs, const JournalRecord& record) {
     std::size_t renamed = 0;
     if (!record.damage.empty()) return 0;
     if (const auto folder = fs.Enter(record.folder_path);
         folder && folder->FolderIdentity().SameFile(record.folder)) {
+        const std::vector<bool> aside = StepsAside(record.items);
         JournalItem item;
         for (std::size_t i = 0; i < record.items.size(); ++i) {
+            if (aside[i]) continue;
             record.items.Get(i, item);
             if (Locate(*folder, item, record.started_ns) == Place::kNewName) ++renamed;
         }

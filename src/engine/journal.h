@@ -239,8 +239,13 @@ struct UnfinishedBatch {
 // Settled journals are told by their last note, without being read whole.
 std::vector<UnfinishedBatch> FindUnfinishedBatches(JournalStore& store, FileSystem& fs);
 
-// The files of `record` found under their new names now.
+// The files of `record` found under their new names now; a file that waits
+// under a temporary name is not among them.
 std::size_t CountRenamed(FileSystem& fs, const JournalRecord& record);
+
+// How many files `record` renames: a file its batch moved aside on the way
+// to its new name counts once.
+std::size_t FileCount(const JournalRecord& record);
 
 // Takes back the renames of an unfinished batch (`take_back`) or keeps them,
 // and removes empty reservation files the batch left. The journal is closed,

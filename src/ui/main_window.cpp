@@ -881,7 +881,7 @@ void MainWindow::RecoverInterruptedBatches() {
                                  "(No keeps them.)")
                       .arg(folder)
                       .arg(batch.renamed)
-                      .arg(batch.record.items.size()));
+                      .arg(FileCount(batch.record)));
         TakeBackReport report;
         std::size_t total = 0;
         if (take_back) {

@@ -274,6 +274,15 @@ TEST(RenumberTest, AKillAtAnyRenameIsTakenBackOrFinished) {
                                   std::to_string(die_at) + ": " + scene.Describe();
         const auto unfinished = FindUnfinishedBatches(store, fs);
         ASSERT_EQ(unfinished.size(), 1u) << where;
+        // What the recovery asks about counts files, not steps.
+        std::size_t files = 0, renamed = 0;
+        for (std::size_t k = 0; k < plan.steps.size(); ++k) {
+            if (plan.steps[k].kind == PlanStep::kToTemporary) continue;
+            ++files;
+            if (k < die_at && plan.outcomes[plan.steps[k].row] == PlanOutcome::kRenamed) ++renamed;
+        }
+        EXPECT_EQ(FileCount(unfinished[0].record), files) << where;
+        EXPECT_EQ(unfinished[0].renamed, renamed) << where;
         const bool take_back = round % 2 == 0;
         Names lines;
         SettleUnfinishedBatch(store, fs, unfinished[0].record, take_back,
