@@ -51,9 +51,9 @@ ErrorListWindow::ErrorListWindow(QWidget* parent) : QWidget(parent, Qt::Window) 
 
     additional_tasks_button_ =
         Named(new QPushButton(tr("Additional Tasks..."), this), "additionalTasksButton");
-    additional_tasks_button_->setMinimumSize(113, 25);
+    additional_tasks_button_->setMinimumHeight(25);
     ok_button_ = Named(new QPushButton(tr("&OK"), this), "okButton");
-    ok_button_->setMinimumSize(75, 25);
+    ok_button_->setMinimumHeight(25);
     // Enter presses the focused button, as Space does; the window has no
     // default button, so Enter elsewhere presses none.
     additional_tasks_button_->setAutoDefault(true);

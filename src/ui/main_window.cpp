@@ -182,7 +182,8 @@ void MainWindow::BuildWidgets() {
     count_label_->setFont(bold);
     SetTextColor(count_label_, Qt::red);
     // A file name or a typed pattern can be of any length: these lines are
-    // cut at the window's edge rather than widen it.
+    // cut at the window's edge rather than widen it (the count line only
+    // beyond the length ShowPreview keeps in view).
     for (QLabel* line : {example_label_, count_label_}) line->setMinimumWidth(1);
     // Only its mnemonic counts: Alt+D moves to the path box.
     QLabel* path_mnemonic = new QLabel(QStringLiteral("&d"), options);
@@ -321,12 +322,15 @@ void MainWindow::BuildWidgets() {
     add_button_ = Named(new QPushButton(tr("&Add Leading Numbers"), button_strip), "addButton");
     remove_button_ =
         Named(new QPushButton(tr("&Remove Leading Numbers..."), button_strip), "removeButton");
-    remove_button_->setMinimumSize(149, 25);
-    add_button_->setMinimumSize(116, 25);
+    // The design's height; their captions make them wider than the design's
+    // 116 and 149 pixels, and a minimum width here would let the layout cut
+    // a longer caption.
+    remove_button_->setMinimumHeight(25);
+    add_button_->setMinimumHeight(25);
     // Enter presses the focused button, as Space does.
     for (QPushButton* button : {about_button_, add_button_, remove_button_})
         button->setAutoDefault(true);
-    about_button_->setMinimumSize(75, 25);
+    about_button_->setMinimumHeight(25);
     // Held to the right edge, as wide as their captions need.
     auto* buttons = new QHBoxLayout(button_strip);
     buttons->setContentsMargins(4, 11, 8, 9);
@@ -1151,6 +1155,10 @@ void MainWindow::ShowPreview(std::size_t failures) {
         preview.nothing_matches = true;
     }
     count_label_->setText(QString::fromUtf8(preview.count_line));
+    // The window's minimum keeps the count line whole, up to a length that
+    // only a very long pattern passes.
+    count_label_->setMinimumWidth(std::clamp(count_label_->sizeHint().width(), 1,
+                                             count_label_->fontMetrics().averageCharWidth() * 60));
     SetTextColor(count_label_, preview.nothing_matches ? Qt::red : Qt::black);
     example_label_->setText(QString::fromUtf8(preview.example));
     example_caption_->setVisible(!preview.nothing_matches);

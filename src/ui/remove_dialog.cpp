@@ -132,6 +132,11 @@ RemoveDialog::RemoveDialog(MainWindow* main_window, ErrorListWindow* error_list,
 }
 
 void RemoveDialog::FitToContents() {
+    // The two buttons are as wide as the wider caption needs.
+    const int button_width =
+        std::max({75, remove_now_button_->sizeHint().width(), cancel_button_->sizeHint().width()});
+    for (QPushButton* button : {remove_now_button_, cancel_button_})
+        if (button->minimumWidth() != button_width) button->setMinimumWidth(button_width);
     // Fixed in size, as the design is, but as big as its texts need: the
     // wrapped texts' height follows from the width.
     layout()->activate();
@@ -149,7 +154,11 @@ bool RemoveDialog::event(QEvent* event) {
 
 void RemoveDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    ShowPlan();
     if (!event->spontaneous()) {
+        // Its size as shown, polished and with the plan's lines, before it
+        // is centred.
+        FitToContents();
         // Centred once; later openings come back where it was, which a
         // window manager's frame, unknown at first, cannot shift.
         if (!placed_) Centre();
@@ -158,7 +167,6 @@ void RemoveDialog::showEvent(QShowEvent* event) {
         remove_now_button_->setEnabled(false);
         cancel_button_->setFocus();
     }
-    ShowPlan();
 }
 
 void RemoveDialog::Centre() {
