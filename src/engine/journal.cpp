@@ -11,6 +11,7 @@
 
 #include "engine/batch.h"
 #include "engine/name_store.h"
+#include "engine/user_text.h"
 #include "engine/utf8.h"
 #include "platform/shared_work.h"
 
@@ -198,7 +199,8 @@ JournalRecord Parse(const std::string& name, JournalStore::Pieces& pieces) {
     std::optional<std::uint64_t> listed;
     in.Take([&](Reader& header) { return (listed = ParseHeader(header, record)).has_value(); });
     if (!listed || *listed > pieces.Size()) {
-        record.damage = in.Failed() ? "it cannot be read" : "its beginning is damaged";
+        record.damage = in.Failed() ? Translate("Journal", "it cannot be read")
+                                    : Translate("Journal", "its beginning is damaged");
         return record;
     }
     const std::uint64_t count = *listed;
@@ -217,14 +219,15 @@ JournalRecord Parse(const std::string& name, JournalStore::Pieces& pieces) {
                        line.Literal(" ") && line.Name(item.old_name) && line.Literal(" ") &&
                        line.Name(item.new_name) && line.Literal("\n");
             })) {
-            record.damage =
-                in.Failed() ? "it cannot be read" : "it is cut short in its list of files";
+            record.damage = in.Failed()
+                                ? Translate("Journal", "it cannot be read")
+                                : Translate("Journal", "it is cut short in its list of files");
             record.items.clear();
             return record;
         }
         item.identity.size = size;
         if (item.old_name.size() >= kLongestName) {
-            record.damage = "it is cut short in its list of files";
+            record.damage = Translate("Journal", "it is cut short in its list of files");
             record.items.clear();
             return record;
         }
@@ -238,12 +241,12 @@ JournalRecord Parse(const std::string& name, JournalStore::Pieces& pieces) {
             checksum = std::strtoull(hex.c_str(), nullptr, 16);
             return true;
         })) {
-        record.damage = "it is cut short before the end of its list of files";
+        record.damage = Translate("Journal", "it is cut short before the end of its list of files");
         record.items.clear();
         return record;
     }
     if (checksum != hash) {
-        record.damage = "its list of files does not match its checksum";
+        record.damage = Translate("Journal", "its list of files does not match its checksum");
         record.items.clear();
         return record;
     }
@@ -516,8 +519,9 @@ TakeBackReport TakeBack(JournalStore& store, Directory& folder, const JournalIte
         if (place == Place::kMissing) ++report.unaccounted;
         lines.emplace_back(
             i, ErrorLine(i,
-                         place == Place::kChanged ? "Changed since the batch, left as it is:"
-                                                  : "Not found under its new name, left as it is:",
+                         place == Place::kChanged
+                             ? Translate("Journal", "Changed since the batch, left as it is:")
+                             : Translate("Journal", "Not found under its new name, left as it is:"),
                          item.new_name, item.old_name));
     }
     const auto flush_lines = [&] {
@@ -586,9 +590,9 @@ JournalRecord ReadJournal(JournalStore& store, const std::string& name) {
     record.name = name;
     try {
         if (const auto pieces = store.ReadInPieces(name)) return Parse(name, *pieces);
-        record.damage = "it cannot be read";
+        record.damage = Translate("Journal", "it cannot be read");
     } catch (const std::bad_alloc&) {
-        record.damage = "it is too big to be read";
+        record.damage = Translate("Journal", "it is too big to be read");
     }
     return record;
 }
@@ -634,9 +638,10 @@ BatchJournal::BatchJournal(JournalStore& store, BatchKind kind, const Directory&
     std::string error;
     if (!store_.CreateDurableInPieces(name_, next, error, &hold_))
         throw BatchNotStarted(
-            "Nothing was renamed: the batch's journal could not be written, "
-            "so the batch could not have been taken back (" +
-            error + ")");
+            Fill(Translate("Journal",
+                           "Nothing was renamed: the batch's journal could not be written, so "
+                           "the batch could not have been taken back (%1)"),
+                 {error}));
 }
 
 BatchJournal::~BatchJournal() { Flush(); }
@@ -723,7 +728,7 @@ std::size_t RenameInOrder(
     }
     if (journal) {
         journal->Close(stopped);
-        if (journal->NoteFailed() && errors) errors(kJournalNotesFailed);
+        if (journal->NoteFailed() && errors) errors(Translate("Journal", kJournalNotesFailed));
     }
     return renamed;
 }
@@ -789,8 +794,10 @@ TakeBackReport SettleIn(JournalStore& store, Directory* folder, const JournalRec
             if (identified && folder->RemoveReservation(item.new_name, reservation.identity))
                 continue;
             if (there->size == 0)
-                errors("An empty file the batch may have made is left as it is: \"" +
-                       EscapeControlCharacters(item.new_name) + "\"");
+                errors(Fill(Translate("Journal",
+                                      "An empty file the batch may have made is left as it is: "
+                                      "\"%1\""),
+                            {EscapeControlCharacters(item.new_name)}));
         }
         if (take_back)
             report =
@@ -799,8 +806,10 @@ TakeBackReport SettleIn(JournalStore& store, Directory* folder, const JournalRec
             TakeBackOpenCycles(store, *folder, record, errors);
     } else if (take_back) {
         // Nothing left to look in: keeping the journal would only ask again.
-        errors("The folder " + EscapeControlCharacters(record.folder_path) +
-               " is gone or is another folder now: nothing was taken back.");
+        errors(Fill(Translate("Journal",
+                              "The folder %1 is gone or is another folder now: nothing "
+                              "was taken back."),
+                    {EscapeControlCharacters(record.folder_path)}));
     }
     report.interrupted = true;
     // Files it could not find stay findable through the journal. One taken
@@ -869,8 +878,9 @@ TakeBackReport UndoLastBatch(JournalStore& store, Directory& folder, const LineS
         if (look.settled && !Undoable(look)) return false;
         if (!look.settled && store.InUse(name))
             throw BatchNotStarted(
-                "A batch on this folder is running in another program: it can be undone once it "
-                "has ended.");
+                Translate("Journal",
+                          "A batch on this folder is running in another program: it can be undone "
+                          "once it has ended."));
         JournalRecord record = ReadJournal(store, name);
         if (!record.damage.empty() || record.undone) return false;
         if (!record.closed) {
@@ -887,7 +897,8 @@ TakeBackReport UndoLastBatch(JournalStore& store, Directory& folder, const LineS
         if (done->Complete()) store.Append(record.name, "\nundone\n");
         return true;
     });
-    if (!done) throw BatchNotStarted("There is no batch to undo in this folder.");
+    if (!done)
+        throw BatchNotStarted(Translate("Journal", "There is no batch to undo in this folder."));
     return *done;
 }
 

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/user_text.h"
 #include "platform/file_system.h"
 #include "platform/journal_store.h"
 
@@ -187,8 +188,9 @@ std::size_t RenameInOrder(
 
 // The line of a batch whose journal's notes could not be written.
 inline constexpr const char* kJournalNotesFailed =
-    "The batch's journal could not be written to its end: until it is undone, the batch counts "
-    "as interrupted.";
+    QUILLOMATE_TEXT_NOOP("Journal",
+                         "The batch's journal could not be written to its end: until it is "
+                         "undone, the batch counts as interrupted.");
 
 // Every journal, oldest first; damaged ones say why in `damage`.
 std::vector<JournalRecord> ReadJournals(JournalStore& store);

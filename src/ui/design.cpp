@@ -3,7 +3,6 @@
 #include <QFont>
 #include <QVBoxLayout>
 #include <QWidget>
-#include <algorithm>
 
 namespace quillomate::ui {
 
@@ -18,10 +17,6 @@ void StackVertically(QWidget* parent, std::initializer_list<Stacked> parts) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     for (const Stacked& part : parts) layout->addWidget(part.widget, part.stretch);
-}
-
-void SetDesignHeight(QWidget* widget, int design, int padding) {
-    widget->setFixedHeight(std::max(design, widget->fontMetrics().height() + padding));
 }
 
 void RetainSizeWhenHidden(QWidget* widget) {

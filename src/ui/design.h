@@ -28,10 +28,6 @@ struct Stacked {
 // Lays `parts` out top to bottom in `parent`, edge to edge.
 void StackVertically(QWidget* parent, std::initializer_list<Stacked> parts);
 
-// Fixes `widget`'s height at the design's where the font allows it, else at
-// the font's height and `padding`.
-void SetDesignHeight(QWidget* widget, int design, int padding);
-
 // A widget that keeps its room in its layout while hidden, so that its
 // neighbours do not move when it comes and goes.
 void RetainSizeWhenHidden(QWidget* widget);

@@ -16,8 +16,9 @@
 
 namespace quillomate::ui {
 namespace {
-const QString kBatchHeading =
-    QStringLiteral("Leading numbers could not be added to the following files:");
+const char* const kBatchHeading =
+    QT_TRANSLATE_NOOP("quillomate::ui::ErrorListWindow",
+                      "Leading numbers could not be added to the following files:");
 }  // namespace
 
 QString TrimControl(const QString& text) {
@@ -33,10 +34,10 @@ ErrorListWindow::ErrorListWindow(QWidget* parent) : QWidget(parent, Qt::Window) 
     setWindowTitle(QStringLiteral("Virhelista"));
     UseDesignFont(this);
 
-    heading_ = Named(new QLabel(kBatchHeading, this), "headingLabel");
+    heading_ = Named(new QLabel(tr(kBatchHeading), this), "headingLabel");
 
     error_text_ = Named(new QPlainTextEdit(this), "errorText");
-    error_text_->setAccessibleName(QStringLiteral("Error list"));
+    error_text_->setAccessibleName(tr("Error list"));
     QFont fixed(QStringLiteral("Courier New"), 8);
     fixed.setStyleHint(QFont::TypeWriter);
     fixed.setFixedPitch(true);
@@ -46,13 +47,13 @@ ErrorListWindow::ErrorListWindow(QWidget* parent) : QWidget(parent, Qt::Window) 
     error_text_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     error_text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     error_text_->setContextMenuPolicy(Qt::CustomContextMenu);
-    error_text_->setPlainText(QStringLiteral("No Error.\n"));
+    error_text_->setPlainText(tr("No Error.\n"));
 
-    additional_tasks_button_ = Named(new QPushButton(QStringLiteral("Additional Tasks..."), this),
-                                     "additionalTasksButton");
-    additional_tasks_button_->setMinimumSize(113, 25);
-    ok_button_ = Named(new QPushButton(QStringLiteral("&OK"), this), "okButton");
-    ok_button_->setMinimumSize(75, 25);
+    additional_tasks_button_ =
+        Named(new QPushButton(tr("Additional Tasks..."), this), "additionalTasksButton");
+    additional_tasks_button_->setMinimumHeight(25);
+    ok_button_ = Named(new QPushButton(tr("&OK"), this), "okButton");
+    ok_button_->setMinimumHeight(25);
     // Enter presses the focused button, as Space does; the window has no
     // default button, so Enter elsewhere presses none.
     additional_tasks_button_->setAutoDefault(true);
@@ -74,12 +75,10 @@ ErrorListWindow::ErrorListWindow(QWidget* parent) : QWidget(parent, Qt::Window) 
     layout->addLayout(button_row);
 
     tasks_menu_ = Named(new QMenu(this), "tasksMenu");
-    allow_edit_action_ =
-        Named(tasks_menu_->addAction(QStringLiteral("Allow Edit")), "allowEditAction");
+    allow_edit_action_ = Named(tasks_menu_->addAction(tr("Allow Edit")), "allowEditAction");
     allow_edit_action_->setCheckable(true);
     tasks_menu_->addSeparator();
-    save_to_file_action_ =
-        Named(tasks_menu_->addAction(QStringLiteral("Save To File...")), "saveToFileAction");
+    save_to_file_action_ = Named(tasks_menu_->addAction(tr("Save To File...")), "saveToFileAction");
 
     // The menu item's own check toggling is undone so that the handler
     // alone reverses the mark.
@@ -102,7 +101,7 @@ ErrorListWindow::ErrorListWindow(QWidget* parent) : QWidget(parent, Qt::Window) 
 
 void ErrorListWindow::Clear() {
     error_text_->clear();
-    SetHeading(kBatchHeading);
+    SetHeading(tr(kBatchHeading));
 }
 
 void ErrorListWindow::SetHeading(const QString& heading) { heading_->setText(heading); }
@@ -157,14 +156,13 @@ void ErrorListWindow::AskAndSave() {
 
 void ErrorListWindow::SaveTo(const QString& file) {
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("Cannot create file %1").arg(file));
+    if (!out.open(QIODevice::WriteOnly)) throw Error(tr("Cannot create file %1").arg(file));
     const QByteArray bytes = Text().toUtf8();
     // QSaveFile::commit() does not see a failure of its buffered data's
     // flush (a full disk): flush first, so a short file is never committed.
     if (out.write(bytes) != bytes.size() || !out.flush() || !out.commit()) {
         out.cancelWriting();
-        throw Error(QStringLiteral("Stream write error"));
+        throw Error(tr("Stream write error"));
     }
 }
 

@@ -41,9 +41,11 @@
 
 namespace quillomate::ui {
 namespace {
-const QString kUndoHeading =
-    QStringLiteral("These files of the last batch could not be given their old names again:");
-const QString kInterruptedHeading = QStringLiteral(
+const char* const kUndoHeading =
+    QT_TRANSLATE_NOOP("quillomate::ui::MainWindow",
+                      "These files of the last batch could not be given their old names again:");
+const char* const kInterruptedHeading = QT_TRANSLATE_NOOP(
+    "quillomate::ui::MainWindow",
     "These files of the interrupted batch could not be given their old names again:");
 
 const QString kSection = QStringLiteral("Quillomate");
@@ -145,10 +147,9 @@ void MainWindow::BuildWidgets() {
     left_pane_ = Named(new QWidget(this), "leftPane");
     left_pane_->setMinimumWidth(30);
     path_edit_ = Named(new PathEdit(left_pane_), "pathEdit");
-    path_edit_->setAccessibleName(QStringLiteral("Folder path"));
-    SetDesignHeight(path_edit_, 21, 8);
+    path_edit_->setAccessibleName(tr("Folder path"));
     folder_tree_ = Named(new FolderTree(environment_.fs, collation_, left_pane_), "folderTree");
-    folder_tree_->setAccessibleName(QStringLiteral("Folders"));
+    folder_tree_->setAccessibleName(tr("Folders"));
     auto* left = new QVBoxLayout(left_pane_);
     left->setContentsMargins(0, 0, 0, 0);
     left->setSpacing(1);
@@ -167,11 +168,11 @@ void MainWindow::BuildWidgets() {
     auto* bevel = new QFrame(options);
     bevel->setFrameShape(QFrame::Box);
     bevel->setFrameShadow(QFrame::Sunken);
-    auto* extension_label = new QLabel(QStringLiteral("Extension:"), options);
-    auto* mask_label = new QLabel(QStringLiteral("Mask:"), options);
-    auto* order_label = new QLabel(QStringLiteral("Order:"), options);
-    auto* start_label = new QLabel(QStringLiteral("Start by:"), options);
-    example_caption_ = Named(new QLabel(QStringLiteral("Example:"), options), "exampleCaption");
+    auto* extension_label = new QLabel(tr("Extension:"), options);
+    auto* mask_label = new QLabel(tr("Mask:"), options);
+    auto* order_label = new QLabel(tr("Order:"), options);
+    auto* start_label = new QLabel(tr("Start by:"), options);
+    example_caption_ = Named(new QLabel(tr("Example:"), options), "exampleCaption");
     example_label_ = Named(new QLabel(QStringLiteral("-"), options), "exampleLabel");
     example_label_->setTextFormat(Qt::PlainText);
     count_label_ = Named(new QLabel(options), "countLabel");
@@ -181,7 +182,8 @@ void MainWindow::BuildWidgets() {
     count_label_->setFont(bold);
     SetTextColor(count_label_, Qt::red);
     // A file name or a typed pattern can be of any length: these lines are
-    // cut at the window's edge rather than widen it.
+    // cut at the window's edge rather than widen it (the count line only
+    // beyond the length ShowPreview keeps in view).
     for (QLabel* line : {example_label_, count_label_}) line->setMinimumWidth(1);
     // Only its mnemonic counts: Alt+D moves to the path box.
     QLabel* path_mnemonic = new QLabel(QStringLiteral("&d"), options);
@@ -199,7 +201,8 @@ void MainWindow::BuildWidgets() {
     mask_box_->addItems({"a0000_", "0000_", "a0000 ", "0000 "});
     mask_box_->setCurrentIndex(1);
     order_box_ = Named(new QComboBox(options), "orderBox");
-    order_box_->addItems({"Date", "Alphabetical", "Date taken", "Alphabetical, numbers by value"});
+    order_box_->addItems(
+        {tr("Date"), tr("Alphabetical"), tr("Date taken"), tr("Alphabetical, numbers by value")});
     order_box_->setCurrentIndex(0);
     start_number_edit_ = Named(new SpinEdit(options), "startNumberEdit");
     start_number_edit_->SetValue(1);
@@ -216,25 +219,21 @@ void MainWindow::BuildWidgets() {
     order_label->setBuddy(order_box_);
     start_label->setBuddy(start_number_edit_);
     // The focus goes into an editable box's text field, which a reader names on its own.
-    extension_box_->lineEdit()->setAccessibleName(QStringLiteral("Extension"));
-    mask_box_->lineEdit()->setAccessibleName(QStringLiteral("Mask"));
+    extension_box_->lineEdit()->setAccessibleName(tr("Extension"));
+    mask_box_->lineEdit()->setAccessibleName(tr("Mask"));
 
     show_listing_box_ =
-        Named(new QCheckBox(QStringLiteral("&Show Directory Listing"), options), "showListingBox");
-    about_button_ = Named(new QPushButton(QStringLiteral("A&bout"), options), "aboutButton");
+        Named(new QCheckBox(tr("&Show Directory Listing"), options), "showListingBox");
+    about_button_ = Named(new QPushButton(tr("A&bout"), options), "aboutButton");
     about_button_->setContextMenuPolicy(Qt::CustomContextMenu);
-    invert_box_ = Named(new QCheckBox(QStringLiteral("Invert order"), options), "invertBox");
-    beep_box_ = Named(new QCheckBox(QStringLiteral("Beep when ready"), options), "beepBox");
+    invert_box_ = Named(new QCheckBox(tr("Invert order"), options), "invertBox");
+    beep_box_ = Named(new QCheckBox(tr("Beep when ready"), options), "beepBox");
     // Renumbering a numbered folder: names keep one number, the new one.
-    replace_box_ =
-        Named(new QCheckBox(QStringLiteral("Replace existing numbers"), options), "replaceBox");
+    replace_box_ = Named(new QCheckBox(tr("Replace existing numbers"), options), "replaceBox");
     beep_box_->setChecked(true);
-    undo_button_ = Named(new QPushButton(QStringLiteral("Undo"), options), "undoButton");
+    undo_button_ = Named(new QPushButton(tr("Undo"), options), "undoButton");
     undo_button_->setAutoDefault(true);
     undo_button_->setMinimumWidth(60);
-    SetDesignHeight(undo_button_, 21, 8);
-    for (QCheckBox* box : {show_listing_box_, invert_box_, beep_box_, replace_box_})
-        SetDesignHeight(box, 17, 4);
     undo_button_->hide();
 
     // The four option rows in their frame: labels in one column, the
@@ -302,7 +301,7 @@ void MainWindow::BuildWidgets() {
     // 40 MB on a million files. Rows of one fixed height: the view then asks
     // only for the rows it paints, never sizes anything from every row.
     listing_view_ = Named(new QTableView(right_pane_), "listingView");
-    listing_view_->setAccessibleName(QStringLiteral("Files and their new names"));
+    listing_view_->setAccessibleName(tr("Files and their new names"));
     listing_view_->setModel(plan_model_);
     listing_view_->setShowGrid(false);
     listing_view_->setWordWrap(false);
@@ -323,17 +322,18 @@ void MainWindow::BuildWidgets() {
 
     auto* button_strip = button_strip_ = new QWidget(right_pane_);
     button_strip->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    add_button_ =
-        Named(new QPushButton(QStringLiteral("&Add Leading Numbers"), button_strip), "addButton");
+    add_button_ = Named(new QPushButton(tr("&Add Leading Numbers"), button_strip), "addButton");
     remove_button_ =
-        Named(new QPushButton(QStringLiteral("&Remove Leading Numbers..."), button_strip),
-              "removeButton");
-    remove_button_->setMinimumSize(149, 25);
-    add_button_->setMinimumSize(116, 25);
+        Named(new QPushButton(tr("&Remove Leading Numbers..."), button_strip), "removeButton");
+    // The design's height; their captions make them wider than the design's
+    // 116 and 149 pixels, and a minimum width here would let the layout cut
+    // a longer caption.
+    remove_button_->setMinimumHeight(25);
+    add_button_->setMinimumHeight(25);
     // Enter presses the focused button, as Space does.
     for (QPushButton* button : {about_button_, add_button_, remove_button_})
         button->setAutoDefault(true);
-    about_button_->setMinimumSize(75, 25);
+    about_button_->setMinimumHeight(25);
     // Held to the right edge, as wide as their captions need.
     auto* buttons = new QHBoxLayout(button_strip);
     buttons->setContentsMargins(4, 11, 8, 9);
@@ -366,15 +366,14 @@ void MainWindow::BuildWidgets() {
     start_number_timer_->setInterval(300);
     about_menu_ = Named(new QMenu(this), "aboutMenu");
     open_error_list_action_ =
-        Named(about_menu_->addAction(QStringLiteral("Open Error List")), "openErrorListAction");
-    undo_action_ =
-        Named(about_menu_->addAction(QStringLiteral("Undo Last Batch")), "undoLastBatchAction");
+        Named(about_menu_->addAction(tr("Open Error List")), "openErrorListAction");
+    undo_action_ = Named(about_menu_->addAction(tr("Undo Last Batch")), "undoLastBatchAction");
     undo_action_->setShortcut(QKeySequence::Undo);
     undo_action_->setEnabled(false);
     // On the window too, so that Ctrl+Z works without the menu open.
     addAction(undo_action_);
     undo_button_->setToolTip(
-        QStringLiteral("Undo Last Batch (%1)")
+        tr("Undo Last Batch (%1)")
             .arg(QKeySequence(QKeySequence::Undo).toString(QKeySequence::NativeText)));
 
     setTabOrder(add_button_, remove_button_);
@@ -566,7 +565,7 @@ void MainWindow::ReRootOn(const QString& text) {
     if (text == folder_tree_->Root()) return;
     if (pending_ && pending_->kind == ReadKind::kRoot && pending_->root_text == text) return;
     const std::shared_ptr<Directory> folder = folder_tree_->EnterTyped(text);
-    if (!folder) throw Error(QStringLiteral("Error setting path: \"%1\"").arg(text));
+    if (!folder) throw Error(tr("Error setting path: \"%1\"").arg(text));
     // Read once, off the window's thread, for the tree and the listing
     // together; the tree takes the folder when the read has ended.
     ReadRequest request;
@@ -581,9 +580,8 @@ void MainWindow::ReRootOn(const QString& text) {
 void MainWindow::OpenFolder(const QString& path) {
     if (!environment_.fs.DirectoryExists(Bytes(path))) {
         // Only the wording: a file manager can hand over a file.
-        if (QFileInfo::exists(path))
-            throw Error(QStringLiteral("\"%1\" is not a folder").arg(path));
-        throw Error(QStringLiteral("The folder \"%1\" does not exist").arg(path));
+        if (QFileInfo::exists(path)) throw Error(tr("\"%1\" is not a folder").arg(path));
+        throw Error(tr("The folder \"%1\" does not exist").arg(path));
     }
     // Straight to the tree: the typed-path rule that waits for a second
     // character would leave "/" alone, and a given path is meant whole.
@@ -615,22 +613,21 @@ void MainWindow::OpenErrorList() {
 
 void MainWindow::ShowAbout() {
     const QStringList lines = {
-        QStringLiteral("Quillomate v.1.0 - Leading numbers for your files"),
-        QStringLiteral("English version"),
+        tr("Quillomate v.1.0 - Leading numbers for your files"),
+        tr("English version"),
         QString(),
         QStringLiteral("Quillomate, 2026"),
-        QStringLiteral("Contact: see the README of the program"),
-        QStringLiteral("Homepage: see the README of the program"),
+        tr("Contact: see the README of the program"),
+        tr("Homepage: see the README of the program"),
         QString(),
-        QStringLiteral("Any constructive feedback is welcome!"),
+        tr("Any constructive feedback is welcome!"),
         QString(),
-        QStringLiteral(
-            "WARNING: If two or more files have the same modified date and time, they will be "
-            "sorted (among others) alphabetically (of course, to the position they belong to). "
-            "Windows Explorer acts in this case so that the files with the same date will be "
-            "sorted by creation date."),
+        tr("WARNING: If two or more files have the same modified date and time, they will be "
+           "sorted (among others) alphabetically (of course, to the position they belong to). "
+           "Windows Explorer acts in this case so that the files with the same date will be "
+           "sorted by creation date."),
         QString(),
-        QStringLiteral("Right-click the About-button for showing the error list."),
+        tr("Right-click the About-button for showing the error list."),
     };
     ShowMessage(this, lines.join(QLatin1Char('\r')));
 }
@@ -723,7 +720,7 @@ void MainWindow::LetCtrlZReachUndo() {
 
 void MainWindow::AddLeadingNumbers() {
     error_list_->Clear();
-    setWindowTitle(QStringLiteral("Adding the leading numbers to file names..."));
+    setWindowTitle(tr("Adding the leading numbers to file names..."));
     // The worker's own copy: the shown plan is the window thread's.
     const OrderedList list = OrderedNames();
     const std::size_t total = list.names.size();
@@ -768,8 +765,7 @@ void MainWindow::AddLeadingNumbers() {
         LetCtrlZReachUndo();
         return;
     }
-    ShowMessage(this,
-                QStringLiteral("The leading numbers added to all selected files SUCCESSFULLY!"));
+    ShowMessage(this, tr("The leading numbers added to all selected files SUCCESSFULLY!"));
     error_list_->AddLine(QString::fromStdString(SummaryLine(renamed)));
     // The read that follows takes the batch buttons off; a second Space
     // then goes nowhere, and the focus comes back to the button after it.
@@ -814,10 +810,10 @@ void MainWindow::UndoLastBatch() {
     RefreshListing();
     UpdateUndoAction();
     if (BeepWhenReady()) Beep();
-    ShowTakeBack(report.interrupted ? kInterruptedHeading : kUndoHeading, lines, report.moved,
+    ShowTakeBack(tr(report.interrupted ? kInterruptedHeading : kUndoHeading), lines, report.moved,
                  report.interrupted
-                     ? QStringLiteral("The last batch had been interrupted; it was taken back: %1")
-                     : QStringLiteral("The last batch was undone: %1"));
+                     ? tr("The last batch had been interrupted; it was taken back: %1")
+                     : tr("The last batch was undone: %1"));
 }
 
 void MainWindow::ShowTakeBack(const QString& heading, const QStringList& lines, std::size_t moved,
@@ -860,15 +856,15 @@ void MainWindow::RecoverInterruptedBatches() {
         first = false;
         const QString folder = QString::fromUtf8(batch.record.folder_path);
         if (batch.running) {
-            ShowMessage(this, QStringLiteral("A batch on \"%1\" is running in another program: "
-                                             "it is left alone.")
+            ShowMessage(this, tr("A batch on \"%1\" is running in another program: "
+                                 "it is left alone.")
                                   .arg(folder));
             continue;
         }
         if (!batch.record.damage.empty()) {
             // Never acted on: what it says cannot be trusted.
-            ShowMessage(this, QStringLiteral("The journal %1/%2 of an interrupted batch was not "
-                                             "used, because %3.")
+            ShowMessage(this, tr("The journal %1/%2 of an interrupted batch was not "
+                                 "used, because %3.")
                                   .arg(QString::fromUtf8(store.Location()),
                                        QString::fromUtf8(batch.record.name),
                                        QString::fromUtf8(batch.record.damage)));
@@ -876,9 +872,9 @@ void MainWindow::RecoverInterruptedBatches() {
             continue;
         }
         const bool take_back = Prompts().AskYesNo(
-            this, QStringLiteral("Quillomate was stopped while it renamed the files of \"%1\": "
-                                 "%2 of %3 files had been renamed.\r\rTake these renames back? "
-                                 "(No keeps them.)")
+            this, tr("Quillomate was stopped while it renamed the files of \"%1\": "
+                     "%2 of %3 files had been renamed.\r\rTake these renames back? "
+                     "(No keeps them.)")
                       .arg(folder)
                       .arg(batch.renamed)
                       .arg(FileCount(batch.record)));
@@ -911,8 +907,8 @@ void MainWindow::RecoverInterruptedBatches() {
     RefreshListing();
     UpdateUndoAction();
     if (taken_back == 0 && lines.isEmpty()) return;
-    ShowTakeBack(kInterruptedHeading, lines, moved,
-                 QStringLiteral("The interrupted batch was taken back: %1"));
+    ShowTakeBack(tr(kInterruptedHeading), lines, moved,
+                 tr("The interrupted batch was taken back: %1"));
 }
 
 void MainWindow::RestartStartNumberTimer() {
@@ -1072,7 +1068,7 @@ void MainWindow::ReadEnded(const ReadRequest& request, std::shared_ptr<Listing> 
                 EndReading();
                 RefreshListing();
                 UpdateUndoAction();
-                throw Error(QStringLiteral("Error setting path: \"%1\"").arg(request.root_text));
+                throw Error(tr("Error setting path: \"%1\"").arg(request.root_text));
             }
             ReleasePlan();
             listing_ = std::move(read);
@@ -1152,10 +1148,10 @@ void MainWindow::ShowReadProgress() {
     }
     if (busy_->Running()) return;
     progress_strip_->Start();
-    progress_strip_->ShowActivity(
-        pending_->kind != ReadKind::kDates ? QStringLiteral("Reading the folder...")
-        : pending_->order == 2             ? QStringLiteral("Reading when the photos were taken...")
-                                           : QStringLiteral("Reading the dates of the files..."));
+    progress_strip_->ShowActivity(pending_->kind != ReadKind::kDates ? tr("Reading the folder...")
+                                  : pending_->order == 2
+                                      ? tr("Reading when the photos were taken...")
+                                      : tr("Reading the dates of the files..."));
 }
 
 void MainWindow::ShowPreview(std::size_t failures) {
@@ -1165,11 +1161,17 @@ void MainWindow::ShowPreview(std::size_t failures) {
                               Bytes(mask_box_->currentText()), start_number_edit_->Value(),
                               failures, listing_->ReadFailed(), replace_box_->isChecked());
     } else {
-        preview.count_line = pending_ ? "Reading the folder..."
-                                      : "The folder was not read: click it in the tree to read it.";
+        preview.count_line =
+            (pending_ ? tr("Reading the folder...")
+                      : tr("The folder was not read: click it in the tree to read it."))
+                .toStdString();
         preview.nothing_matches = true;
     }
     count_label_->setText(QString::fromUtf8(preview.count_line));
+    // The window's minimum keeps the count line whole, up to a length that
+    // only a very long pattern passes.
+    count_label_->setMinimumWidth(std::clamp(count_label_->sizeHint().width(), 1,
+                                             count_label_->fontMetrics().averageCharWidth() * 60));
     SetTextColor(count_label_, preview.nothing_matches ? Qt::red : Qt::black);
     example_label_->setText(QString::fromUtf8(preview.example));
     example_caption_->setVisible(!preview.nothing_matches);
@@ -1179,7 +1181,7 @@ void MainWindow::RemoveFirstForbiddenMaskCharacter() {
     const std::string mask = Bytes(mask_box_->currentText());
     const std::optional<std::size_t> at = FirstForbiddenInMask(mask);
     if (!at) return;
-    ShowMessage(this, QStringLiteral("Invalid characters in the mask ( \\ / : * ? \" < > | )"));
+    ShowMessage(this, tr("Invalid characters in the mask ( \\ / : * ? \" < > | )"));
     // Refreshes again through the mask's change, which looks at what is left.
     mask_box_->setEditText(QString::fromUtf8(mask.substr(0, *at) + mask.substr(*at + 1)));
 }
@@ -1189,7 +1191,7 @@ void MainWindow::RebuildOrderedList() {
     const SortNotices notices{[this] {
                                   list_was_visible_ = !listing_view_->isHidden();
                                   listing_view_->hide();
-                                  setWindowTitle(QStringLiteral("Sorting by date..."));
+                                  setWindowTitle(tr("Sorting by date..."));
                                   repaint();
                               },
                               [this] {
@@ -1218,9 +1220,9 @@ void MainWindow::RebuildOrderedList() {
     if (const std::size_t failures = plan_model_->CurrentPlan().failures; failures > 0)
         ShowPreview(failures);
     if (order < 0 || order > 3) {
-        ShowMessage(this, QStringLiteral("This shouldn't happen. This, that the value of "
-                                         "OrderPop.ItemIndex is not equal to 0 or 1. Report to "
-                                         "the author."));
+        ShowMessage(this, tr("This shouldn't happen. This, that the value of "
+                             "OrderPop.ItemIndex is not equal to 0 or 1. Report to "
+                             "the author."));
     }
 }
 
@@ -1262,8 +1264,7 @@ void MainWindow::LoadSettings() {
     invert_box_->setChecked(store.ReadBool(kSection, QStringLiteral("Invert"), false));
     replace_box_->setChecked(store.ReadBool(kSection, QStringLiteral("ReplaceNumbers"), false));
     loaded_state_ = store.ReadInteger(kSection, QStringLiteral("WindowState"), 0);
-    if (left == -100)
-        ShowMessage(this, QStringLiteral("Welcome to use Quillomate v.1.0 first time!"));
+    if (left == -100) ShowMessage(this, tr("Welcome to use Quillomate v.1.0 first time!"));
 }
 
 void MainWindow::SaveSettings() {

@@ -24,7 +24,8 @@
 namespace quillomate::ui {
 
 namespace {
-const QString kCaption = QStringLiteral("Remove Leading Numbers...");
+const char* const kCaption =
+    QT_TRANSLATE_NOOP("quillomate::ui::RemoveDialog", "Remove Leading Numbers...");
 }
 
 RemoveDialog::RemoveDialog(MainWindow* main_window, ErrorListWindow* error_list, QWidget* parent)
@@ -33,24 +34,24 @@ RemoveDialog::RemoveDialog(MainWindow* main_window, ErrorListWindow* error_list,
       main_window_(main_window),
       error_list_(error_list) {
     setObjectName(QStringLiteral("removeDialog"));
-    setWindowTitle(kCaption);
+    setWindowTitle(tr(kCaption));
     UseDesignFont(this);
 
-    auto* question = new QLabel(
-        QStringLiteral("How long is the leading number used in the files in the directory "
-                       "(including underscore and other additional characters)? In other words: "
-                       "How many leading characters do you want to remove from the filenames?"),
-        this);
+    auto* question =
+        new QLabel(tr("How long is the leading number used in the files in the directory "
+                      "(including underscore and other additional characters)? In other words: "
+                      "How many leading characters do you want to remove from the filenames?"),
+                   this);
     question->setWordWrap(true);
     // The design's line length; a longer text takes more lines.
     question->setMinimumWidth(380);
     count_edit_ = Named(new SpinEdit(this), "countEdit");
     // The question above it is too long to be read out at every visit.
-    count_edit_->setAccessibleName(QStringLiteral("Leading characters to remove"));
+    count_edit_->setAccessibleName(tr("Leading characters to remove"));
     count_edit_->SetValue(0);
     count_edit_->setFixedWidth(121);
     count_edit_->setFixedHeight(std::max(22, count_edit_->sizeHint().height()));
-    auto* unit = new QLabel(QStringLiteral("characters"), this);
+    auto* unit = new QLabel(tr("characters"), this);
     // Ticked, it takes off only what the mask really wrote, however long.
     mask_numbers_box_ = Named(new QCheckBox(this), "maskNumbersBox");
     example_label_ = Named(new QLabel(this), "removeExampleLabel");
@@ -62,17 +63,14 @@ RemoveDialog::RemoveDialog(MainWindow* main_window, ErrorListWindow* error_list,
     for (QLabel* line : {example_label_, failures_label_})
         line->setMinimumHeight(line->fontMetrics().height() + 3);
     auto* note = new QLabel(
-        QStringLiteral(
-            "NOTE! Giving too big number removes part of your file names at the same time."),
-        this);
+        tr("NOTE! Giving too big number removes part of your file names at the same time."), this);
     note->setWordWrap(true);
     QPalette red = note->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     note->setPalette(red);
     failures_label_->setPalette(red);
-    remove_now_button_ =
-        Named(new QPushButton(QStringLiteral("Remove Now!"), this), "removeNowButton");
-    cancel_button_ = Named(new QPushButton(QStringLiteral("Cancel"), this), "cancelButton");
+    remove_now_button_ = Named(new QPushButton(tr("Remove Now!"), this), "removeNowButton");
+    cancel_button_ = Named(new QPushButton(tr("Cancel"), this), "cancelButton");
     cancel_button_->setDefault(true);
     // The two buttons are as wide as the wider caption needs.
     const int button_width =
@@ -116,8 +114,6 @@ RemoveDialog::RemoveDialog(MainWindow* main_window, ErrorListWindow* error_list,
     layout->addLayout(content);
     layout->addWidget(progress_strip_);
     FitToContents();
-    connect(progress_strip_, &ProgressStrip::Started, this, &RemoveDialog::FitToContents);
-    connect(progress_strip_, &ProgressStrip::Stopped, this, &RemoveDialog::FitToContents);
 
     setTabOrder(cancel_button_, remove_now_button_);
     setTabOrder(remove_now_button_, count_edit_);
@@ -136,16 +132,33 @@ RemoveDialog::RemoveDialog(MainWindow* main_window, ErrorListWindow* error_list,
 }
 
 void RemoveDialog::FitToContents() {
+    // The two buttons are as wide as the wider caption needs.
+    const int button_width =
+        std::max({75, remove_now_button_->sizeHint().width(), cancel_button_->sizeHint().width()});
+    for (QPushButton* button : {remove_now_button_, cancel_button_})
+        if (button->minimumWidth() != button_width) button->setMinimumWidth(button_width);
     // Fixed in size, as the design is, but as big as its texts need: the
     // wrapped texts' height follows from the width.
     layout()->activate();
     const int width = std::max(396, layout()->totalMinimumSize().width());
-    setFixedSize(width, hasHeightForWidth() ? heightForWidth(width) : sizeHint().height());
+    const QSize size(width, hasHeightForWidth() ? heightForWidth(width) : sizeHint().height());
+    if (size != minimumSize() || size != maximumSize()) setFixedSize(size);
+}
+
+bool RemoveDialog::event(QEvent* event) {
+    const bool handled = QDialog::event(event);
+    // A longer mask, another font or the progress strip shown or hidden.
+    if (event->type() == QEvent::LayoutRequest) FitToContents();
+    return handled;
 }
 
 void RemoveDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    ShowPlan();
     if (!event->spontaneous()) {
+        // Its size as shown, polished and with the plan's lines, before it
+        // is centred.
+        FitToContents();
         // Centred once; later openings come back where it was, which a
         // window manager's frame, unknown at first, cannot shift.
         if (!placed_) Centre();
@@ -154,7 +167,6 @@ void RemoveDialog::showEvent(QShowEvent* event) {
         remove_now_button_->setEnabled(false);
         cancel_button_->setFocus();
     }
-    ShowPlan();
 }
 
 void RemoveDialog::Centre() {
@@ -184,8 +196,8 @@ std::string RemoveDialog::Mask() const { return main_window_->AddPlan().rule.mas
 bool RemoveDialog::ByMask() const { return mask_numbers_box_->isChecked(); }
 
 void RemoveDialog::ShowPlan() {
-    mask_numbers_box_->setText(QStringLiteral("Only numbers of the mask ") +
-                               QString::fromStdString(Mask()));
+    mask_numbers_box_->setText(
+        tr("Only numbers of the mask %1").arg(QString::fromStdString(Mask())));
     const std::int32_t count = count_edit_->Value();
     const OrderedList& list = main_window_->OrderedNames();
     if ((!ByMask() && count <= 0) || list.names.empty()) {
@@ -198,15 +210,16 @@ void RemoveDialog::ShowPlan() {
     const Plan plan = ByMask() ? MakeRemoveMaskNumberPlan(list, Mask(), entries)
                                : MakeRemovePlan(list, count, entries);
     if (plan.Size() > 0) {
-        example_label_->setText(QStringLiteral("Example: ") +
-                                QString::fromStdString(plan.NewName(0)));
+        example_label_->setText(tr("Example: %1").arg(QString::fromStdString(plan.NewName(0))));
     } else {
         example_label_->clear();
     }
     QStringList notes;
-    if (plan.failures > 0) notes << QStringLiteral("%1 cannot be renamed").arg(plan.failures);
+    if (plan.failures > 0)
+        notes << tr("%n cannot be renamed", nullptr, static_cast<int>(plan.failures));
     if (const std::size_t left = list.names.size() - plan.Size(); left > 0)
-        notes << QStringLiteral("%1 without a number of the mask stay as they are").arg(left);
+        notes << tr("%n without a number of the mask stay as they are", nullptr,
+                    static_cast<int>(left));
     failures_label_->setText(notes.join(QStringLiteral("; ")));
 }
 
@@ -236,7 +249,7 @@ void RemoveDialog::RemoveLeadingNumbers() {
     const bool by_mask = ByMask();
     if (!by_mask && count <= 0) return;
     error_list_->Clear();
-    setWindowTitle(QStringLiteral("Removing Leading Numbers from Filenames..."));
+    setWindowTitle(tr("Removing Leading Numbers from Filenames..."));
     // The worker's own copy: the shown plan is the window thread's.
     const std::string mask = Mask();
     const OrderedList list = by_mask ? WithMaskNumbers(main_window_->OrderedNames(), mask)
@@ -261,25 +274,24 @@ void RemoveDialog::RemoveLeadingNumbers() {
                 cancelled = progress.Stopped() && progress.Done() < total;
             });
         if (!open) {
-            setWindowTitle(kCaption);
+            setWindowTitle(tr(kCaption));
             reject();
             return;
         }
     } catch (const BatchNotStarted&) {
         // Nothing was renamed; the error box says why.
-        setWindowTitle(kCaption);
+        setWindowTitle(tr(kCaption));
         throw;
     }
     error_list_->AddLines(lines);
     if (cancelled) error_list_->AddLine(QString::fromStdString(CancelledLine(renamed, total)));
     main_window_->UpdateCaption();
-    setWindowTitle(kCaption);
+    setWindowTitle(tr(kCaption));
     if (main_window_->BeepWhenReady()) Beep();
     if (error_list_->HasErrorLines()) {
         error_list_->Show();
     } else {
-        ShowMessage(this, QStringLiteral(
-                              "The leading numbers removed from all selected files SUCCESSFULLY!"));
+        ShowMessage(this, tr("The leading numbers removed from all selected files SUCCESSFULLY!"));
         error_list_->AddLine(QString::fromStdString(SummaryLine(total)));
     }
     // Failed or not, the listing then holds the names the files have on disk.

@@ -28,6 +28,7 @@ class RemoveDialog : public QDialog {
     void RemoveLeadingNumbers();
 
   protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
