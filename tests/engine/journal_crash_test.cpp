@@ -6,7 +6,6 @@
 #include <fstream>
 #include <map>
 #include <mutex>
-#include <set>
 #include <sstream>
 
 #include "engine/batch.h"
@@ -48,6 +47,18 @@ class DyingDirectory final : public ForwardingDirectory {
     bool leave_reservation_;
     std::size_t renames_ = 0;
 };
+
+// Every plain file of `dir` with its content.
+std::map<std::string, std::string> FilesAndContents(FileSystem& fs,
+                                                    const testing::TempFolder& dir) {
+    std::map<std::string, std::string> files;
+    fs.Enter(dir.path())->ForEachPlainFile([&](std::string_view name) {
+        std::stringstream content;
+        content << std::ifstream(dir / std::string(name)).rdbuf();
+        files[std::string(name)] = content.str();
+    });
+    return files;
+}
 
 class CrashTest : public ::testing::TestWithParam<std::tuple<bool, int>> {};
 
@@ -121,13 +132,7 @@ TEST_P(CrashTest, AKilledBatchIsTakenBackCompletely) {
               die_at);
     EXPECT_EQ(lines, Names{});
 
-    std::map<std::string, std::string> after;
-    auto folder = fs->Enter(dir.path());
-    folder->ForEachPlainFile([&](std::string_view name) {
-        std::stringstream content;
-        content << std::ifstream(dir / std::string(name)).rdbuf();
-        after[std::string(name)] = content.str();
-    });
+    const auto after = FilesAndContents(*fs, dir);
     EXPECT_EQ(after.size(), before.size()) << "no file lost or doubled, no reservation left";
     EXPECT_TRUE(after == before) << "every file under its own name with its own content";
     EXPECT_TRUE(FindUnfinishedBatches(*store, *fs).empty());
@@ -186,24 +191,10 @@ TEST_P(RenumberCrashTest, AKilledCycleLeavesEveryFileUnderOneOfItsNames) {
     SettleUnfinishedBatch(*store, *fs, unfinished[0].record, take_back,
                           [&](const std::string& line) { lines.push_back(line); });
     EXPECT_EQ(lines, Names{});
-    std::map<std::string, std::string> after;
-    auto folder = fs->Enter(dir.path());
-    folder->ForEachPlainFile([&](std::string_view name) {
-        std::stringstream content;
-        content << std::ifstream(dir / std::string(name)).rdbuf();
-        after[std::string(name)] = content.str();
-    });
+    // Kept too: the cycle was left open, so it goes back whole.
+    const auto after = FilesAndContents(*fs, dir);
     EXPECT_EQ(after.size(), before.size()) << "no file lost or doubled, none left aside";
-    if (take_back) {
-        EXPECT_TRUE(after == before) << "every file under its own name with its own content";
-    } else {
-        // Kept: the cycle was cut open, so it is taken back; the folder
-        // holds each number once with one file each.
-        std::set<std::string> contents;
-        for (const auto& [name, content] : after) contents.insert(content);
-        EXPECT_EQ(contents.size(), before.size());
-        EXPECT_TRUE(after == before) << "a cut cycle goes back whole";
-    }
+    EXPECT_TRUE(after == before) << "every file under its own name with its own content";
     EXPECT_TRUE(FindUnfinishedBatches(*store, *fs).empty());
 }
 
