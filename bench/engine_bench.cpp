@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "engine/batch.h"
 #include "engine/date_order.h"
 #include "engine/listing.h"
+#include "engine/plan.h"
 #include "platform/journal_store.h"
 
 extern char** environ;
@@ -176,7 +178,7 @@ int main(int argc, char** argv) {
     constexpr int kRounds = 7;
 
     std::vector<double> listing, limit_name_order, limit_name_phases, refresh, limit_time_order,
-        limit_stat_sort, add, limit_add, journalled;
+        limit_stat_sort, add, limit_add, journalled, renumbered;
     std::size_t count = 0;
     for (int round = 0; round < kRounds + 1; ++round) {
         quillomate::Listing fresh(*fs, *collation);
@@ -231,6 +233,25 @@ int main(int argc, char** argv) {
         const double journalled_time = Seconds(
             [&] { quillomate::RunAddBatch(list, "000000_", 1, count_failure, journals.get()); });
         take_off_prefixes();
+        // A renumber of a numbered folder: every name's number replaced by
+        // the next one, the plan made and carried out journalled.
+        quillomate::RunAddBatch(list, "000000_", 1, count_failure);
+        quillomate::Listing numbered(*fs, *collation);
+        numbered.Open(dir, "*.jpg");
+        // In date order, as the window's list comes with the files'
+        // identities the journal wants.
+        quillomate::OrderedList by_date = quillomate::BuildOrderedList(numbered, 0, false, {});
+        double plan_time = 0;
+        const double renumber_time = Seconds([&] {
+            std::optional<quillomate::Plan> plan;
+            plan_time = Seconds([&] {
+                plan = quillomate::MakeRenumberPlan(std::move(by_date), "000000_", 2,
+                                                    *numbered.Entries());
+            });
+            quillomate::CarryOutPlan(*plan, count_failure, journals.get());
+        });
+        std::fprintf(stderr, "renumber: plan %.3f s of %.3f s\n", plan_time, renumber_time);
+        take_off_prefixes();
         if (failures != 0) {
             std::fprintf(stderr, "%zu renames failed\n", failures);
             return 1;
@@ -243,6 +264,7 @@ int main(int argc, char** argv) {
         if (warm_up) continue;
         add.push_back(add_time);
         journalled.push_back(journalled_time);
+        renumbered.push_back(renumber_time);
         limit_add.push_back(forward_ns * 1e-9 * static_cast<double>(renames));
     }
     std::printf("%zu matching files in %s, medians of %d rounds\n", count, dir.c_str(), kRounds);
@@ -253,6 +275,8 @@ int main(int argc, char** argv) {
     if (!listing_only) {
         Report("add batch", add, limit_add, "limit_rename renames", 1.1);
         Report("add batch, journalled", journalled, limit_add, "limit_rename renames", 1.15);
+        Report("renumber (plan, journalled batch)", renumbered, limit_add, "limit_rename renames",
+               1.2);
     }
     if (argc == 4) BenchDateTaken(argv[3], limits, *fs, *collation, kRounds);
     BenchDateOrderAlone();

@@ -1,6 +1,6 @@
 # Sourced by scripts/test and scripts/run: installs the Debian packages the
 # build needs, once, when any is missing.
-QUILLOMATE_PACKAGES=(g++ cmake make pkg-config libgtest-dev libicu-dev libexiv2-dev qt6-base-dev libgl-dev fonts-dejavu-core
+QUILLOMATE_PACKAGES=(g++ cmake make pkg-config libgtest-dev libicu-dev libexiv2-dev qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n libgl-dev fonts-dejavu-core
     libcli11-dev tzdata bindfs fusefat dosfstools fuse3
     dpkg-dev file desktop-file-utils appstream lintian
     xvfb openbox xdotool x11-utils

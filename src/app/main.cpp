@@ -15,6 +15,7 @@
 #include "ui/process_setup.h"
 #include "ui/prompts.h"
 #include "ui/remove_dialog.h"
+#include "ui/translations.h"
 
 #include <cstdio>
 
@@ -59,6 +60,10 @@ int main(int argc, char** argv) {
     if (Answered(early, status)) return status;
 
     QApplication application(argc, argv);
+    // The user's language, from the locale the session gives (LANG,
+    // LC_MESSAGES, LC_ALL); the command line above stays in English, as it is
+    // answered before there is an application to translate with.
+    quillomate::ui::UseLanguage(QLocale::system());
     // Wayland docks find the menu entry, and with it the icon, by this name;
     // X11 task bars take the window's own icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.quillomate.Quillomate"));

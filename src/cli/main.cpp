@@ -142,7 +142,7 @@ int CarryOut(const Plan& plan) {
         return 1;
     }
     if (failures == 0) {
-        std::printf("%s\n", SummaryLine(plan.Size()).c_str());
+        std::printf("%s\n", SummaryLine(renamed).c_str());
         return 0;
     }
     std::printf("%zu of %zu renames failed.\n", failures, plan.Size());
@@ -161,7 +161,8 @@ void WarnOfInterruptedBatch(Folder& folder, const std::string& dir) {
 }
 
 int Add(const std::string& dir, const std::string& pattern, const std::string& mask,
-        const std::string& order, bool invert, const std::string& start_text, bool dry_run) {
+        const std::string& order, bool invert, bool replace, const std::string& start_text,
+        bool dry_run) {
     // As the window's start field: a negative start counts from 0.
     const std::int32_t start = std::max(IntegerOption("--start", start_text), 0);
     if (const auto bad = FirstForbiddenInMask(mask))
@@ -170,8 +171,10 @@ int Add(const std::string& dir, const std::string& pattern, const std::string& m
     RequireListing(folder, dir);
     WarnOfInterruptedBatch(folder, dir);
     const int index = order == "date" ? 0 : order == "name" ? 1 : order == "taken" ? 2 : 3;
-    Plan plan = MakeAddPlan(BuildOrderedList(*folder.listing, index, invert, {}), mask, start,
-                            *folder.listing->Entries());
+    OrderedList list = BuildOrderedList(*folder.listing, index, invert, {});
+    const FolderEntries& entries = *folder.listing->Entries();
+    Plan plan = replace ? MakeRenumberPlan(std::move(list), mask, start, entries)
+                        : MakeAddPlan(std::move(list), mask, start, entries);
     return dry_run ? PrintPlan(plan) : CarryOut(plan);
 }
 
@@ -281,7 +284,7 @@ int Main(std::vector<std::string> words) {
     app.fallthrough(false);
 
     std::string dir, pattern = "*.jpg", mask = "0000_", order = "date", start = "1", count;
-    bool invert = false, dry_run = false;
+    bool invert = false, replace = false, dry_run = false;
 
     CLI::App* add = app.add_subcommand("add", "number the matching files");
     add->add_option("DIR", dir, "the folder")->required();
@@ -295,6 +298,9 @@ int Main(std::vector<std::string> words) {
         ->check(CLI::IsMember({"date", "name", "taken", "natural"}))
         ->capture_default_str();
     add->add_flag("--invert", invert, "newest first");
+    add->add_flag("--replace", replace,
+                  "a name that begins with a number of the mask gets the new number in its "
+                  "place (renumbering)");
     add->add_option("--start", start, "the first number, below 0 is 0 (\"$10\", \"0x10\": hex)")
         ->type_name("NUMBER")
         ->capture_default_str();
@@ -346,7 +352,7 @@ int Main(std::vector<std::string> words) {
     }
     StopOnInterrupt(stop_requested);
     try {
-        if (add->parsed()) return Add(dir, pattern, mask, order, invert, start, dry_run);
+        if (add->parsed()) return Add(dir, pattern, mask, order, invert, replace, start, dry_run);
         if (remove->parsed()) return Remove(dir, pattern, count, remove_mask, dry_run);
         return Undo(dir);
     } catch (const UsageError& error) {

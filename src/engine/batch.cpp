@@ -6,6 +6,7 @@
 #include "engine/journal.h"
 #include "engine/leading_number.h"
 #include "engine/plan.h"
+#include "engine/user_text.h"
 #include "engine/utf8.h"
 
 namespace quillomate {
@@ -28,21 +29,20 @@ std::string ComposeFailureReason(std::string_view new_name, bool refused, bool f
                                  std::optional<NameOverLimit> over_limit) {
     std::string reason;
     if (refused && !new_name.empty()) {
-        reason = "Invalid filename:";
+        reason = Translate("Batch", "Invalid filename:");
     } else if (file_exists && !new_name.empty()) {
-        reason = "File with the same name already exists:";
+        reason = Translate("Batch", "File with the same name already exists:");
     }
-    if (over_limit) {
-        reason += "Filename too long, " + std::to_string(over_limit->length) + " " +
-                  std::string(over_limit->unit) + " (max. " + std::to_string(over_limit->limit) +
-                  "):";
-        return reason;
-    }
+    // The file systems count a name's length in bytes, Windows in characters.
+    const auto too_long = [](std::string_view unit, std::size_t length, std::size_t limit) {
+        return Fill(unit == "chars" ? Translate("Batch", "Filename too long, %1 chars (max. %2):")
+                                    : Translate("Batch", "Filename too long, %1 bytes (max. %2):"),
+                    {std::to_string(length), std::to_string(limit)});
+    };
+    if (over_limit)
+        return reason + too_long(over_limit->unit, over_limit->length, over_limit->limit);
     const std::size_t length = CountCharacters(new_name);
-    if (length > kNameLengthLimit) {
-        reason += "Filename too long, " + std::to_string(length) + " chars (max. " +
-                  std::to_string(kNameLengthLimit) + "):";
-    }
+    if (length > kNameLengthLimit) reason += too_long("chars", length, kNameLengthLimit);
     return reason;
 }
 
@@ -59,23 +59,31 @@ std::string ErrorLine(std::size_t position, std::string_view reason, std::string
     return line;
 }
 
+// English has its own line for one; a translation's plural forms of the
+// line for n cover every count, one included where its language wants.
 std::string SummaryLine(std::size_t count) {
-    return "No errors. " + std::to_string(count) + " filenames changed.";
+    return Translate("Batch", "No errors. %n filenames changed.", nullptr, count);
 }
 
 std::string TakenBackLine(std::size_t moved) {
-    return moved == 1 ? "1 file has its old name again."
-                      : std::to_string(moved) + " files have their old names again.";
+    return moved == 1 ? Translate("Batch", "1 file has its old name again.")
+                      : Translate("Batch", "%n files have their old names again.", nullptr, moved);
 }
 
 std::string UnaccountedLine(std::size_t count) {
-    return (count == 1 ? std::string("1 file was") : std::to_string(count) + " files were") +
-           " found under neither name; the batch is kept, so that an undo can try again.";
+    return count == 1
+               ? Translate("Batch",
+                           "1 file was found under neither name; the batch is kept, so that an "
+                           "undo can try again.")
+               : Translate("Batch",
+                           "%n files were found under neither name; the batch is kept, so that "
+                           "an undo can try again.",
+                           nullptr, count);
 }
 
 std::string CancelledLine(std::size_t renamed, std::size_t total) {
-    return "Cancelled: " + std::to_string(renamed) + " of " + std::to_string(total) +
-           " files renamed.";
+    return Fill(Translate("Batch", "Cancelled: %1 of %n files renamed.", nullptr, total),
+                {std::to_string(renamed)});
 }
 
 void RenameRule::NewNameInto(std::string& name, std::string_view old_name, std::size_t row) const {
@@ -90,7 +98,8 @@ void RenameRule::NewNameInto(std::string& name, std::string_view old_name, std::
     }
     name.assign(
         FormatLeadingNumberWide(mask, std::int64_t{start} + static_cast<std::int64_t>(row)));
-    name.append(old_name);
+    name.append(mask_number ? old_name.substr(LeadingNumberLength(mask, old_name).value_or(0))
+                            : old_name);
 }
 
 std::size_t RunAddBatch(const OrderedList& list, std::string_view mask, std::int32_t start,

@@ -72,6 +72,8 @@ struct RenameRule {
     std::int32_t count = 0;
     // kRemove: instead of `count` characters, the number `mask` wrote at the
     // start of the name (LeadingNumberLength); a name without one keeps it.
+    // kAdd: the number `mask` wrote at the start of the name is replaced by
+    // the new one instead of a second one going in front.
     bool mask_number = false;
 
     static RenameRule Add(std::string_view mask, std::int32_t start) {
@@ -82,6 +84,9 @@ struct RenameRule {
     }
     static RenameRule RemoveMaskNumber(std::string_view mask) {
         return RenameRule{BatchKind::kRemove, std::string(mask), 1, 0, true};
+    }
+    static RenameRule Renumber(std::string_view mask, std::int32_t start) {
+        return RenameRule{BatchKind::kAdd, std::string(mask), start, 0, true};
     }
 
     std::string NewName(std::string_view old_name, std::size_t row) const {

@@ -6,9 +6,12 @@
 #include <cstdlib>
 #include <optional>
 #include <random>
+#include <unordered_map>
 #include <utility>
 
 #include "engine/batch.h"
+#include "engine/name_store.h"
+#include "engine/user_text.h"
 #include "engine/utf8.h"
 #include "platform/shared_work.h"
 
@@ -196,7 +199,8 @@ JournalRecord Parse(const std::string& name, JournalStore::Pieces& pieces) {
     std::optional<std::uint64_t> listed;
     in.Take([&](Reader& header) { return (listed = ParseHeader(header, record)).has_value(); });
     if (!listed || *listed > pieces.Size()) {
-        record.damage = in.Failed() ? "it cannot be read" : "its beginning is damaged";
+        record.damage = in.Failed() ? Translate("Journal", "it cannot be read")
+                                    : Translate("Journal", "its beginning is damaged");
         return record;
     }
     const std::uint64_t count = *listed;
@@ -215,14 +219,15 @@ JournalRecord Parse(const std::string& name, JournalStore::Pieces& pieces) {
                        line.Literal(" ") && line.Name(item.old_name) && line.Literal(" ") &&
                        line.Name(item.new_name) && line.Literal("\n");
             })) {
-            record.damage =
-                in.Failed() ? "it cannot be read" : "it is cut short in its list of files";
+            record.damage = in.Failed()
+                                ? Translate("Journal", "it cannot be read")
+                                : Translate("Journal", "it is cut short in its list of files");
             record.items.clear();
             return record;
         }
         item.identity.size = size;
         if (item.old_name.size() >= kLongestName) {
-            record.damage = "it is cut short in its list of files";
+            record.damage = Translate("Journal", "it is cut short in its list of files");
             record.items.clear();
             return record;
         }
@@ -236,12 +241,12 @@ JournalRecord Parse(const std::string& name, JournalStore::Pieces& pieces) {
             checksum = std::strtoull(hex.c_str(), nullptr, 16);
             return true;
         })) {
-        record.damage = "it is cut short before the end of its list of files";
+        record.damage = Translate("Journal", "it is cut short before the end of its list of files");
         record.items.clear();
         return record;
     }
     if (checksum != hash) {
-        record.damage = "its list of files does not match its checksum";
+        record.damage = Translate("Journal", "its list of files does not match its checksum");
         record.items.clear();
         return record;
     }
@@ -368,33 +373,105 @@ bool UnchangedSince(const FileIdentity& now, const FileIdentity& then, std::int6
     return now.modified_ns < started_ns;
 }
 
-Place Locate(Directory& folder, const JournalItem& item, std::int64_t started_ns) {
-    if (const auto now = folder.Identity(item.new_name)) {
-        if (UnchangedSince(*now, item.identity, started_ns, folder.RenameKeepsTimes()))
-            return Place::kNewName;
+// `identity(name)` tells which file a name holds.
+template <typename IdentityOf>
+Place LocateBy(IdentityOf&& identity, const JournalItem& item, std::int64_t started_ns,
+               bool times_kept) {
+    if (const auto now = identity(item.new_name)) {
+        if (UnchangedSince(*now, item.identity, started_ns, times_kept)) return Place::kNewName;
         if (now->SameFile(item.identity)) return Place::kChanged;
     }
-    if (const auto old = folder.Identity(item.old_name); old && old->SameFile(item.identity))
+    if (const auto old = identity(item.old_name); old && old->SameFile(item.identity))
         return Place::kOldName;
     return Place::kMissing;
 }
+
+Place Locate(Directory& folder, const JournalItem& item, std::int64_t started_ns) {
+    return LocateBy([&](const std::string& name) { return folder.Identity(name); }, item,
+                    started_ns, folder.RenameKeepsTimes());
+}
+
+// The folder as a take-back planned so far leaves it. Rows are taken back
+// last first, and a name a later row took may be free again by then, or hold
+// another file (a renumber's cycle through a temporary name, a file renamed
+// twice), before the disk says so. Only the names some row took and some
+// row freed are held: a batch without chains holds none.
+class PlannedFolder {
+  public:
+    PlannedFolder(Directory& folder, const JournalItems& items) : folder_(folder) {
+        std::vector<std::size_t> freed;
+        freed.reserve(items.size());
+        std::string key;
+        for (std::size_t i = 0; i < items.size(); ++i)
+            freed.push_back(NameHash(Key(items.OldName(i), key)));
+        std::sort(freed.begin(), freed.end());
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            Key(items.NewName(i), key);
+            if (std::binary_search(freed.begin(), freed.end(), NameHash(key)))
+                planned_.emplace(key, std::nullopt);
+        }
+    }
+
+    std::optional<FileIdentity> Identity(const std::string& name) {
+        if (!planned_.empty()) {
+            const auto at = planned_.find(Key(name, key_));
+            if (at != planned_.end() && at->second) {
+                if (*at->second == FileIdentity{}) return std::nullopt;
+                return at->second;
+            }
+        }
+        return folder_.Identity(name);
+    }
+    // Whether some row took `name` and some row freed it.
+    bool Chained(const std::string& name) {
+        return !planned_.empty() && planned_.count(Key(name, key_)) != 0;
+    }
+    const std::string& Key(std::string_view name) { return Key(name, key_); }
+    // The file `identity` is to go from `from` to `to`.
+    void Move(const std::string& from, const std::string& to, const FileIdentity& identity) {
+        Plan(from, FileIdentity{});
+        Plan(to, identity);
+    }
+
+  private:
+    const std::string& Key(std::string_view name, std::string& key) const {
+        if (folder_.IgnoresCase())
+            folder_.FoldName(name, key);
+        else
+            key.assign(name);
+        return key;
+    }
+    void Plan(const std::string& name, const FileIdentity& identity) {
+        if (planned_.empty()) return;
+        if (const auto at = planned_.find(Key(name, key_)); at != planned_.end())
+            at->second = identity;
+    }
+
+    Directory& folder_;
+    // nullopt: as the disk has it; all 0: free.
+    std::unordered_map<std::string, std::optional<FileIdentity>> planned_;
+    std::string key_;
+};
 
 // The renames that take the files `back` (indices into `items`) back: each
 // row an item with its names the other way round.
 class BackRows final : public RenameRows {
   public:
-    BackRows(const JournalItems& items, const std::vector<std::size_t>& back)
-        : items_(items), back_(back) {}
+    BackRows(const JournalItems& items, const std::vector<std::size_t>& back,
+             std::vector<bool> can_stop)
+        : items_(items), back_(back), can_stop_(std::move(can_stop)) {}
     std::size_t Size() const override { return back_.size(); }
     void Row(std::size_t k, JournalItem& row) const override {
         row.old_name.assign(items_.NewName(back_[k]));
         row.new_name.assign(items_.OldName(back_[k]));
         row.identity = items_.Identity(back_[k]);
     }
+    bool CanStopBefore(std::size_t k) const override { return can_stop_[k]; }
 
   private:
     const JournalItems& items_;
     const std::vector<std::size_t>& back_;
+    std::vector<bool> can_stop_;
 };
 
 // Moves every file of `items` that is still under its new name back to its
@@ -410,10 +487,16 @@ TakeBackReport TakeBack(JournalStore& store, Directory& folder, const JournalIte
     std::vector<std::pair<std::uint64_t, std::uint64_t>> accounted;
     std::vector<std::pair<std::size_t, Place>> trouble;
     JournalItem item;
+    PlannedFolder planned(folder, items);
+    const bool times_kept = folder.RenameKeepsTimes();
     for (std::size_t i = items.size(); i-- > 0;) {
         items.Get(i, item);
-        const Place place = Locate(folder, item, started_ns);
+        const Place place =
+            LocateBy([&](const std::string& name) { return planned.Identity(name); }, item,
+                     started_ns, times_kept);
         if (place == Place::kNewName) {
+            if (const auto now = planned.Identity(item.new_name))
+                planned.Move(item.new_name, item.old_name, *now);
             back.push_back(i);
             accounted.emplace_back(item.identity.device, item.identity.inode);
         } else if (place == Place::kOldName) {
@@ -436,8 +519,9 @@ TakeBackReport TakeBack(JournalStore& store, Directory& folder, const JournalIte
         if (place == Place::kMissing) ++report.unaccounted;
         lines.emplace_back(
             i, ErrorLine(i,
-                         place == Place::kChanged ? "Changed since the batch, left as it is:"
-                                                  : "Not found under its new name, left as it is:",
+                         place == Place::kChanged
+                             ? Translate("Journal", "Changed since the batch, left as it is:")
+                             : Translate("Journal", "Not found under its new name, left as it is:"),
                          item.new_name, item.old_name));
     }
     const auto flush_lines = [&] {
@@ -450,11 +534,29 @@ TakeBackReport TakeBack(JournalStore& store, Directory& folder, const JournalIte
         return report;
     }
 
+    // A file that goes back through a name another row of its own gave it
+    // waits there until its last row: no stop in between.
+    // Such a row moves no file back to its old name.
+    std::vector<bool> can_stop(back.size(), true), on_the_way(back.size(), false);
+    std::unordered_map<std::string, std::size_t> waiting;
+    for (std::size_t k = 0; k < back.size(); ++k) {
+        items.Get(back[k], item);
+        if (planned.Chained(item.new_name)) {
+            if (const auto at = waiting.find(planned.Key(item.new_name)); at != waiting.end()) {
+                for (std::size_t m = at->second + 1; m <= k; ++m) can_stop[m] = false;
+                on_the_way[at->second] = true;
+                waiting.erase(at);
+            }
+        }
+        if (planned.Chained(item.old_name)) waiting[planned.Key(item.old_name)] = k;
+    }
+
     std::size_t tried = 0;
-    report.moved = RenameInOrder(
-        folder, BackRows(items, back), BatchKind::kUndo, &store,
+    RenameInOrder(
+        folder, BackRows(items, back, std::move(can_stop)), BatchKind::kUndo, &store,
         [&](std::size_t k, const JournalItem& row, bool renamed) {
             ++tried;
+            if (renamed && !on_the_way[k]) ++report.moved;
             if (progress) progress(tried, back.size());
             if (!renamed)
                 lines.emplace_back(back[k], ErrorLine(back[k], FailureReason(&folder, row.new_name),
@@ -488,9 +590,9 @@ JournalRecord ReadJournal(JournalStore& store, const std::string& name) {
     record.name = name;
     try {
         if (const auto pieces = store.ReadInPieces(name)) return Parse(name, *pieces);
-        record.damage = "it cannot be read";
+        record.damage = Translate("Journal", "it cannot be read");
     } catch (const std::bad_alloc&) {
-        record.damage = "it is too big to be read";
+        record.damage = Translate("Journal", "it is too big to be read");
     }
     return record;
 }
@@ -536,9 +638,10 @@ BatchJournal::BatchJournal(JournalStore& store, BatchKind kind, const Directory&
     std::string error;
     if (!store_.CreateDurableInPieces(name_, next, error, &hold_))
         throw BatchNotStarted(
-            "Nothing was renamed: the batch's journal could not be written, "
-            "so the batch could not have been taken back (" +
-            error + ")");
+            Fill(Translate("Journal",
+                           "Nothing was renamed: the batch's journal could not be written, so "
+                           "the batch could not have been taken back (%1)"),
+                 {error}));
 }
 
 BatchJournal::~BatchJournal() { Flush(); }
@@ -608,7 +711,7 @@ std::size_t RenameInOrder(
     JournalItem row;
     bool stopped = false;
     for (std::size_t k = 0; k < rows.Size(); ++k) {
-        if (stop != nullptr && stop->load(std::memory_order_relaxed)) {
+        if (stop != nullptr && stop->load(std::memory_order_relaxed) && rows.CanStopBefore(k)) {
             stopped = true;
             break;
         }
@@ -625,7 +728,7 @@ std::size_t RenameInOrder(
     }
     if (journal) {
         journal->Close(stopped);
-        if (journal->NoteFailed() && errors) errors(kJournalNotesFailed);
+        if (journal->NoteFailed() && errors) errors(Translate("Journal", kJournalNotesFailed));
     }
     return renamed;
 }
@@ -637,6 +740,38 @@ std::vector<JournalRecord> ReadJournals(JournalStore& store) {
 }
 
 namespace {
+
+// A batch killed inside a cycle of names leaves a file under the temporary
+// name its row gave it, before the row that takes it on, and that name may
+// wait for renames the batch never made. Kept, the batch takes back that
+// cycle's renames (journalled as an undo), so that every file has its old
+// name or its new one.
+void TakeBackOpenCycles(JournalStore& store, Directory& folder, const JournalRecord& record,
+                        const LineSink& errors) {
+    const JournalItems& items = record.items;
+    PlannedFolder names(folder, items);
+    std::unordered_map<std::string, std::size_t> given;  // a chained name -> the row that gave it
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const std::string new_name(items.NewName(i));
+        if (names.Chained(new_name)) given[names.Key(new_name)] = i;
+    }
+    if (given.empty()) return;
+    JournalItem first, then;
+    for (std::size_t j = 0; j < items.size(); ++j) {
+        const std::string old_name(items.OldName(j));
+        if (!names.Chained(old_name)) continue;
+        const auto at = given.find(names.Key(old_name));
+        if (at == given.end() || at->second >= j) continue;
+        items.Get(at->second, first);
+        items.Get(j, then);
+        if (first.identity == FileIdentity{} || !then.identity.SameFile(first.identity)) continue;
+        if (Locate(folder, then, record.started_ns) != Place::kOldName) continue;
+        // The cycle's rows lie between the two.
+        JournalItems cycle;
+        for (std::size_t k = at->second; k <= j; ++k) cycle.push_back(items[k]);
+        TakeBack(store, folder, cycle, record.started_ns, errors, nullptr, {});
+    }
+}
 
 // Settles the unfinished batch `record` in `folder` (null when it is gone).
 TakeBackReport SettleIn(JournalStore& store, Directory* folder, const JournalRecord& record,
@@ -659,16 +794,22 @@ TakeBackReport SettleIn(JournalStore& store, Directory* folder, const JournalRec
             if (identified && folder->RemoveReservation(item.new_name, reservation.identity))
                 continue;
             if (there->size == 0)
-                errors("An empty file the batch may have made is left as it is: \"" +
-                       EscapeControlCharacters(item.new_name) + "\"");
+                errors(Fill(Translate("Journal",
+                                      "An empty file the batch may have made is left as it is: "
+                                      "\"%1\""),
+                            {EscapeControlCharacters(item.new_name)}));
         }
         if (take_back)
             report =
                 TakeBack(store, *folder, record.items, record.started_ns, errors, stop, progress);
+        else
+            TakeBackOpenCycles(store, *folder, record, errors);
     } else if (take_back) {
         // Nothing left to look in: keeping the journal would only ask again.
-        errors("The folder " + EscapeControlCharacters(record.folder_path) +
-               " is gone or is another folder now: nothing was taken back.");
+        errors(Fill(Translate("Journal",
+                              "The folder %1 is gone or is another folder now: nothing "
+                              "was taken back."),
+                    {EscapeControlCharacters(record.folder_path)}));
     }
     report.interrupted = true;
     // Files it could not find stay findable through the journal. One taken
@@ -737,8 +878,9 @@ TakeBackReport UndoLastBatch(JournalStore& store, Directory& folder, const LineS
         if (look.settled && !Undoable(look)) return false;
         if (!look.settled && store.InUse(name))
             throw BatchNotStarted(
-                "A batch on this folder is running in another program: it can be undone once it "
-                "has ended.");
+                Translate("Journal",
+                          "A batch on this folder is running in another program: it can be undone "
+                          "once it has ended."));
         JournalRecord record = ReadJournal(store, name);
         if (!record.damage.empty() || record.undone) return false;
         if (!record.closed) {
@@ -755,8 +897,41 @@ TakeBackReport UndoLastBatch(JournalStore& store, Directory& folder, const LineS
         if (done->Complete()) store.Append(record.name, "\nundone\n");
         return true;
     });
-    if (!done) throw BatchNotStarted("There is no batch to undo in this folder.");
+    if (!done)
+        throw BatchNotStarted(Translate("Journal", "There is no batch to undo in this folder."));
     return *done;
+}
+
+namespace {
+
+// The items that only move a file aside for a later item of its own: a
+// renumber's cycle goes through a temporary name.
+std::vector<bool> StepsAside(const JournalItems& items) {
+    std::vector<bool> aside(items.size(), false);
+    std::vector<std::size_t> freed;
+    freed.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) freed.push_back(NameHash(items.OldName(i)));
+    std::sort(freed.begin(), freed.end());
+    std::unordered_map<std::string_view, std::size_t> given;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (std::binary_search(freed.begin(), freed.end(), NameHash(items.NewName(i))))
+            given[items.NewName(i)] = i;
+    for (std::size_t j = 0; j < items.size() && !given.empty(); ++j) {
+        const auto at = given.find(items.OldName(j));
+        if (at != given.end() && at->second < j &&
+            items.Identity(j).SameFile(items.Identity(at->second)) &&
+            !(items.Identity(j) == FileIdentity{}))
+            aside[at->second] = true;
+    }
+    return aside;
+}
+
+}  // namespace
+
+std::size_t FileCount(const JournalRecord& record) {
+    const std::vector<bool> aside = StepsAside(record.items);
+    return record.items.size() -
+           static_cast<std::size_t>(std::count(aside.begin(), aside.end(), true));
 }
 
 std::size_t CountRenamed(FileSystem& fs, const JournalRecord& record) {
@@ -764,8 +939,10 @@ std::size_t CountRenamed(FileSystem& fs, const JournalRecord& record) {
     if (!record.damage.empty()) return 0;
     if (const auto folder = fs.Enter(record.folder_path);
         folder && folder->FolderIdentity().SameFile(record.folder)) {
+        const std::vector<bool> aside = StepsAside(record.items);
         JournalItem item;
         for (std::size_t i = 0; i < record.items.size(); ++i) {
+            if (aside[i]) continue;
             record.items.Get(i, item);
             if (Locate(*folder, item, record.started_ns) == Place::kNewName) ++renamed;
         }

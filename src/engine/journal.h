@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/user_text.h"
 #include "platform/file_system.h"
 #include "platform/journal_store.h"
 
@@ -93,6 +94,9 @@ class RenameRows {
     // Row i: its old and new name and its file's identity (all 0 where not
     // known), into `row`, whose room a loop over the rows reuses.
     virtual void Row(std::size_t i, JournalItem& row) const = 0;
+    // Whether a stop may come before row i: not while a file waits under a
+    // name of the batch's own for the rest of its cycle.
+    virtual bool CanStopBefore(std::size_t /*i*/) const { return true; }
 };
 
 // The batch was not started, because it could not have been taken back.
@@ -184,8 +188,9 @@ std::size_t RenameInOrder(
 
 // The line of a batch whose journal's notes could not be written.
 inline constexpr const char* kJournalNotesFailed =
-    "The batch's journal could not be written to its end: until it is undone, the batch counts "
-    "as interrupted.";
+    QUILLOMATE_TEXT_NOOP("Journal",
+                         "The batch's journal could not be written to its end: until it is "
+                         "undone, the batch counts as interrupted.");
 
 // Every journal, oldest first; damaged ones say why in `damage`.
 std::vector<JournalRecord> ReadJournals(JournalStore& store);
@@ -236,8 +241,13 @@ struct UnfinishedBatch {
 // Settled journals are told by their last note, without being read whole.
 std::vector<UnfinishedBatch> FindUnfinishedBatches(JournalStore& store, FileSystem& fs);
 
-// The files of `record` found under their new names now.
+// The files of `record` found under their new names now; a file that waits
+// under a temporary name is not among them.
 std::size_t CountRenamed(FileSystem& fs, const JournalRecord& record);
+
+// How many files `record` renames: a file its batch moved aside on the way
+// to its new name counts once.
+std::size_t FileCount(const JournalRecord& record);
 
 // Takes back the renames of an unfinished batch (`take_back`) or keeps them,
 // and removes empty reservation files the batch left. The journal is closed,

@@ -1,5 +1,9 @@
 #include "engine/plan.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <random>
+
 #include "engine/leading_number.h"
 #include "engine/utf8.h"
 
@@ -121,6 +125,133 @@ class ListRows final : public RenameRows {
     std::vector<FileIdentity> read_;
 };
 
+// Rows found by a name without the names held a second time: (hash, row)
+// pairs in order, the name compared where a hash agrees.
+class RowIndex {
+  public:
+    void Add(std::size_t hash, std::size_t row) {
+        pairs_.emplace_back(hash, static_cast<std::uint32_t>(row));
+    }
+    void Sort() { std::sort(pairs_.begin(), pairs_.end()); }
+    // The first row whose name `is_name` accepts among those of `hash`.
+    template <typename IsName>
+    std::optional<std::size_t> Find(std::size_t hash, IsName&& is_name) const {
+        auto at = std::lower_bound(pairs_.begin(), pairs_.end(), Pair{hash, 0});
+        for (; at != pairs_.end() && at->first == hash; ++at)
+            if (is_name(at->second)) return at->second;
+        return std::nullopt;
+    }
+
+    // Calls `visit(rows)` for the rows of each hash that more than one
+    // row has, in row order.
+    template <typename Visit>
+    void ForEachSharedHash(Visit&& visit) const {
+        std::vector<std::size_t> rows;
+        for (std::size_t at = 0; at < pairs_.size();) {
+            std::size_t end = at + 1;
+            while (end < pairs_.size() && pairs_[end].first == pairs_[at].first) ++end;
+            if (end - at > 1) {
+                rows.clear();
+                for (std::size_t k = at; k < end; ++k) rows.push_back(pairs_[k].second);
+                visit(rows);
+            }
+            at = end;
+        }
+    }
+
+  private:
+    using Pair = std::pair<std::size_t, std::uint32_t>;
+    std::vector<Pair> pairs_;
+};
+
+// A prefix no name of the folder, as its file system compares names, and no
+// new name begins with: the temporary names made from it replace nothing.
+std::string TemporaryPrefix(const FolderEntries& present, const std::vector<std::string>& taken,
+                            const Directory* fold) {
+    std::random_device random;
+    std::string prefix, folded;
+    for (;;) {
+        char text[32];
+        std::snprintf(text, sizeof text, "quillomate-%08x-", static_cast<unsigned>(random()));
+        prefix = text;
+        folded = prefix;
+        if (fold != nullptr) fold->FoldName(prefix, folded);
+        bool clash = false;
+        present.ForEach([&](std::string_view name, EntryKind) {
+            clash = clash || name.substr(0, folded.size()) == folded;
+        });
+        for (const std::string& name : taken) clash = clash || name.starts_with(folded);
+        if (!clash) return prefix;
+    }
+}
+
+// The steps of a renumber, one path of rows at a time: each row's new name
+// is the old name of the next row on the path, until a name that is free, a
+// row that stays, or a row of the path itself (a cycle).
+class StepOrder {
+  public:
+    static constexpr std::size_t kFree = static_cast<std::size_t>(-1);
+    enum State : std::uint8_t { kOpen, kOnPath, kMoves, kStays };
+
+    StepOrder(Plan& plan, std::vector<std::size_t> holder, std::vector<State> state)
+        : plan_(plan), holder_(std::move(holder)), state_(std::move(state)) {}
+
+    void Walk(std::size_t first) {
+        if (state_[first] != kOpen) return;
+        path_.assign(1, first);
+        state_[first] = kOnPath;
+        for (;;) {
+            const std::size_t next = holder_[path_.back()];
+            if (next == kFree || state_[next] == kMoves) return Move(0, true);
+            if (state_[next] == kStays) return Stay();
+            if (state_[next] == kOnPath) {
+                const auto at = std::find(path_.rbegin(), path_.rend(), next);
+                return Cycle(static_cast<std::size_t>(path_.rend() - at) - 1);
+            }
+            state_[next] = kOnPath;
+            path_.push_back(next);
+        }
+    }
+
+  private:
+    void Step(std::size_t row, PlanStep::Kind kind, bool can_stop_before) {
+        plan_.steps.push_back(PlanStep{static_cast<std::uint32_t>(row), kind, can_stop_before});
+    }
+    // The path's rows from its end down to `from`, each into the name the
+    // one after it left.
+    void Move(std::size_t from, bool can_stop) {
+        for (std::size_t k = path_.size(); k-- > from;) {
+            Step(path_[k], PlanStep::kDirect, can_stop);
+            state_[path_[k]] = kMoves;
+        }
+    }
+    // The rows wait behind a file that keeps its name.
+    void Stay() {
+        for (const std::size_t row : path_) {
+            plan_.outcomes[row] = PlanOutcome::kFileExists;
+            state_[row] = kStays;
+        }
+    }
+    // path_[at...] is a cycle: its first row steps aside, the others follow
+    // round, and it takes the name the last one left; then the rows before.
+    void Cycle(std::size_t at) {
+        Step(path_[at], PlanStep::kToTemporary, true);
+        const std::size_t first = path_[at];
+        std::vector<std::size_t> before(path_.begin(), path_.begin() + static_cast<long>(at));
+        path_.erase(path_.begin(), path_.begin() + static_cast<long>(at) + 1);
+        Move(0, false);
+        Step(first, PlanStep::kFromTemporary, false);
+        state_[first] = kMoves;
+        path_ = std::move(before);
+        Move(0, true);
+    }
+
+    Plan& plan_;
+    std::vector<std::size_t> holder_;  // the row whose old name each row's new name is
+    std::vector<State> state_;
+    std::vector<std::size_t> path_;
+};
+
 }  // namespace
 
 Plan MakePlan(OrderedList list, RenameRule rule, const FolderEntries& entries) {
@@ -180,6 +311,135 @@ Plan MakePlan(OrderedList list, RenameRule rule, const FolderEntries& entries) {
     return plan;
 }
 
+Plan MakeRenumberPlan(OrderedList list, std::string_view mask, std::int32_t start,
+                      const FolderEntries& entries) {
+    Plan plan;
+    plan.list = std::move(list);
+    plan.rule = RenameRule::Renumber(mask, start);
+    const NameList& names = plan.list.names;
+    const std::size_t size = names.size();
+    Directory* folder = plan.list.folder.get();
+    plan.outcomes.assign(size, PlanOutcome::kRenamed);
+    if (folder == nullptr) {
+        std::fill(plan.outcomes.begin(), plan.outcomes.end(), PlanOutcome::kNoFolder);
+        plan.failures = size;
+        for (std::size_t i = 0; i < size; ++i)
+            plan.steps.push_back(PlanStep{static_cast<std::uint32_t>(i)});
+        return plan;
+    }
+    const Directory* fold = folder->IgnoresCase() ? folder : nullptr;
+    const FolderEntries folded_entries = fold ? Folded(entries, *fold) : FolderEntries();
+    const FolderEntries& present = fold ? folded_entries : entries;
+    const auto key = [&](std::string_view name, std::string& folded) -> std::string_view {
+        if (fold == nullptr) return name;
+        fold->FoldName(name, folded);
+        return folded;
+    };
+    std::string scratch, probe;
+    // The rows by their old names; of a name listed twice, the first row.
+    RowIndex by_old;
+    std::vector<std::size_t> old_hashes(size);
+    for (std::size_t i = 0; i < size; ++i) {
+        old_hashes[i] = NameHash(key(names[i], scratch));
+        by_old.Add(old_hashes[i], i);
+    }
+    by_old.Sort();
+    const auto row_named = [&](std::string_view name_key, std::size_t hash) {
+        return by_old.Find(hash,
+                           [&](std::size_t row) { return key(names[row], probe) == name_key; });
+    };
+
+    using State = StepOrder::State;
+    std::vector<State> state(size, StepOrder::kOpen);
+    std::vector<std::size_t> holder(size, StepOrder::kFree);
+    std::vector<bool> there(size, false);  // the row's file is in the folder, listed once
+    RowIndex by_new;
+    std::vector<std::string> temporary_clashes;
+    std::string temporary_start;
+    key("quillomate-", temporary_start);
+    if (fold == nullptr) temporary_start = "quillomate-";
+    const bool read_only = !folder->NamesCanChange();
+    std::string new_name, new_folded, old_folded;
+    for (std::size_t i = 0; i < size; ++i) {
+        const std::string_view old_key = key(names[i], old_folded);
+        there[i] = present.Find(old_key, old_hashes[i]).has_value() &&
+                   row_named(old_key, old_hashes[i]) == i;
+    }
+    old_hashes = {};
+    // The same tests in the same order as the batch's failure reason.
+    for (std::size_t i = 0; i < size; ++i) {
+        const std::string_view old_name = names[i];
+        plan.rule.NewNameInto(new_name, old_name, i);
+        PlanOutcome& outcome = plan.outcomes[i];
+        if (there[i] && new_name == old_name) {
+            outcome = PlanOutcome::kUnchanged;
+            state[i] = StepOrder::kStays;
+            continue;
+        }
+        state[i] = StepOrder::kStays;
+        if (!folder->CanHoldName(new_name)) {
+            outcome = PlanOutcome::kInvalidName;
+            continue;
+        }
+        if (folder->NameTooLong(new_name)) {
+            outcome = PlanOutcome::kNameTooLong;
+            continue;
+        }
+        const std::string_view new_key = key(new_name, new_folded);
+        const std::size_t new_hash = NameHash(new_key);
+        const std::optional<std::size_t> held = row_named(new_key, new_hash);
+        if (held && *held != i && there[*held]) {
+            // Free once that row's file has moved, if it moves.
+            holder[i] = *held;
+            state[i] = read_only ? StepOrder::kStays : StepOrder::kOpen;
+            if (read_only) outcome = PlanOutcome::kFileExists;
+        } else if (const auto kind = present.Find(new_key, new_hash);
+                   kind && !(held && *held == i)) {
+            outcome =
+                *kind == EntryKind::kFolder ? PlanOutcome::kFolderExists : PlanOutcome::kFileExists;
+        } else if (read_only) {
+            outcome = PlanOutcome::kReadOnlyFolder;
+        } else if (!there[i]) {
+            outcome = PlanOutcome::kSourceGone;
+        } else {
+            state[i] = StepOrder::kOpen;
+        }
+        if (state[i] == StepOrder::kOpen) {
+            by_new.Add(new_hash, i);
+            if (new_key.starts_with(temporary_start)) temporary_clashes.emplace_back(new_key);
+        }
+    }
+    // Two rows meant for one name: the first takes it. Only rows whose new
+    // names' hashes agree are made again to be compared.
+    by_new.Sort();
+    by_new.ForEachSharedHash([&](std::vector<std::size_t>& rows) {
+        std::sort(rows.begin(), rows.end());
+        std::vector<std::string> keys;
+        for (const std::size_t row : rows) {
+            plan.rule.NewNameInto(new_name, names[row], row);
+            keys.emplace_back(key(new_name, new_folded));
+        }
+        for (std::size_t k = 1; k < rows.size(); ++k) {
+            if (std::find(keys.begin(), keys.begin() + static_cast<long>(k), keys[k]) ==
+                keys.begin() + static_cast<long>(k))
+                continue;
+            plan.outcomes[rows[k]] = PlanOutcome::kFileExists;
+            state[rows[k]] = StepOrder::kStays;
+        }
+    });
+    plan.temporary_prefix = TemporaryPrefix(present, temporary_clashes, fold);
+    StepOrder order(plan, std::move(holder), std::move(state));
+    for (std::size_t i = 0; i < size; ++i) order.Walk(i);
+    // The rows that fail are tried all the same, once the others are done:
+    // the folder may have changed since it was read.
+    for (std::size_t i = 0; i < size; ++i) {
+        if (plan.WillRename(i)) continue;
+        ++plan.failures;
+        plan.steps.push_back(PlanStep{static_cast<std::uint32_t>(i)});
+    }
+    return plan;
+}
+
 OrderedList WithMaskNumbers(const OrderedList& list, std::string_view mask) {
     std::vector<std::uint32_t> numbered;
     for (std::size_t i = 0; i < list.names.size(); ++i)
@@ -234,8 +494,89 @@ std::size_t CarryOutRule(const OrderedList& list, const RenameRule& rule, const 
                          stop, errors);
 }
 
+namespace {
+
+// A renumber's steps as the journal's rows: the temporary names are in the
+// journal like any other, so a take-back finds a file that waits there.
+class StepRows final : public RenameRows {
+  public:
+    StepRows(const Plan& plan, std::vector<FileIdentity> read)
+        : plan_(plan), read_(std::move(read)) {}
+    std::size_t Size() const override { return plan_.steps.size(); }
+    void Row(std::size_t k, JournalItem& row) const override {
+        const PlanStep step = plan_.steps[k];
+        const std::string_view old_name = plan_.list.names[step.row];
+        if (step.kind == PlanStep::kFromTemporary)
+            row.old_name = plan_.TemporaryName(step.row);
+        else
+            row.old_name.assign(old_name);
+        if (step.kind == PlanStep::kToTemporary)
+            row.new_name = plan_.TemporaryName(step.row);
+        else
+            plan_.rule.NewNameInto(row.new_name, old_name, step.row);
+        row.identity = step.row < read_.size()
+                           ? read_[step.row]
+                           : plan_.list.IdentityOf(step.row).value_or(FileIdentity{});
+    }
+    bool CanStopBefore(std::size_t k) const override { return plan_.steps[k].can_stop_before; }
+
+  private:
+    const Plan& plan_;
+    std::vector<FileIdentity> read_;
+};
+
+std::size_t CarryOutSteps(const Plan& plan, const LineSink& errors, JournalStore* store,
+                          const std::function<void(std::size_t tried)>& on_rename, StopFlag stop) {
+    Directory* folder = plan.list.folder.get();
+    if (folder == nullptr) return CarryOutRule(plan.list, plan.rule, errors, store, on_rename);
+    const NameList& names = plan.list.names;
+    std::vector<FileIdentity> read;
+    if (store != nullptr && !plan.list.identities)
+        read = ReadIdentities(*folder, names.size(),
+                              [&](std::size_t i) { return std::string(names[i]); });
+    // The rows that keep their names count as done from the start.
+    std::size_t done = static_cast<std::size_t>(
+        std::count(plan.outcomes.begin(), plan.outcomes.end(), PlanOutcome::kUnchanged));
+    if (done > 0 && on_rename) on_rename(done);
+    std::size_t renamed = 0;
+    std::vector<std::pair<std::size_t, std::string>> lines;
+    std::vector<bool> stepped_aside_failed(names.size(), false);
+    RenameInOrder(
+        *folder, StepRows(plan, std::move(read)), BatchKind::kAdd, store,
+        [&](std::size_t k, const JournalItem& row, bool ok) {
+            const PlanStep step = plan.steps[k];
+            if (step.kind == PlanStep::kToTemporary) {
+                // Its file stays where it is, and so do the files behind it.
+                if (!ok) {
+                    stepped_aside_failed[step.row] = true;
+                    lines.emplace_back(step.row,
+                                       ErrorLine(step.row, FailureReason(folder, row.new_name),
+                                                 names[step.row], plan.NewName(step.row)));
+                }
+                return;
+            }
+            if (ok) {
+                ++renamed;
+            } else if (step.kind == PlanStep::kDirect || !stepped_aside_failed[step.row]) {
+                // From a temporary name: the line names where the file is.
+                lines.emplace_back(
+                    step.row, ErrorLine(step.row, FailureReason(folder, row.new_name), row.old_name,
+                                        row.new_name));
+            }
+            if (on_rename) on_rename(++done);
+        },
+        stop, [&](const std::string& line) { lines.emplace_back(names.size(), line); });
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& line : lines) errors(line.second);
+    return renamed;
+}
+
+}  // namespace
+
 std::size_t CarryOutPlan(const Plan& plan, const LineSink& errors, JournalStore* store,
                          const std::function<void(std::size_t tried)>& on_rename, StopFlag stop) {
+    if (plan.Renumbers()) return CarryOutSteps(plan, errors, store, on_rename, stop);
     return CarryOutRule(plan.list, plan.rule, errors, store, on_rename, stop);
 }
 

@@ -30,6 +30,17 @@ enum class PlanOutcome : std::uint8_t {
     kFolderExists,    // a folder of the new name is in the way
     kSourceGone,      // the file is no longer there: listed twice and renamed by an earlier row
     kReadOnlyFolder,  // the system says the folder's names cannot be changed
+    kUnchanged,       // a renumber: the name has its new number already, nothing to do
+};
+
+// One rename of a renumber, in the order they are made: a row straight to
+// its new name, or, to break a cycle of names, to a name of the batch's own
+// first and from there to its new name once that is free.
+struct PlanStep {
+    enum Kind : std::uint8_t { kDirect, kToTemporary, kFromTemporary };
+    std::uint32_t row = 0;
+    Kind kind = kDirect;
+    bool can_stop_before = true;  // no file waits under a temporary name
 };
 
 struct Plan {
@@ -37,11 +48,22 @@ struct Plan {
     RenameRule rule;                    // how each row's new name is made
     std::vector<PlanOutcome> outcomes;  // one per name of `list`
     std::size_t failures = 0;
+    // A renumber's renames in the order that frees each name before it is
+    // taken; empty for the other batches, which rename row by row.
+    std::vector<PlanStep> steps;
+    std::string temporary_prefix;  // no entry of the folder begins with it
 
     std::size_t Size() const { return outcomes.size(); }
+    bool Renumbers() const { return rule.kind == BatchKind::kAdd && rule.mask_number; }
     // Made again when asked: a plan of a million rows holds no new names.
     std::string NewName(std::size_t i) const { return rule.NewName(list.names[i], i); }
-    bool WillRename(std::size_t i) const { return outcomes[i] == PlanOutcome::kRenamed; }
+    // Where row i's file waits in a cycle of names.
+    std::string TemporaryName(std::size_t i) const {
+        return temporary_prefix + std::to_string(i + 1);
+    }
+    bool WillRename(std::size_t i) const {
+        return outcomes[i] == PlanOutcome::kRenamed || outcomes[i] == PlanOutcome::kUnchanged;
+    }
     // The error line the batch would write for row i (which must fail).
     std::string PredictedErrorLine(std::size_t i) const;
     // The failure reason in that line; empty for a row that will be renamed.
@@ -68,6 +90,21 @@ inline Plan MakeRemovePlan(OrderedList list, std::int32_t count, const FolderEnt
     return MakePlan(std::move(list), RenameRule::Remove(count), entries);
 }
 
+// The plan of renumbering `list`: each row's name gets the number `mask`
+// writes for start + row, in place of the one such a mask wrote at its start
+// where it has one (RenameRule::Renumber). New names may be names other rows
+// have now: the renames are ordered so that each name is free when it is
+// taken, and a cycle goes through a temporary name; nothing is replaced.
+Plan MakeRenumberPlan(OrderedList list, std::string_view mask, std::int32_t start,
+                      const FolderEntries& entries);
+
+// The add batch's plan: a renumber's with `replace`.
+inline Plan MakeBatchPlan(OrderedList list, std::string_view mask, std::int32_t start, bool replace,
+                          const FolderEntries& entries) {
+    return replace ? MakeRenumberPlan(std::move(list), mask, start, entries)
+                   : MakeAddPlan(std::move(list), mask, start, entries);
+}
+
 // The names of `list` that begin with a number `mask` writes
 // (LeadingNumberLength), in their order: the others are left out of a
 // removal of those numbers.
@@ -80,7 +117,8 @@ inline Plan MakeRemoveMaskNumberPlan(const OrderedList& list, std::string_view m
     return MakePlan(WithMaskNumbers(list, mask), RenameRule::RemoveMaskNumber(mask), entries);
 }
 
-// Renames row by row in the plan's folder. A name the system cannot take is
+// Renames row by row in the plan's folder (a renumber: step by step, the
+// error lines in the rows' order at the end). A name the system cannot take is
 // never passed to it; every other rename is tried, and a failure is written
 // as it really came out (another program may have changed the folder since
 // the plan was made). Returns the renames done. With a journal `store`, the

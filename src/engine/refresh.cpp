@@ -1,27 +1,35 @@
 #include "engine/refresh.h"
 
 #include "engine/leading_number.h"
+#include "engine/user_text.h"
 
 namespace quillomate {
 
 Preview MakePreview(const NameList& names, std::string_view pattern_text, std::string_view mask,
-                    std::int32_t start, std::size_t failures, bool unreadable) {
+                    std::int32_t start, std::size_t failures, bool unreadable, bool replace) {
     Preview preview;
     const std::string pattern(pattern_text);
     if (unreadable) {
-        preview.count_line = "This directory cannot be read.";
+        preview.count_line = Translate("Preview", "This directory cannot be read.");
         preview.nothing_matches = true;
         return preview;
     }
     if (names.empty()) {
-        preview.count_line = "No file with type " + pattern + " in this directory.";
+        preview.count_line =
+            Fill(Translate("Preview", "No file with type %1 in this directory."), {pattern});
         preview.nothing_matches = true;
         return preview;
     }
-    // "files" also for one file, as the program always said.
-    preview.count_line = std::to_string(names.size()) + " files( with type " + pattern + ")";
-    if (failures > 0) preview.count_line += ", " + std::to_string(failures) + " cannot be renamed";
-    preview.example = FormatLeadingNumber(mask, start) + std::string(names[0]);
+    // "files" also for one file, as the program always said; a translation
+    // has its plural forms.
+    preview.count_line =
+        Fill(Translate("Preview", "%n files( with type %1)", nullptr, names.size()), {pattern});
+    if (failures > 0)
+        preview.count_line += Translate("Preview", ", %n cannot be renamed", nullptr, failures);
+    const std::string_view first = names[0];
+    preview.example =
+        FormatLeadingNumber(mask, start) +
+        std::string(first.substr(replace ? LeadingNumberLength(mask, first).value_or(0) : 0));
     return preview;
 }
 

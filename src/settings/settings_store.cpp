@@ -1,5 +1,6 @@
 #include "settings/settings_store.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -30,13 +31,17 @@ std::unique_ptr<QSettings> Open() {
 std::optional<QString> Read(const QString& section, const QString& name) {
     auto settings = Open();
     if (settings->status() == QSettings::FormatError)
-        throw SettingsError(QStringLiteral("Failed to get data for '%1'").arg(name));
+        throw SettingsError(
+            QCoreApplication::translate("quillomate::SettingsStore", "Failed to get data for '%1'")
+                .arg(name));
     settings->beginGroup(section);
     const QVariant value = settings->value(name);
     if (!value.isValid()) return std::nullopt;
     // Lists, byte arrays and other types are not texts.
     if (value.typeId() != QMetaType::QString)
-        throw SettingsError(QStringLiteral("Invalid data type for '%1'").arg(name));
+        throw SettingsError(
+            QCoreApplication::translate("quillomate::SettingsStore", "Invalid data type for '%1'")
+                .arg(name));
     return value.toString();
 }
 
@@ -70,7 +75,9 @@ void SettingsStore::WriteStrings(const QString& section,
 #ifndef Q_OS_WIN
     const QString folder = QFileInfo(settings->fileName()).absolutePath();
     if (!QDir().mkpath(folder))
-        throw SettingsError(QStringLiteral("Failed to create key %1").arg(section));
+        throw SettingsError(
+            QCoreApplication::translate("quillomate::SettingsStore", "Failed to create key %1")
+                .arg(section));
 #endif
     // status() keeps the first error for good: a file that could not be
     // read leaves one that would be taken for this write's.
@@ -91,7 +98,8 @@ void SettingsStore::WriteStrings(const QString& section,
     // One file written whole: where it fails, it fails for the first value.
     if (!written)
         throw SettingsError(
-            QStringLiteral("Failed to set data for '%1'").arg(values.front().first));
+            QCoreApplication::translate("quillomate::SettingsStore", "Failed to set data for '%1'")
+                .arg(values.front().first));
 }
 
 void SettingsStore::WriteInteger(const QString& section, const QString& name, std::int32_t value) {
@@ -137,9 +145,10 @@ void SettingsStore::WriteAllWithin(const QString& section,
 
     std::unique_lock lock(progress->mutex);
     if (!progress->ended.wait_for(lock, limit, [&] { return progress->done; })) {
-        throw SettingsError(
-            QStringLiteral("The options were not saved: %1 could not be written in time")
-                .arg(location));
+        throw SettingsError(QCoreApplication::translate(
+                                "quillomate::SettingsStore",
+                                "The options were not saved: %1 could not be written in time")
+                                .arg(location));
     }
     if (progress->error) throw SettingsError(*progress->error);
 }

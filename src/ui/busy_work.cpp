@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
+#include <climits>
 #include <exception>
 #include <utility>
 
@@ -25,9 +26,15 @@ constexpr int kShowAfterMs = 333;
 constexpr int kPollMs = 100;
 
 QString Duration(qint64 seconds) {
-    if (seconds < 60) return QStringLiteral("%1 s").arg(seconds);
-    if (seconds < 3600) return QStringLiteral("%1 min %2 s").arg(seconds / 60).arg(seconds % 60);
-    return QStringLiteral("%1 h %2 min").arg(seconds / 3600).arg(seconds / 60 % 60);
+    if (seconds < 60)
+        return QCoreApplication::translate("quillomate::ui::ProgressStrip", "%1 s").arg(seconds);
+    if (seconds < 3600)
+        return QCoreApplication::translate("quillomate::ui::ProgressStrip", "%1 min %2 s")
+            .arg(seconds / 60)
+            .arg(seconds % 60);
+    return QCoreApplication::translate("quillomate::ui::ProgressStrip", "%1 h %2 min")
+        .arg(seconds / 3600)
+        .arg(seconds / 60 % 60);
 }
 
 }  // namespace
@@ -38,11 +45,11 @@ ProgressStrip::ProgressStrip(QWidget* parent) : QWidget(parent) {
     bar_ = Named(new QProgressBar(this), "progressBar");
     bar_->setTextVisible(false);
     bar_->setFixedHeight(16);
-    cancel_button_ = Named(new QPushButton(QStringLiteral("Cancel"), this), "cancelWorkButton");
+    cancel_button_ = Named(new QPushButton(tr("Cancel"), this), "cancelWorkButton");
     // Never the focus: a Space typed while the work runs must not cancel it;
     // Escape does, from anywhere.
     cancel_button_->setFocusPolicy(Qt::NoFocus);
-    cancel_button_->setToolTip(QStringLiteral("Stop after the file being renamed (Escape)"));
+    cancel_button_->setToolTip(tr("Stop after the file being renamed (Escape)"));
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(6, 4, 6, 4);
     layout->setVerticalSpacing(2);
@@ -61,15 +68,18 @@ void ProgressStrip::Start() {
 
 void ProgressStrip::Show(std::size_t done, std::size_t total, qint64 elapsed_ms) {
     const QLocale locale;
-    QString text = total > 0 ? QStringLiteral("%1 of %2 files")
+    // The plural form follows the count of files, which a count beyond an
+    // int's reach keeps at its largest.
+    const int plural = static_cast<int>(std::min<std::size_t>(total, INT_MAX));
+    QString text = total > 0 ? tr("%1 of %2 files", nullptr, plural)
                                    .arg(locale.toString(static_cast<qulonglong>(done)),
                                         locale.toString(static_cast<qulonglong>(total)))
-                             : QStringLiteral("Looking at the files...");
+                             : tr("Looking at the files...");
     if (done > 0 && elapsed_ms > 0) {
         const double rate = static_cast<double>(done) * 1000.0 / static_cast<double>(elapsed_ms);
-        text += QStringLiteral(", %1 a second").arg(locale.toString(rate, 'f', 0));
+        text += tr(", %1 a second").arg(locale.toString(rate, 'f', 0));
         if (total > done)
-            text += QStringLiteral(", about %1 left")
+            text += tr(", about %1 left")
                         .arg(Duration(
                             static_cast<qint64>(static_cast<double>(total - done) / rate + 0.5)));
     }

@@ -1,7 +1,6 @@
 #include "ui/design.h"
 
 #include <QFont>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -20,11 +19,10 @@ void StackVertically(QWidget* parent, std::initializer_list<Stacked> parts) {
     for (const Stacked& part : parts) layout->addWidget(part.widget, part.stretch);
 }
 
-void AlignRight(QWidget* strip, QWidget* panel) {
-    auto* layout = new QHBoxLayout(strip);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addStretch(1);
-    layout->addWidget(panel);
+void RetainSizeWhenHidden(QWidget* widget) {
+    QSizePolicy policy = widget->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    widget->setSizePolicy(policy);
 }
 
 }  // namespace quillomate::ui

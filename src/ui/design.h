@@ -1,6 +1,6 @@
 // What the three windows share in building: widgets named by role, the
-// 8-point design font, and aligned panels (strips along the top and the
-// bottom with one part filling the rest, panels held to a right edge).
+// 8-point design font, and stacked panels (strips along the top and the
+// bottom with one part filling the rest).
 #pragma once
 
 #include <QObject>
@@ -28,7 +28,8 @@ struct Stacked {
 // Lays `parts` out top to bottom in `parent`, edge to edge.
 void StackVertically(QWidget* parent, std::initializer_list<Stacked> parts);
 
-// Holds `panel` at the right edge of `strip`.
-void AlignRight(QWidget* strip, QWidget* panel);
+// A widget that keeps its room in its layout while hidden, so that its
+// neighbours do not move when it comes and goes.
+void RetainSizeWhenHidden(QWidget* widget);
 
 }  // namespace quillomate::ui

@@ -1,5 +1,6 @@
 #include "ui/error_list_window.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -7,6 +8,7 @@
 #include <QSaveFile>
 #include <QScreen>
 #include <QTextCursor>
+#include <QVBoxLayout>
 
 #include "ui/accessibility.h"
 #include "ui/design.h"
@@ -14,8 +16,9 @@
 
 namespace quillomate::ui {
 namespace {
-const QString kBatchHeading =
-    QStringLiteral("Leading numbers could not be added to the following files:");
+const char* const kBatchHeading =
+    QT_TRANSLATE_NOOP("quillomate::ui::ErrorListWindow",
+                      "Leading numbers could not be added to the following files:");
 }  // namespace
 
 QString TrimControl(const QString& text) {
@@ -31,13 +34,10 @@ ErrorListWindow::ErrorListWindow(QWidget* parent) : QWidget(parent, Qt::Window) 
     setWindowTitle(QStringLiteral("Virhelista"));
     UseDesignFont(this);
 
-    auto* heading_strip = new QWidget(this);
-    heading_strip->setFixedHeight(22);
-    heading_ = Named(new QLabel(kBatchHeading, heading_strip), "headingLabel");
-    heading_->move(4, 2);
+    heading_ = Named(new QLabel(tr(kBatchHeading), this), "headingLabel");
 
     error_text_ = Named(new QPlainTextEdit(this), "errorText");
-    error_text_->setAccessibleName(QStringLiteral("Error list"));
+    error_text_->setAccessibleName(tr("Error list"));
     QFont fixed(QStringLiteral("Courier New"), 8);
     fixed.setStyleHint(QFont::TypeWriter);
     fixed.setFixedPitch(true);
@@ -47,32 +47,38 @@ ErrorListWindow::ErrorListWindow(QWidget* parent) : QWidget(parent, Qt::Window) 
     error_text_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     error_text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     error_text_->setContextMenuPolicy(Qt::CustomContextMenu);
-    error_text_->setPlainText(QStringLiteral("No Error.\n"));
+    error_text_->setPlainText(tr("No Error.\n"));
 
-    auto* button_strip = new QWidget(this);
-    button_strip->setFixedHeight(33);
     additional_tasks_button_ =
-        Named(new QPushButton(QStringLiteral("Additional Tasks..."), button_strip),
-              "additionalTasksButton");
-    additional_tasks_button_->setGeometry(8, 6, 113, 25);
-    auto* ok_panel = new QWidget(button_strip);
-    ok_panel->setFixedWidth(80);
-    ok_button_ = Named(new QPushButton(QStringLiteral("&OK"), ok_panel), "okButton");
-    ok_button_->setGeometry(2, 6, 75, 25);
+        Named(new QPushButton(tr("Additional Tasks..."), this), "additionalTasksButton");
+    additional_tasks_button_->setMinimumHeight(25);
+    ok_button_ = Named(new QPushButton(tr("&OK"), this), "okButton");
+    ok_button_->setMinimumHeight(25);
     // Enter presses the focused button, as Space does; the window has no
     // default button, so Enter elsewhere presses none.
     additional_tasks_button_->setAutoDefault(true);
     ok_button_->setAutoDefault(true);
-    AlignRight(button_strip, ok_panel);
-    StackVertically(this, {{heading_strip}, {error_text_, 1}, {button_strip}});
+
+    auto* heading_row = new QHBoxLayout;
+    heading_row->setContentsMargins(4, 2, 4, 7);
+    heading_row->addWidget(heading_);
+    auto* button_row = new QHBoxLayout;
+    button_row->setContentsMargins(8, 6, 3, 2);
+    button_row->addWidget(additional_tasks_button_);
+    button_row->addStretch(1);
+    button_row->addWidget(ok_button_);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addLayout(heading_row);
+    layout->addWidget(error_text_, 1);
+    layout->addLayout(button_row);
 
     tasks_menu_ = Named(new QMenu(this), "tasksMenu");
-    allow_edit_action_ =
-        Named(tasks_menu_->addAction(QStringLiteral("Allow Edit")), "allowEditAction");
+    allow_edit_action_ = Named(tasks_menu_->addAction(tr("Allow Edit")), "allowEditAction");
     allow_edit_action_->setCheckable(true);
     tasks_menu_->addSeparator();
-    save_to_file_action_ =
-        Named(tasks_menu_->addAction(QStringLiteral("Save To File...")), "saveToFileAction");
+    save_to_file_action_ = Named(tasks_menu_->addAction(tr("Save To File...")), "saveToFileAction");
 
     // The menu item's own check toggling is undone so that the handler
     // alone reverses the mark.
@@ -95,13 +101,10 @@ ErrorListWindow::ErrorListWindow(QWidget* parent) : QWidget(parent, Qt::Window) 
 
 void ErrorListWindow::Clear() {
     error_text_->clear();
-    SetHeading(kBatchHeading);
+    SetHeading(tr(kBatchHeading));
 }
 
-void ErrorListWindow::SetHeading(const QString& heading) {
-    heading_->setText(heading);
-    heading_->adjustSize();
-}
+void ErrorListWindow::SetHeading(const QString& heading) { heading_->setText(heading); }
 
 void ErrorListWindow::AddLines(const QStringList& lines) {
     if (lines.isEmpty()) return;
@@ -153,14 +156,13 @@ void ErrorListWindow::AskAndSave() {
 
 void ErrorListWindow::SaveTo(const QString& file) {
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("Cannot create file %1").arg(file));
+    if (!out.open(QIODevice::WriteOnly)) throw Error(tr("Cannot create file %1").arg(file));
     const QByteArray bytes = Text().toUtf8();
     // QSaveFile::commit() does not see a failure of its buffered data's
     // flush (a full disk): flush first, so a short file is never committed.
     if (out.write(bytes) != bytes.size() || !out.flush() || !out.commit()) {
         out.cancelWriting();
-        throw Error(QStringLiteral("Stream write error"));
+        throw Error(tr("Stream write error"));
     }
 }
 

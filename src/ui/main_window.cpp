@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QFrame>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -20,6 +21,7 @@
 #include <QSplitter>
 #include <QTableView>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <utility>
 
@@ -39,9 +41,11 @@
 
 namespace quillomate::ui {
 namespace {
-const QString kUndoHeading =
-    QStringLiteral("These files of the last batch could not be given their old names again:");
-const QString kInterruptedHeading = QStringLiteral(
+const char* const kUndoHeading =
+    QT_TRANSLATE_NOOP("quillomate::ui::MainWindow",
+                      "These files of the last batch could not be given their old names again:");
+const char* const kInterruptedHeading = QT_TRANSLATE_NOOP(
+    "quillomate::ui::MainWindow",
     "These files of the interrupted batch could not be given their old names again:");
 
 const QString kSection = QStringLiteral("Quillomate");
@@ -55,13 +59,6 @@ constexpr std::chrono::milliseconds kSaveLimit(1500);
 void PlaceUnframed(QWidget* window, const QRect& outer) {
     window->move(outer.topLeft());
     window->resize(outer.size());
-}
-
-QLabel* Label(const QString& text, QWidget* parent, int x, int y) {
-    auto* label = new QLabel(text, parent);
-    label->move(x, y);
-    label->adjustSize();
-    return label;
 }
 
 void SetTextColor(QWidget* widget, const QColor& color) {
@@ -93,12 +90,6 @@ class EscapeWatch : public QObject {
     QWidget* window_;
     std::function<bool()> stop_;
 };
-
-// The design's place and size, widened where this system's font needs more
-// room than the design font did.
-void Place(QWidget* widget, int x, int y, int width, int height) {
-    widget->setGeometry(x, y, std::max(width, widget->sizeHint().width()), height);
-}
 
 }  // namespace
 
@@ -135,7 +126,6 @@ MainWindow::MainWindow(const Environment& environment, QWidget* parent)
     // which points the caption, the listing and the preview at it.
     folder_tree_->SetDesktopRoot(environment_.desktop, environment_.home);
     Guarded(this, [this] {
-        FitPathToLeftPane();
         UpdateCaption();
         settings_ = std::make_unique<SettingsStore>();
         LoadSettings();
@@ -154,42 +144,49 @@ void MainWindow::BuildWidgets() {
     outer_bounds_ = kDesignBounds;
     UseDesignFont(this);
 
-    left_pane_ = Named(new QWidget, "leftPane");
+    left_pane_ = Named(new QWidget(this), "leftPane");
     left_pane_->setMinimumWidth(30);
-    auto* path_strip = new QWidget(left_pane_);
-    path_strip->setFixedHeight(22);
-    path_edit_ = Named(new PathEdit(path_strip), "pathEdit");
-    path_edit_->setGeometry(0, 0, 225, 21);
-    path_edit_->setAccessibleName(QStringLiteral("Folder path"));
+    path_edit_ = Named(new PathEdit(left_pane_), "pathEdit");
+    path_edit_->setAccessibleName(tr("Folder path"));
     folder_tree_ = Named(new FolderTree(environment_.fs, collation_, left_pane_), "folderTree");
-    folder_tree_->setAccessibleName(QStringLiteral("Folders"));
-    StackVertically(left_pane_, {{path_strip}, {folder_tree_, 1}});
+    folder_tree_->setAccessibleName(tr("Folders"));
+    auto* left = new QVBoxLayout(left_pane_);
+    left->setContentsMargins(0, 0, 0, 0);
+    left->setSpacing(1);
+    // One pixel short of the pane's width, as the tree's frame leaves it.
+    auto* path_row = new QHBoxLayout;
+    path_row->setContentsMargins(0, 0, 1, 0);
+    path_row->addWidget(path_edit_);
+    left->addLayout(path_row);
+    left->addWidget(folder_tree_, 1);
 
-    right_pane_ = Named(new QWidget, "rightPane");
-    right_pane_->setMinimumWidth(30);
+    right_pane_ = Named(new QWidget(this), "rightPane");
     right_pane_->setAutoFillBackground(true);
 
     auto* options = options_ = new QWidget(right_pane_);
-    options->setFixedHeight(170);
+    options->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* bevel = new QFrame(options);
     bevel->setFrameShape(QFrame::Box);
     bevel->setFrameShadow(QFrame::Sunken);
-    bevel->setGeometry(4, 4, 205, 105);
-    QLabel* extension_label = Label(QStringLiteral("Extension:"), options, 8, 13);
-    QLabel* mask_label = Label(QStringLiteral("Mask:"), options, 8, 36);
-    QLabel* order_label = Label(QStringLiteral("Order:"), options, 8, 61);
-    QLabel* start_label = Label(QStringLiteral("Start by:"), options, 8, 84);
-    example_caption_ = Named(Label(QStringLiteral("Example:"), options, 8, 114), "exampleCaption");
-    example_label_ = Named(Label(QStringLiteral("-"), options, 64, 114), "exampleLabel");
+    auto* extension_label = new QLabel(tr("Extension:"), options);
+    auto* mask_label = new QLabel(tr("Mask:"), options);
+    auto* order_label = new QLabel(tr("Order:"), options);
+    auto* start_label = new QLabel(tr("Start by:"), options);
+    example_caption_ = Named(new QLabel(tr("Example:"), options), "exampleCaption");
+    example_label_ = Named(new QLabel(QStringLiteral("-"), options), "exampleLabel");
     example_label_->setTextFormat(Qt::PlainText);
-    count_label_ = Named(Label(QString(), options, 9, 131), "countLabel");
+    count_label_ = Named(new QLabel(options), "countLabel");
     count_label_->setTextFormat(Qt::PlainText);
     QFont bold = count_label_->font();
     bold.setBold(true);
     count_label_->setFont(bold);
     SetTextColor(count_label_, Qt::red);
+    // A file name or a typed pattern can be of any length: these lines are
+    // cut at the window's edge rather than widen it (the count line only
+    // beyond the length ShowPreview keeps in view).
+    for (QLabel* line : {example_label_, count_label_}) line->setMinimumWidth(1);
     // Only its mnemonic counts: Alt+D moves to the path box.
-    QLabel* path_mnemonic = Label(QStringLiteral("&d"), options, 96, 128);
+    QLabel* path_mnemonic = new QLabel(QStringLiteral("&d"), options);
     path_mnemonic->setBuddy(path_edit_);
     path_mnemonic->hide();
 
@@ -198,50 +195,113 @@ void MainWindow::BuildWidgets() {
     extension_box_->setInsertPolicy(QComboBox::NoInsert);
     extension_box_->addItems({"*.jpg", "*.avi", "*.wmv", "*.*", "*.gif"});
     extension_box_->setCurrentIndex(0);
-    extension_box_->setGeometry(104, 8, 97, 21);
     mask_box_ = Named(new QComboBox(options), "maskBox");
     mask_box_->setEditable(true);
     mask_box_->setInsertPolicy(QComboBox::NoInsert);
     mask_box_->addItems({"a0000_", "0000_", "a0000 ", "0000 "});
     mask_box_->setCurrentIndex(1);
-    mask_box_->setGeometry(104, 32, 97, 21);
     order_box_ = Named(new QComboBox(options), "orderBox");
-    order_box_->addItems({"Date", "Alphabetical", "Date taken", "Alphabetical, numbers by value"});
+    order_box_->addItems(
+        {tr("Date"), tr("Alphabetical"), tr("Date taken"), tr("Alphabetical, numbers by value")});
     order_box_->setCurrentIndex(0);
-    order_box_->setGeometry(104, 56, 97, 21);
     start_number_edit_ = Named(new SpinEdit(options), "startNumberEdit");
-    start_number_edit_->setGeometry(104, 80, 97, 22);
     start_number_edit_->SetValue(1);
+    // The design's field width, whatever the longest item: the open list
+    // shows the items whole.
+    for (QComboBox* box : {extension_box_, mask_box_, order_box_}) {
+        box->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        box->setMinimumWidth(97);
+    }
+    start_number_edit_->setMinimumWidth(97);
     // The labels name their fields for screen readers.
     extension_label->setBuddy(extension_box_);
     mask_label->setBuddy(mask_box_);
     order_label->setBuddy(order_box_);
     start_label->setBuddy(start_number_edit_);
     // The focus goes into an editable box's text field, which a reader names on its own.
-    extension_box_->lineEdit()->setAccessibleName(QStringLiteral("Extension"));
-    mask_box_->lineEdit()->setAccessibleName(QStringLiteral("Mask"));
+    extension_box_->lineEdit()->setAccessibleName(tr("Extension"));
+    mask_box_->lineEdit()->setAccessibleName(tr("Mask"));
 
     show_listing_box_ =
-        Named(new QCheckBox(QStringLiteral("&Show Directory Listing"), options), "showListingBox");
-    Place(show_listing_box_, 8, 152, 137, 17);
-    about_button_ = Named(new QPushButton(QStringLiteral("A&bout"), options), "aboutButton");
-    Place(about_button_, 216, 4, 75, 25);
+        Named(new QCheckBox(tr("&Show Directory Listing"), options), "showListingBox");
+    about_button_ = Named(new QPushButton(tr("A&bout"), options), "aboutButton");
     about_button_->setContextMenuPolicy(Qt::CustomContextMenu);
-    invert_box_ = Named(new QCheckBox(QStringLiteral("Invert order"), options), "invertBox");
-    Place(invert_box_, 216, 32, 117, 17);
-    beep_box_ = Named(new QCheckBox(QStringLiteral("Beep when ready"), options), "beepBox");
-    Place(beep_box_, 216, 48, 113, 17);
+    invert_box_ = Named(new QCheckBox(tr("Invert order"), options), "invertBox");
+    beep_box_ = Named(new QCheckBox(tr("Beep when ready"), options), "beepBox");
+    // Renumbering a numbered folder: names keep one number, the new one.
+    replace_box_ = Named(new QCheckBox(tr("Replace existing numbers"), options), "replaceBox");
     beep_box_->setChecked(true);
-    undo_button_ = Named(new QPushButton(QStringLiteral("Undo"), options), "undoButton");
+    undo_button_ = Named(new QPushButton(tr("Undo"), options), "undoButton");
     undo_button_->setAutoDefault(true);
+    undo_button_->setMinimumWidth(60);
     undo_button_->hide();
+
+    // The four option rows in their frame: labels in one column, the
+    // fields at the design's 97 pixels, both growing with their texts.
+    auto* fields = new QGridLayout(bevel);
+    fields->setContentsMargins(2, 2, 6, 5);
+    fields->setHorizontalSpacing(6);
+    fields->setVerticalSpacing(2);
+    fields->setColumnMinimumWidth(0, 90);
+    const std::pair<QLabel*, QWidget*> rows[] = {{extension_label, extension_box_},
+                                                 {mask_label, mask_box_},
+                                                 {order_label, order_box_},
+                                                 {start_label, start_number_edit_}};
+    for (int row = 0; row < 4; ++row) {
+        fields->addWidget(rows[row].first, row, 0);
+        fields->addWidget(rows[row].second, row, 1);
+    }
+    // The About button and the order's check boxes stand beside the frame;
+    // more check boxes go below them.
+    auto* checks = new QVBoxLayout;
+    checks->setSpacing(0);
+    checks->addWidget(about_button_, 0, Qt::AlignLeft);
+    checks->addSpacing(3);
+    checks->addWidget(invert_box_);
+    checks->addWidget(beep_box_);
+    checks->addWidget(replace_box_);
+    checks->addStretch(1);
+    auto* top = new QHBoxLayout;
+    top->setSpacing(7);
+    top->addWidget(bevel);
+    top->addLayout(checks);
+    top->addStretch(1);
+    // The example keeps its place when its caption is hidden, the count line
+    // its height when the Undo button is.
+    auto* example_row = new QHBoxLayout;
+    example_row->setContentsMargins(4, 0, 0, 0);
+    example_row->setSpacing(4);
+    example_caption_->setMinimumWidth(52);
+    RetainSizeWhenHidden(example_caption_);
+    example_row->addWidget(example_caption_);
+    example_row->addWidget(example_label_, 1);
+    auto* count_row = new QHBoxLayout;
+    count_row->setContentsMargins(5, 0, 0, 0);
+    count_row->setSpacing(10);
+    RetainSizeWhenHidden(undo_button_);
+    count_row->addWidget(count_label_);
+    count_row->addWidget(undo_button_);
+    count_row->addStretch(1);
+    auto* show_row = new QHBoxLayout;
+    show_row->setContentsMargins(4, 0, 0, 0);
+    show_row->addWidget(show_listing_box_);
+    show_row->addStretch(1);
+    auto* panel = new QVBoxLayout(options);
+    panel->setContentsMargins(4, 4, 4, 1);
+    panel->setSpacing(0);
+    panel->addLayout(top);
+    panel->addSpacing(4);
+    panel->addLayout(example_row);
+    panel->addLayout(count_row);
+    panel->addSpacing(4);
+    panel->addLayout(show_row);
 
     plan_model_ = new PlanModel(this);
     // A table, not a tree: a tree view keeps about 40 bytes for every row,
     // 40 MB on a million files. Rows of one fixed height: the view then asks
     // only for the rows it paints, never sizes anything from every row.
     listing_view_ = Named(new QTableView(right_pane_), "listingView");
-    listing_view_->setAccessibleName(QStringLiteral("Files and their new names"));
+    listing_view_->setAccessibleName(tr("Files and their new names"));
     listing_view_->setModel(plan_model_);
     listing_view_->setShowGrid(false);
     listing_view_->setWordWrap(false);
@@ -261,19 +321,26 @@ void MainWindow::BuildWidgets() {
     StackVertically(list_area, {{listing_view_, 1}});
 
     auto* button_strip = button_strip_ = new QWidget(right_pane_);
-    button_strip->setFixedHeight(45);
-    auto* buttons = new QWidget(button_strip);
-    add_button_ =
-        Named(new QPushButton(QStringLiteral("&Add Leading Numbers"), buttons), "addButton");
-    remove_button_ = Named(new QPushButton(QStringLiteral("&Remove Leading Numbers..."), buttons),
-                           "removeButton");
-    Place(remove_button_, 4, 11, 149, 25);
+    button_strip->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    add_button_ = Named(new QPushButton(tr("&Add Leading Numbers"), button_strip), "addButton");
+    remove_button_ =
+        Named(new QPushButton(tr("&Remove Leading Numbers..."), button_strip), "removeButton");
+    // The design's height; their captions make them wider than the design's
+    // 116 and 149 pixels, and a minimum width here would let the layout cut
+    // a longer caption.
+    remove_button_->setMinimumHeight(25);
+    add_button_->setMinimumHeight(25);
     // Enter presses the focused button, as Space does.
     for (QPushButton* button : {about_button_, add_button_, remove_button_})
         button->setAutoDefault(true);
-    Place(add_button_, std::max(165, remove_button_->geometry().right() + 13), 11, 116, 25);
-    buttons->setFixedWidth(std::max(289, add_button_->geometry().right() + 9));
-    AlignRight(button_strip, buttons);
+    about_button_->setMinimumHeight(25);
+    // Held to the right edge, as wide as their captions need.
+    auto* buttons = new QHBoxLayout(button_strip);
+    buttons->setContentsMargins(4, 11, 8, 9);
+    buttons->setSpacing(12);
+    buttons->addStretch(1);
+    buttons->addWidget(remove_button_);
+    buttons->addWidget(add_button_);
     progress_strip_ = Named(new ProgressStrip(right_pane_), "progressStrip");
     StackVertically(right_pane_, {{options}, {list_area, 1}, {progress_strip_}, {button_strip}});
     busy_ = new BusyWork(this);
@@ -299,15 +366,14 @@ void MainWindow::BuildWidgets() {
     start_number_timer_->setInterval(300);
     about_menu_ = Named(new QMenu(this), "aboutMenu");
     open_error_list_action_ =
-        Named(about_menu_->addAction(QStringLiteral("Open Error List")), "openErrorListAction");
-    undo_action_ =
-        Named(about_menu_->addAction(QStringLiteral("Undo Last Batch")), "undoLastBatchAction");
+        Named(about_menu_->addAction(tr("Open Error List")), "openErrorListAction");
+    undo_action_ = Named(about_menu_->addAction(tr("Undo Last Batch")), "undoLastBatchAction");
     undo_action_->setShortcut(QKeySequence::Undo);
     undo_action_->setEnabled(false);
     // On the window too, so that Ctrl+Z works without the menu open.
     addAction(undo_action_);
     undo_button_->setToolTip(
-        QStringLiteral("Undo Last Batch (%1)")
+        tr("Undo Last Batch (%1)")
             .arg(QKeySequence(QKeySequence::Undo).toString(QKeySequence::NativeText)));
 
     setTabOrder(add_button_, remove_button_);
@@ -319,7 +385,8 @@ void MainWindow::BuildWidgets() {
     setTabOrder(start_number_edit_, show_listing_box_);
     setTabOrder(show_listing_box_, about_button_);
     setTabOrder(about_button_, invert_box_);
-    setTabOrder(invert_box_, beep_box_);
+    setTabOrder(invert_box_, replace_box_);
+    setTabOrder(replace_box_, beep_box_);
     setTabOrder(beep_box_, folder_tree_);
     setTabOrder(folder_tree_, path_edit_);
     add_button_->setFocus();
@@ -329,8 +396,6 @@ void MainWindow::ConnectHandlers() {
     const auto handle = [this](void (MainWindow::*handler)()) {
         return GuardedHandler(this, handler);
     };
-    connect(pane_splitter_, &QSplitter::splitterMoved, this,
-            handle(&MainWindow::FitPathToLeftPane));
     connect(path_edit_, &QLineEdit::textChanged, this, handle(&MainWindow::ReRootOnTypedPath));
     connect(path_edit_, &PathEdit::MouseUp, this, handle(&MainWindow::SelectPathOnMouseUp));
     connect(folder_tree_, &FolderTree::Changed, this, handle(&MainWindow::FollowSelectedFolder));
@@ -352,6 +417,7 @@ void MainWindow::ConnectHandlers() {
     // The plan shows the order the batch will number in, so it follows the
     // box at once.
     connect(invert_box_, &QCheckBox::toggled, this, handle(&MainWindow::RefreshListing));
+    connect(replace_box_, &QCheckBox::toggled, this, handle(&MainWindow::RefreshListing));
     connect(show_listing_box_, &QCheckBox::toggled, this, handle(&MainWindow::ShowOrHideListing));
     connect(about_button_, &QPushButton::clicked, this, handle(&MainWindow::ShowAbout));
     connect(about_button_, &QWidget::customContextMenuRequested, this,
@@ -365,10 +431,9 @@ void MainWindow::ConnectHandlers() {
     path_accelerator_ = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_D), this);
     connect(path_accelerator_, &QShortcut::activated, this,
             [this] { path_edit_->setFocus(Qt::ShortcutFocusReason); });
-    left_pane_->installEventFilter(this);
-    for (QWidget* plain :
-         std::initializer_list<QWidget*>{add_button_, remove_button_, about_button_,
-                                         show_listing_box_, invert_box_, beep_box_, undo_button_})
+    for (QWidget* plain : std::initializer_list<QWidget*>{
+             add_button_, remove_button_, about_button_, show_listing_box_, invert_box_,
+             replace_box_, beep_box_, undo_button_})
         plain->installEventFilter(this);
 
     // A click on the folder already selected reads it again when a read of
@@ -387,12 +452,6 @@ void MainWindow::ConnectHandlers() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    // The left pane's width settles in the layout after the window's own
-    // resize; the path box follows it there.
-    if (watched == left_pane_ && event->type() == QEvent::Resize) {
-        Guarded(this, [this] { FitPathToLeftPane(); });
-        return false;
-    }
     // D alone on a control that takes no typed characters moves to the path box.
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -427,7 +486,6 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     FitOuterBounds();
     RememberNormalBounds();
-    Guarded(this, [this] { FitPathToLeftPane(); });
 }
 
 void MainWindow::moveEvent(QMoveEvent* event) {
@@ -460,10 +518,6 @@ void MainWindow::FitOuterBounds() {
     const QSize frame = frameGeometry().size() - size();
     move(outer.topLeft());
     resize(outer.size() - frame);
-}
-
-void MainWindow::FitPathToLeftPane() {
-    path_edit_->resize(left_pane_->width() - 1, path_edit_->height());
 }
 
 void MainWindow::UpdateCaption() {
@@ -511,7 +565,7 @@ void MainWindow::ReRootOn(const QString& text) {
     if (text == folder_tree_->Root()) return;
     if (pending_ && pending_->kind == ReadKind::kRoot && pending_->root_text == text) return;
     const std::shared_ptr<Directory> folder = folder_tree_->EnterTyped(text);
-    if (!folder) throw Error(QStringLiteral("Error setting path: \"%1\"").arg(text));
+    if (!folder) throw Error(tr("Error setting path: \"%1\"").arg(text));
     // Read once, off the window's thread, for the tree and the listing
     // together; the tree takes the folder when the read has ended.
     ReadRequest request;
@@ -526,9 +580,8 @@ void MainWindow::ReRootOn(const QString& text) {
 void MainWindow::OpenFolder(const QString& path) {
     if (!environment_.fs.DirectoryExists(Bytes(path))) {
         // Only the wording: a file manager can hand over a file.
-        if (QFileInfo::exists(path))
-            throw Error(QStringLiteral("\"%1\" is not a folder").arg(path));
-        throw Error(QStringLiteral("The folder \"%1\" does not exist").arg(path));
+        if (QFileInfo::exists(path)) throw Error(tr("\"%1\" is not a folder").arg(path));
+        throw Error(tr("The folder \"%1\" does not exist").arg(path));
     }
     // Straight to the tree: the typed-path rule that waits for a second
     // character would leave "/" alone, and a given path is meant whole.
@@ -560,22 +613,21 @@ void MainWindow::OpenErrorList() {
 
 void MainWindow::ShowAbout() {
     const QStringList lines = {
-        QStringLiteral("Quillomate v.1.0 - Leading numbers for your files"),
-        QStringLiteral("English version"),
+        tr("Quillomate v.1.0 - Leading numbers for your files"),
+        tr("English version"),
         QString(),
         QStringLiteral("Quillomate, 2026"),
-        QStringLiteral("Contact: see the README of the program"),
-        QStringLiteral("Homepage: see the README of the program"),
+        tr("Contact: see the README of the program"),
+        tr("Homepage: see the README of the program"),
         QString(),
-        QStringLiteral("Any constructive feedback is welcome!"),
+        tr("Any constructive feedback is welcome!"),
         QString(),
-        QStringLiteral(
-            "WARNING: If two or more files have the same modified date and time, they will be "
-            "sorted (among others) alphabetically (of course, to the position they belong to). "
-            "Windows Explorer acts in this case so that the files with the same date will be "
-            "sorted by creation date."),
+        tr("WARNING: If two or more files have the same modified date and time, they will be "
+           "sorted (among others) alphabetically (of course, to the position they belong to). "
+           "Windows Explorer acts in this case so that the files with the same date will be "
+           "sorted by creation date."),
         QString(),
-        QStringLiteral("Right-click the About-button for showing the error list."),
+        tr("Right-click the About-button for showing the error list."),
     };
     ShowMessage(this, lines.join(QLatin1Char('\r')));
 }
@@ -668,12 +720,15 @@ void MainWindow::LetCtrlZReachUndo() {
 
 void MainWindow::AddLeadingNumbers() {
     error_list_->Clear();
-    setWindowTitle(QStringLiteral("Adding the leading numbers to file names..."));
+    setWindowTitle(tr("Adding the leading numbers to file names..."));
     // The worker's own copy: the shown plan is the window thread's.
     const OrderedList list = OrderedNames();
     const std::size_t total = list.names.size();
-    const RenameRule rule =
-        RenameRule::Add(Bytes(mask_box_->currentText()), start_number_edit_->Value());
+    const std::string mask = Bytes(mask_box_->currentText());
+    const std::int32_t start = start_number_edit_->Value();
+    const bool replace = replace_box_->isChecked();
+    const std::shared_ptr<const FolderEntries> entries =
+        replace && listing_ ? listing_->Entries() : nullptr;
     JournalStore* journals = environment_.journals;
     std::vector<std::string> lines;
     std::size_t renamed = 0;
@@ -681,9 +736,13 @@ void MainWindow::AddLeadingNumbers() {
     try {
         const bool open = RunWork({}, [&](WorkProgress& progress) {
             progress.Report(0, total);
-            renamed = CarryOutRule(
-                list, rule, [&](const std::string& line) { lines.push_back(line); }, journals,
-                [&](std::size_t tried) { progress.Report(tried, total); }, progress.Stop());
+            const auto sink = [&](const std::string& line) { lines.push_back(line); };
+            const auto tried = [&](std::size_t done) { progress.Report(done, total); };
+            // A renumber orders its renames by the folder's names as read.
+            renamed = entries ? CarryOutPlan(MakeRenumberPlan(list, mask, start, *entries), sink,
+                                             journals, tried, progress.Stop())
+                              : CarryOutRule(list, RenameRule::Add(mask, start), sink, journals,
+                                             tried, progress.Stop());
             cancelled = progress.Stopped() && progress.Done() < total;
         });
         if (!open) return;
@@ -706,9 +765,8 @@ void MainWindow::AddLeadingNumbers() {
         LetCtrlZReachUndo();
         return;
     }
-    ShowMessage(this,
-                QStringLiteral("The leading numbers added to all selected files SUCCESSFULLY!"));
-    error_list_->AddLine(QString::fromStdString(SummaryLine(total)));
+    ShowMessage(this, tr("The leading numbers added to all selected files SUCCESSFULLY!"));
+    error_list_->AddLine(QString::fromStdString(SummaryLine(renamed)));
     // The read that follows takes the batch buttons off; a second Space
     // then goes nowhere, and the focus comes back to the button after it.
     RereadListing();
@@ -724,12 +782,6 @@ void MainWindow::UpdateUndoAction() {
                           HasUndoableBatch(*environment_.journals, *folder);
     undo_action_->setEnabled(undoable);
     undo_button_->setVisible(undoable);
-    if (undoable) PlaceUndoButton();
-}
-
-void MainWindow::PlaceUndoButton() {
-    const QSize size(std::max(60, undo_button_->sizeHint().width()), 21);
-    undo_button_->setGeometry(QRect(QPoint(count_label_->geometry().right() + 10, 127), size));
 }
 
 void MainWindow::UndoLastBatch() {
@@ -758,10 +810,10 @@ void MainWindow::UndoLastBatch() {
     RefreshListing();
     UpdateUndoAction();
     if (BeepWhenReady()) Beep();
-    ShowTakeBack(report.interrupted ? kInterruptedHeading : kUndoHeading, lines, report.moved,
+    ShowTakeBack(tr(report.interrupted ? kInterruptedHeading : kUndoHeading), lines, report.moved,
                  report.interrupted
-                     ? QStringLiteral("The last batch had been interrupted; it was taken back: %1")
-                     : QStringLiteral("The last batch was undone: %1"));
+                     ? tr("The last batch had been interrupted; it was taken back: %1")
+                     : tr("The last batch was undone: %1"));
 }
 
 void MainWindow::ShowTakeBack(const QString& heading, const QStringList& lines, std::size_t moved,
@@ -804,15 +856,15 @@ void MainWindow::RecoverInterruptedBatches() {
         first = false;
         const QString folder = QString::fromUtf8(batch.record.folder_path);
         if (batch.running) {
-            ShowMessage(this, QStringLiteral("A batch on \"%1\" is running in another program: "
-                                             "it is left alone.")
+            ShowMessage(this, tr("A batch on \"%1\" is running in another program: "
+                                 "it is left alone.")
                                   .arg(folder));
             continue;
         }
         if (!batch.record.damage.empty()) {
             // Never acted on: what it says cannot be trusted.
-            ShowMessage(this, QStringLiteral("The journal %1/%2 of an interrupted batch was not "
-                                             "used, because %3.")
+            ShowMessage(this, tr("The journal %1/%2 of an interrupted batch was not "
+                                 "used, because %3.")
                                   .arg(QString::fromUtf8(store.Location()),
                                        QString::fromUtf8(batch.record.name),
                                        QString::fromUtf8(batch.record.damage)));
@@ -820,12 +872,12 @@ void MainWindow::RecoverInterruptedBatches() {
             continue;
         }
         const bool take_back = Prompts().AskYesNo(
-            this, QStringLiteral("Quillomate was stopped while it renamed the files of \"%1\": "
-                                 "%2 of %3 files had been renamed.\r\rTake these renames back? "
-                                 "(No keeps them.)")
+            this, tr("Quillomate was stopped while it renamed the files of \"%1\": "
+                     "%2 of %3 files had been renamed.\r\rTake these renames back? "
+                     "(No keeps them.)")
                       .arg(folder)
                       .arg(batch.renamed)
-                      .arg(batch.record.items.size()));
+                      .arg(FileCount(batch.record)));
         TakeBackReport report;
         std::size_t total = 0;
         if (take_back) {
@@ -855,8 +907,8 @@ void MainWindow::RecoverInterruptedBatches() {
     RefreshListing();
     UpdateUndoAction();
     if (taken_back == 0 && lines.isEmpty()) return;
-    ShowTakeBack(kInterruptedHeading, lines, moved,
-                 QStringLiteral("The interrupted batch was taken back: %1"));
+    ShowTakeBack(tr(kInterruptedHeading), lines, moved,
+                 tr("The interrupted batch was taken back: %1"));
 }
 
 void MainWindow::RestartStartNumberTimer() {
@@ -938,6 +990,7 @@ void MainWindow::StartRead(ReadRequest request) {
         read_pattern_ = request.pattern;
     }
     request.invert = invert_box_->isChecked();
+    request.replace = replace_box_->isChecked();
     request.mask = Bytes(mask_box_->currentText());
     request.start = start_number_edit_->Value();
     pending_ = request;
@@ -973,8 +1026,8 @@ void MainWindow::StartRead(ReadRequest request) {
             // not on the window's thread.
             if (!stop && read->Folder() && !FirstForbiddenInMask(request.mask))
                 *plan = std::make_shared<Plan>(
-                    MakeAddPlan(BuildOrderedList(*read, request.order, request.invert, {}),
-                                request.mask, request.start, *read->Entries()));
+                    MakeBatchPlan(BuildOrderedList(*read, request.order, request.invert, {}),
+                                  request.mask, request.start, request.replace, *read->Entries()));
         },
         [this, read, subfolders, plan, request](std::exception_ptr failure) {
             pending_.reset();
@@ -997,8 +1050,8 @@ void MainWindow::ReadEnded(const ReadRequest& request, std::shared_ptr<Listing> 
                            std::shared_ptr<Plan> plan) {
     ready_plan_.reset();
     if (plan)
-        ready_plan_ = ReadyPlan{std::move(plan), read.get(),   request.order,
-                                request.invert,  request.mask, request.start};
+        ready_plan_ = ReadyPlan{std::move(plan), read.get(),   request.order, request.invert,
+                                request.replace, request.mask, request.start};
     switch (request.kind) {
         case ReadKind::kFolder:
         case ReadKind::kDates:
@@ -1015,7 +1068,7 @@ void MainWindow::ReadEnded(const ReadRequest& request, std::shared_ptr<Listing> 
                 EndReading();
                 RefreshListing();
                 UpdateUndoAction();
-                throw Error(QStringLiteral("Error setting path: \"%1\"").arg(request.root_text));
+                throw Error(tr("Error setting path: \"%1\"").arg(request.root_text));
             }
             ReleasePlan();
             listing_ = std::move(read);
@@ -1095,10 +1148,10 @@ void MainWindow::ShowReadProgress() {
     }
     if (busy_->Running()) return;
     progress_strip_->Start();
-    progress_strip_->ShowActivity(
-        pending_->kind != ReadKind::kDates ? QStringLiteral("Reading the folder...")
-        : pending_->order == 2             ? QStringLiteral("Reading when the photos were taken...")
-                                           : QStringLiteral("Reading the dates of the files..."));
+    progress_strip_->ShowActivity(pending_->kind != ReadKind::kDates ? tr("Reading the folder...")
+                                  : pending_->order == 2
+                                      ? tr("Reading when the photos were taken...")
+                                      : tr("Reading the dates of the files..."));
 }
 
 void MainWindow::ShowPreview(std::size_t failures) {
@@ -1106,26 +1159,29 @@ void MainWindow::ShowPreview(std::size_t failures) {
     if (listing_) {
         preview = MakePreview(listing_->Names(), Bytes(extension_box_->currentText()),
                               Bytes(mask_box_->currentText()), start_number_edit_->Value(),
-                              failures, listing_->ReadFailed());
+                              failures, listing_->ReadFailed(), replace_box_->isChecked());
     } else {
-        preview.count_line = pending_ ? "Reading the folder..."
-                                      : "The folder was not read: click it in the tree to read it.";
+        preview.count_line =
+            (pending_ ? tr("Reading the folder...")
+                      : tr("The folder was not read: click it in the tree to read it."))
+                .toStdString();
         preview.nothing_matches = true;
     }
     count_label_->setText(QString::fromUtf8(preview.count_line));
+    // The window's minimum keeps the count line whole, up to a length that
+    // only a very long pattern passes.
+    count_label_->setMinimumWidth(std::clamp(count_label_->sizeHint().width(), 1,
+                                             count_label_->fontMetrics().averageCharWidth() * 60));
     SetTextColor(count_label_, preview.nothing_matches ? Qt::red : Qt::black);
     example_label_->setText(QString::fromUtf8(preview.example));
     example_caption_->setVisible(!preview.nothing_matches);
-    count_label_->adjustSize();
-    example_label_->adjustSize();
-    PlaceUndoButton();
 }
 
 void MainWindow::RemoveFirstForbiddenMaskCharacter() {
     const std::string mask = Bytes(mask_box_->currentText());
     const std::optional<std::size_t> at = FirstForbiddenInMask(mask);
     if (!at) return;
-    ShowMessage(this, QStringLiteral("Invalid characters in the mask ( \\ / : * ? \" < > | )"));
+    ShowMessage(this, tr("Invalid characters in the mask ( \\ / : * ? \" < > | )"));
     // Refreshes again through the mask's change, which looks at what is left.
     mask_box_->setEditText(QString::fromUtf8(mask.substr(0, *at) + mask.substr(*at + 1)));
 }
@@ -1135,7 +1191,7 @@ void MainWindow::RebuildOrderedList() {
     const SortNotices notices{[this] {
                                   list_was_visible_ = !listing_view_->isHidden();
                                   listing_view_->hide();
-                                  setWindowTitle(QStringLiteral("Sorting by date..."));
+                                  setWindowTitle(tr("Sorting by date..."));
                                   repaint();
                               },
                               [this] {
@@ -1150,22 +1206,23 @@ void MainWindow::RebuildOrderedList() {
     shown_order_ = order;
     std::optional<ReadyPlan> ready = std::exchange(ready_plan_, std::nullopt);
     if (ready && ready->listing == listing_.get() && ready->order == order &&
-        ready->invert == invert_box_->isChecked() &&
+        ready->invert == invert_box_->isChecked() && ready->replace == replace_box_->isChecked() &&
         ready->mask == Bytes(mask_box_->currentText()) &&
         ready->start == start_number_edit_->Value()) {
         plan_model_->SetPlan(std::move(*ready->plan));
     } else {
         ready.reset();  // before the new one is made beside it
-        plan_model_->SetPlan(MakeAddPlan(
-            BuildOrderedList(*listing_, order, invert_box_->isChecked(), notices),
-            Bytes(mask_box_->currentText()), start_number_edit_->Value(), *listing_->Entries()));
+        plan_model_->SetPlan(
+            MakeBatchPlan(BuildOrderedList(*listing_, order, invert_box_->isChecked(), notices),
+                          Bytes(mask_box_->currentText()), start_number_edit_->Value(),
+                          replace_box_->isChecked(), *listing_->Entries()));
     }
     if (const std::size_t failures = plan_model_->CurrentPlan().failures; failures > 0)
         ShowPreview(failures);
     if (order < 0 || order > 3) {
-        ShowMessage(this, QStringLiteral("This shouldn't happen. This, that the value of "
-                                         "OrderPop.ItemIndex is not equal to 0 or 1. Report to "
-                                         "the author."));
+        ShowMessage(this, tr("This shouldn't happen. This, that the value of "
+                             "OrderPop.ItemIndex is not equal to 0 or 1. Report to "
+                             "the author."));
     }
 }
 
@@ -1205,9 +1262,9 @@ void MainWindow::LoadSettings() {
     order_box_->setCurrentIndex(order >= 0 && order <= 3 ? order : -1);
     start_number_edit_->SetValue(store.ReadInteger(kSection, QStringLiteral("StartNum"), 1));
     invert_box_->setChecked(store.ReadBool(kSection, QStringLiteral("Invert"), false));
+    replace_box_->setChecked(store.ReadBool(kSection, QStringLiteral("ReplaceNumbers"), false));
     loaded_state_ = store.ReadInteger(kSection, QStringLiteral("WindowState"), 0);
-    if (left == -100)
-        ShowMessage(this, QStringLiteral("Welcome to use Quillomate v.1.0 first time!"));
+    if (left == -100) ShowMessage(this, tr("Welcome to use Quillomate v.1.0 first time!"));
 }
 
 void MainWindow::SaveSettings() {
@@ -1237,6 +1294,7 @@ void MainWindow::SaveSettings() {
          {QStringLiteral("OrderPop"), integer(order_box_->currentIndex())},
          {QStringLiteral("StartNum"), integer(start_number_edit_->Value())},
          {QStringLiteral("Invert"), SettingsStore::BoolText(invert_box_->isChecked())},
+         {QStringLiteral("ReplaceNumbers"), SettingsStore::BoolText(replace_box_->isChecked())},
          {QStringLiteral("WindowState"), integer(isMinimized()   ? 1
                                                  : isMaximized() ? 2
                                                                  : 0)}},

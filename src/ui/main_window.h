@@ -72,7 +72,8 @@ struct Environment {
 // pathEdit, listingView, extensionBox, maskBox, orderBox, startNumberEdit,
 // exampleCaption, exampleLabel, countLabel, showListingBox, aboutButton,
 // aboutMenu, openErrorListAction, undoLastBatchAction, undoButton, addButton, removeButton,
-// invertBox, beepBox, startNumberTimer, leftPane, rightPane, paneSplitter, progressStrip.
+// invertBox, replaceBox, beepBox, startNumberTimer, leftPane, rightPane, paneSplitter,
+// progressStrip.
 class MainWindow : public QWidget {
     Q_OBJECT
   public:
@@ -151,7 +152,6 @@ class MainWindow : public QWidget {
     void ConnectHandlers();
 
     // Folder navigation.
-    void FitPathToLeftPane();
     void ReRootOnTypedPath();
     void ReRootOn(const QString& text);
     void FollowSelectedFolder();
@@ -180,8 +180,6 @@ class MainWindow : public QWidget {
     // a read of the listing begins and before a new plan is made, so that a
     // big folder is never held twice. A rebuild of the plan must follow.
     void ReleasePlan();
-    // The Undo button stands just after the count line, which changes width.
-    void PlaceUndoButton();
 
     // Reads off the window's thread.
     enum class ReadKind {
@@ -199,6 +197,7 @@ class MainWindow : public QWidget {
         // The plan is made on the worker too, for the options as they were
         // when the read began; the window takes it if they still are.
         bool invert = false;
+        bool replace = false;
         std::string mask;
         std::int32_t start = 0;
     };
@@ -207,6 +206,7 @@ class MainWindow : public QWidget {
         const Listing* listing = nullptr;  // of which it was made
         int order = 0;
         bool invert = false;
+        bool replace = false;
         std::string mask;
         std::int32_t start = 0;
     };
@@ -273,6 +273,7 @@ class MainWindow : public QWidget {
     QLabel* count_label_ = nullptr;
     QCheckBox* show_listing_box_ = nullptr;
     QCheckBox* invert_box_ = nullptr;
+    QCheckBox* replace_box_ = nullptr;
     QCheckBox* beep_box_ = nullptr;
     QPushButton* about_button_ = nullptr;
     QMenu* about_menu_ = nullptr;

@@ -59,9 +59,9 @@ QVariant PlanModel::headerData(int section, Qt::Orientation orientation, int rol
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
     switch (section) {
         case kName:
-            return QStringLiteral("Name");
+            return tr("Name");
         case kNewName:
-            return QStringLiteral("New name");
+            return tr("New name");
         default:
             return {};
     }
@@ -71,32 +71,32 @@ QString PlanModel::Explanation(const Plan& plan, std::size_t row) {
     QString why;
     switch (plan.outcomes[row]) {
         case PlanOutcome::kRenamed:
+        case PlanOutcome::kUnchanged:
             return {};
         case PlanOutcome::kNoFolder:
-            why = QStringLiteral("The folder cannot be opened.");
+            why = tr("The folder cannot be opened.");
             break;
         case PlanOutcome::kInvalidName:
             why = plan.NewName(row).empty()
-                      ? QStringLiteral("Nothing of the name would be left.")
-                      : QStringLiteral(
-                            "The new name cannot be used here (it would hide the "
-                            "file, or leave the folder).");
+                      ? tr("Nothing of the name would be left.")
+                      : tr("The new name cannot be used here (it would hide the "
+                           "file, or leave the folder).");
             break;
         case PlanOutcome::kNameTooLong:
-            why = QStringLiteral("The new name is longer than this folder allows (%1 bytes).")
+            why = tr("The new name is longer than this folder allows (%1 bytes).")
                       .arg(plan.list.folder ? plan.list.folder->MaxNameBytes() : 0);
             break;
         case PlanOutcome::kFileExists:
-            why = QStringLiteral("A file with the new name already exists.");
+            why = tr("A file with the new name already exists.");
             break;
         case PlanOutcome::kFolderExists:
-            why = QStringLiteral("A folder with the new name already exists.");
+            why = tr("A folder with the new name already exists.");
             break;
         case PlanOutcome::kReadOnlyFolder:
-            why = QStringLiteral("The folder's names cannot be changed (no permission).");
+            why = tr("The folder's names cannot be changed (no permission).");
             break;
         case PlanOutcome::kSourceGone:
-            why = QStringLiteral("The file is listed twice; an earlier row renames it first.");
+            why = tr("The file is listed twice; an earlier row renames it first.");
             break;
     }
     // Then the line the error list will show, word for word.

@@ -2,6 +2,7 @@
 // through this seam, so that tests record and answer them without a person.
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <new>
 #include <optional>
@@ -60,8 +61,10 @@ void Guarded(QWidget* parent, Handler&& handler) {
         ShowErrorBox(parent, error.message());
     } catch (const std::bad_alloc&) {
         // "std::bad_alloc" would tell a user nothing.
-        ShowErrorBox(parent, QStringLiteral("Out of memory: the folder is too big for the memory "
-                                            "this program may use"));
+        ShowErrorBox(parent, QCoreApplication::translate(
+                                 "quillomate::ui::Prompts",
+                                 "Out of memory: the folder is too big for the memory this "
+                                 "program may use"));
     } catch (const std::exception& error) {
         ShowErrorBox(parent, QString::fromUtf8(error.what()));
     }

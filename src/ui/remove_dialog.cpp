@@ -2,11 +2,13 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
 #include <QScreen>
+#include <QVBoxLayout>
 #include <algorithm>
 
 #include "engine/batch.h"
@@ -22,7 +24,8 @@
 namespace quillomate::ui {
 
 namespace {
-const QString kCaption = QStringLiteral("Remove Leading Numbers...");
+const char* const kCaption =
+    QT_TRANSLATE_NOOP("quillomate::ui::RemoveDialog", "Remove Leading Numbers...");
 }
 
 RemoveDialog::RemoveDialog(MainWindow* main_window, ErrorListWindow* error_list, QWidget* parent)
@@ -31,71 +34,86 @@ RemoveDialog::RemoveDialog(MainWindow* main_window, ErrorListWindow* error_list,
       main_window_(main_window),
       error_list_(error_list) {
     setObjectName(QStringLiteral("removeDialog"));
-    setWindowTitle(kCaption);
+    setWindowTitle(tr(kCaption));
     UseDesignFont(this);
 
-    auto* question = new QLabel(
-        QStringLiteral("How long is the leading number used in the files in the directory "
-                       "(including underscore and other additional characters)? In other words: "
-                       "How many leading characters do you want to remove from the filenames?"),
-        this);
+    auto* question =
+        new QLabel(tr("How long is the leading number used in the files in the directory "
+                      "(including underscore and other additional characters)? In other words: "
+                      "How many leading characters do you want to remove from the filenames?"),
+                   this);
     question->setWordWrap(true);
+    // The design's line length; a longer text takes more lines.
+    question->setMinimumWidth(380);
     count_edit_ = Named(new SpinEdit(this), "countEdit");
     // The question above it is too long to be read out at every visit.
-    count_edit_->setAccessibleName(QStringLiteral("Leading characters to remove"));
+    count_edit_->setAccessibleName(tr("Leading characters to remove"));
     count_edit_->SetValue(0);
-    auto* unit = new QLabel(QStringLiteral("characters"), this);
+    count_edit_->setFixedWidth(121);
+    count_edit_->setFixedHeight(std::max(22, count_edit_->sizeHint().height()));
+    auto* unit = new QLabel(tr("characters"), this);
     // Ticked, it takes off only what the mask really wrote, however long.
     mask_numbers_box_ = Named(new QCheckBox(this), "maskNumbersBox");
     example_label_ = Named(new QLabel(this), "removeExampleLabel");
     example_label_->setTextFormat(Qt::PlainText);
     failures_label_ = Named(new QLabel(this), "removeFailuresLabel");
     failures_label_->setTextFormat(Qt::PlainText);
+    // Their lines keep their room while empty, so that the dialog does not
+    // change size as the count changes.
+    for (QLabel* line : {example_label_, failures_label_})
+        line->setMinimumHeight(line->fontMetrics().height() + 3);
     auto* note = new QLabel(
-        QStringLiteral("NOTE! Giving too big number removes part of your file names at the same "
-                       "time."),
-        this);
+        tr("NOTE! Giving too big number removes part of your file names at the same time."), this);
     note->setWordWrap(true);
     QPalette red = note->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     note->setPalette(red);
     failures_label_->setPalette(red);
-    remove_now_button_ =
-        Named(new QPushButton(QStringLiteral("Remove Now!"), this), "removeNowButton");
-    cancel_button_ = Named(new QPushButton(QStringLiteral("Cancel"), this), "cancelButton");
+    remove_now_button_ = Named(new QPushButton(tr("Remove Now!"), this), "removeNowButton");
+    cancel_button_ = Named(new QPushButton(tr("Cancel"), this), "cancelButton");
     cancel_button_->setDefault(true);
+    // The two buttons are as wide as the wider caption needs.
+    const int button_width =
+        std::max({75, remove_now_button_->sizeHint().width(), cancel_button_->sizeHint().width()});
+    for (QPushButton* button : {remove_now_button_, cancel_button_})
+        button->setMinimumSize(button_width, 25);
 
-    // The design's places, moved down where this system's font needs more
-    // lines than the design font did.
-    const int text_width = 380;
-    const int question_height = std::max(39, question->heightForWidth(text_width));
-    question->setGeometry(8, 8, text_width, question_height);
-    const int spin_top = std::max(57, 8 + question_height + 10);
-    count_edit_->setGeometry(8, spin_top, 121, 22);
-    unit->setGeometry(136, spin_top + 4, unit->sizeHint().width(), unit->sizeHint().height());
-    mask_numbers_box_->setGeometry(8, spin_top + 26, text_width, 20);
-    example_label_->setGeometry(8, spin_top + 50, text_width, 16);
-    failures_label_->setGeometry(8, spin_top + 66, text_width, 16);
-    const int note_width = 205;
-    const int note_top = spin_top + 39 + 36 + 22;
-    const int note_height = std::max(39, note->heightForWidth(note_width));
-    note->setGeometry(11, note_top, note_width, note_height);
-    const int button_width = std::max(75, remove_now_button_->sizeHint().width());
-    const int buttons_top = std::max(112, note_top + note_height - 25);
-    cancel_button_->setGeometry(396 - 9 - button_width, buttons_top, button_width, 25);
-    remove_now_button_->setGeometry(396 - 9 - 2 * button_width - 9, buttons_top, button_width, 25);
-    base_height_ = std::max(142, buttons_top + 30);
-    setFixedSize(396, base_height_);
+    auto* count_row = new QHBoxLayout;
+    count_row->setSpacing(7);
+    count_row->addWidget(count_edit_);
+    count_row->addWidget(unit);
+    count_row->addStretch(1);
+    // The note beside the buttons, which stand at its foot.
+    auto* bottom_row = new QHBoxLayout;
+    bottom_row->setContentsMargins(3, 0, 1, 0);
+    bottom_row->setSpacing(9);
+    bottom_row->addWidget(note, 1);
+    bottom_row->addWidget(remove_now_button_, 0, Qt::AlignBottom);
+    bottom_row->addWidget(cancel_button_, 0, Qt::AlignBottom);
+    auto* content = new QVBoxLayout;
+    content->setContentsMargins(8, 8, 8, 5);
+    content->setSpacing(0);
+    content->addWidget(question);
+    content->addSpacing(10);
+    content->addLayout(count_row);
+    content->addSpacing(4);
+    content->addWidget(mask_numbers_box_);
+    content->addSpacing(7);
+    content->addWidget(example_label_);
+    content->addWidget(failures_label_);
+    content->addSpacing(15);
+    content->addLayout(bottom_row);
     // Below the buttons, the dialog growing to hold it while a batch shows
     // its progress: the main window's Cancel is out of reach of the mouse
     // while this dialog is modal.
     progress_strip_ = Named(new ProgressStrip(this), "removeProgressStrip");
-    const int strip_height = progress_strip_->sizeHint().height();
-    progress_strip_->setGeometry(0, base_height_, 396, strip_height);
-    connect(progress_strip_, &ProgressStrip::Started, this,
-            [this, strip_height] { setFixedSize(396, base_height_ + strip_height); });
-    connect(progress_strip_, &ProgressStrip::Stopped, this,
-            [this] { setFixedSize(396, base_height_); });
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    layout->addLayout(content);
+    layout->addWidget(progress_strip_);
+    FitToContents();
 
     setTabOrder(cancel_button_, remove_now_button_);
     setTabOrder(remove_now_button_, count_edit_);
@@ -113,9 +131,34 @@ RemoveDialog::RemoveDialog(MainWindow* main_window, ErrorListWindow* error_list,
             GuardedHandler(this, &RemoveDialog::RemoveLeadingNumbers));
 }
 
+void RemoveDialog::FitToContents() {
+    // The two buttons are as wide as the wider caption needs.
+    const int button_width =
+        std::max({75, remove_now_button_->sizeHint().width(), cancel_button_->sizeHint().width()});
+    for (QPushButton* button : {remove_now_button_, cancel_button_})
+        if (button->minimumWidth() != button_width) button->setMinimumWidth(button_width);
+    // Fixed in size, as the design is, but as big as its texts need: the
+    // wrapped texts' height follows from the width.
+    layout()->activate();
+    const int width = std::max(396, layout()->totalMinimumSize().width());
+    const QSize size(width, hasHeightForWidth() ? heightForWidth(width) : sizeHint().height());
+    if (size != minimumSize() || size != maximumSize()) setFixedSize(size);
+}
+
+bool RemoveDialog::event(QEvent* event) {
+    const bool handled = QDialog::event(event);
+    // A longer mask, another font or the progress strip shown or hidden.
+    if (event->type() == QEvent::LayoutRequest) FitToContents();
+    return handled;
+}
+
 void RemoveDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    ShowPlan();
     if (!event->spontaneous()) {
+        // Its size as shown, polished and with the plan's lines, before it
+        // is centred.
+        FitToContents();
         // Centred once; later openings come back where it was, which a
         // window manager's frame, unknown at first, cannot shift.
         if (!placed_) Centre();
@@ -124,7 +167,6 @@ void RemoveDialog::showEvent(QShowEvent* event) {
         remove_now_button_->setEnabled(false);
         cancel_button_->setFocus();
     }
-    ShowPlan();
 }
 
 void RemoveDialog::Centre() {
@@ -154,8 +196,8 @@ std::string RemoveDialog::Mask() const { return main_window_->AddPlan().rule.mas
 bool RemoveDialog::ByMask() const { return mask_numbers_box_->isChecked(); }
 
 void RemoveDialog::ShowPlan() {
-    mask_numbers_box_->setText(QStringLiteral("Only numbers of the mask ") +
-                               QString::fromStdString(Mask()));
+    mask_numbers_box_->setText(
+        tr("Only numbers of the mask %1").arg(QString::fromStdString(Mask())));
     const std::int32_t count = count_edit_->Value();
     const OrderedList& list = main_window_->OrderedNames();
     if ((!ByMask() && count <= 0) || list.names.empty()) {
@@ -168,15 +210,16 @@ void RemoveDialog::ShowPlan() {
     const Plan plan = ByMask() ? MakeRemoveMaskNumberPlan(list, Mask(), entries)
                                : MakeRemovePlan(list, count, entries);
     if (plan.Size() > 0) {
-        example_label_->setText(QStringLiteral("Example: ") +
-                                QString::fromStdString(plan.NewName(0)));
+        example_label_->setText(tr("Example: %1").arg(QString::fromStdString(plan.NewName(0))));
     } else {
         example_label_->clear();
     }
     QStringList notes;
-    if (plan.failures > 0) notes << QStringLiteral("%1 cannot be renamed").arg(plan.failures);
+    if (plan.failures > 0)
+        notes << tr("%n cannot be renamed", nullptr, static_cast<int>(plan.failures));
     if (const std::size_t left = list.names.size() - plan.Size(); left > 0)
-        notes << QStringLiteral("%1 without a number of the mask stay as they are").arg(left);
+        notes << tr("%n without a number of the mask stay as they are", nullptr,
+                    static_cast<int>(left));
     failures_label_->setText(notes.join(QStringLiteral("; ")));
 }
 
@@ -206,7 +249,7 @@ void RemoveDialog::RemoveLeadingNumbers() {
     const bool by_mask = ByMask();
     if (!by_mask && count <= 0) return;
     error_list_->Clear();
-    setWindowTitle(QStringLiteral("Removing Leading Numbers from Filenames..."));
+    setWindowTitle(tr("Removing Leading Numbers from Filenames..."));
     // The worker's own copy: the shown plan is the window thread's.
     const std::string mask = Mask();
     const OrderedList list = by_mask ? WithMaskNumbers(main_window_->OrderedNames(), mask)
@@ -231,25 +274,24 @@ void RemoveDialog::RemoveLeadingNumbers() {
                 cancelled = progress.Stopped() && progress.Done() < total;
             });
         if (!open) {
-            setWindowTitle(kCaption);
+            setWindowTitle(tr(kCaption));
             reject();
             return;
         }
     } catch (const BatchNotStarted&) {
         // Nothing was renamed; the error box says why.
-        setWindowTitle(kCaption);
+        setWindowTitle(tr(kCaption));
         throw;
     }
     error_list_->AddLines(lines);
     if (cancelled) error_list_->AddLine(QString::fromStdString(CancelledLine(renamed, total)));
     main_window_->UpdateCaption();
-    setWindowTitle(kCaption);
+    setWindowTitle(tr(kCaption));
     if (main_window_->BeepWhenReady()) Beep();
     if (error_list_->HasErrorLines()) {
         error_list_->Show();
     } else {
-        ShowMessage(this, QStringLiteral(
-                              "The leading numbers removed from all selected files SUCCESSFULLY!"));
+        ShowMessage(this, tr("The leading numbers removed from all selected files SUCCESSFULLY!"));
         error_list_->AddLine(QString::fromStdString(SummaryLine(total)));
     }
     // Failed or not, the listing then holds the names the files have on disk.

@@ -28,6 +28,7 @@ class RemoveDialog : public QDialog {
     void RemoveLeadingNumbers();
 
   protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -35,6 +36,9 @@ class RemoveDialog : public QDialog {
   private:
     // Centres the outer rectangle (frame included) on the screen.
     void Centre();
+    // Gives the dialog the size its layout needs, the progress strip
+    // included while it shows.
+    void FitToContents();
     bool placed_ = false;
     void EnableRemoveNowForCount();
     // The first file's name after the removal and how many renames would
@@ -53,7 +57,6 @@ class RemoveDialog : public QDialog {
     QPushButton* remove_now_button_ = nullptr;
     QPushButton* cancel_button_ = nullptr;
     ProgressStrip* progress_strip_ = nullptr;
-    int base_height_ = 0;
 };
 
 }  // namespace quillomate::ui

@@ -11,6 +11,7 @@
 #include "engine/batch.h"
 #include "engine/child_process.h"
 #include "engine/journal.h"
+#include "engine/plan.h"
 #include "engine/temp_folder.h"
 #include "platform/fake_file_system.h"
 
@@ -46,6 +47,18 @@ class DyingDirectory final : public ForwardingDirectory {
     bool leave_reservation_;
     std::size_t renames_ = 0;
 };
+
+// Every plain file of `dir` with its content.
+std::map<std::string, std::string> FilesAndContents(FileSystem& fs,
+                                                    const testing::TempFolder& dir) {
+    std::map<std::string, std::string> files;
+    fs.Enter(dir.path())->ForEachPlainFile([&](std::string_view name) {
+        std::stringstream content;
+        content << std::ifstream(dir / std::string(name)).rdbuf();
+        files[std::string(name)] = content.str();
+    });
+    return files;
+}
 
 class CrashTest : public ::testing::TestWithParam<std::tuple<bool, int>> {};
 
@@ -119,13 +132,7 @@ TEST_P(CrashTest, AKilledBatchIsTakenBackCompletely) {
               die_at);
     EXPECT_EQ(lines, Names{});
 
-    std::map<std::string, std::string> after;
-    auto folder = fs->Enter(dir.path());
-    folder->ForEachPlainFile([&](std::string_view name) {
-        std::stringstream content;
-        content << std::ifstream(dir / std::string(name)).rdbuf();
-        after[std::string(name)] = content.str();
-    });
+    const auto after = FilesAndContents(*fs, dir);
     EXPECT_EQ(after.size(), before.size()) << "no file lost or doubled, no reservation left";
     EXPECT_TRUE(after == before) << "every file under its own name with its own content";
     EXPECT_TRUE(FindUnfinishedBatches(*store, *fs).empty());
@@ -135,6 +142,66 @@ INSTANTIATE_TEST_SUITE_P(Points, CrashTest,
                          ::testing::Combine(::testing::Bool(), ::testing::Values(10, 50, 90)),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param) ? "Remove" : "Add") +
+                                    std::to_string(std::get<1>(info.param)) + "Percent";
+                         });
+
+// A renumber of a numbered folder whose order moves every file one place
+// on: one cycle through the whole folder, killed while a file waits under
+// its temporary name, then taken back or kept.
+class RenumberCrashTest : public ::testing::TestWithParam<std::tuple<bool, int>> {};
+
+TEST_P(RenumberCrashTest, AKilledCycleLeavesEveryFileUnderOneOfItsNames) {
+    const auto [take_back, percent] = GetParam();
+    const int kFiles = testing::UnderWine() ? 1000 : 10000;
+    const auto name_of = [](int k) {
+        char name[32];
+        std::snprintf(name, sizeof name, "%05d_frame.jpg", k);
+        return std::string(name);
+    };
+    Names list;  // row i is the file numbered i + 1, to be numbered i
+    for (int i = 0; i < kFiles; ++i) list.push_back(name_of((i + 1) % kFiles));
+    const std::size_t die_at = static_cast<std::size_t>(kFiles) * percent / 100;
+    const auto dying_batch = [&](const std::vector<std::string>& job) {
+        auto fs = MakeSystemFileSystem();
+        auto store = MakeJournalStoreIn(job.at(1));
+        auto dying = std::make_shared<DyingDirectory>(fs->Enter(job.at(0)), die_at, false);
+        const Plan plan =
+            MakeRenumberPlan(OrderedList{dying, list}, "00000_", 0, FolderEntries::Read(*dying));
+        CarryOutPlan(
+            plan, [](const std::string&) {}, store.get());
+    };
+    if (const auto job = testing::ChildJob()) {
+        dying_batch(*job);
+        return;
+    }
+
+    testing::TempFolder dir, state;
+    std::map<std::string, std::string> before;
+    for (int k = 0; k < kFiles; ++k) {
+        std::ofstream(dir / name_of(k)) << k;
+        before[name_of(k)] = std::to_string(k);
+    }
+    auto fs = MakeSystemFileSystem();
+    auto store = MakeJournalStoreIn(state.path());
+    ASSERT_TRUE(testing::RunKilledChild({dir.path(), state.path()}, dying_batch));
+
+    const auto unfinished = FindUnfinishedBatches(*store, *fs);
+    ASSERT_EQ(unfinished.size(), 1u);
+    Names lines;
+    SettleUnfinishedBatch(*store, *fs, unfinished[0].record, take_back,
+                          [&](const std::string& line) { lines.push_back(line); });
+    EXPECT_EQ(lines, Names{});
+    // Kept too: the cycle was left open, so it goes back whole.
+    const auto after = FilesAndContents(*fs, dir);
+    EXPECT_EQ(after.size(), before.size()) << "no file lost or doubled, none left aside";
+    EXPECT_TRUE(after == before) << "every file under its own name with its own content";
+    EXPECT_TRUE(FindUnfinishedBatches(*store, *fs).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, RenumberCrashTest,
+                         ::testing::Combine(::testing::Bool(), ::testing::Values(0, 50, 99)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param) ? "TakenBack" : "Kept") +
                                     std::to_string(std::get<1>(info.param)) + "Percent";
                          });
 

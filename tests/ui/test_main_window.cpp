@@ -370,6 +370,7 @@ class MainWindowTest : public WindowFixture {
                                           Find<QCheckBox>(mainWindow(), "showListingBox"),
                                           Find<QPushButton>(mainWindow(), "aboutButton"),
                                           Find<QCheckBox>(mainWindow(), "invertBox"),
+                                          Find<QCheckBox>(mainWindow(), "replaceBox"),
                                           Find<QCheckBox>(mainWindow(), "beepBox"),
                                           Find<ui::FolderTree>(mainWindow(), "folderTree"),
                                           Find<ui::PathEdit>(mainWindow(), "pathEdit")};
@@ -436,6 +437,28 @@ class MainWindowTest : public WindowFixture {
         QCOMPARE(windows->ListNames(), (QStringList{"0001_c.jpg", "0002_b.jpg", "0003_a.jpg"}));
         QCOMPARE(mainWindow().windowTitle(), Caption(photos));
         QVERIFY(Find<QPushButton>(mainWindow(), "addButton")->isEnabled());
+    }
+
+    // Renumbering: the numbers of the first batch are replaced in the new
+    // order, a name with its number already stays, and it undoes.
+    void replaceExistingNumbersRenumbersInPlace() {
+        Open();
+        windows->ClickFolder("Photos");
+        Find<QPushButton>(mainWindow(), "addButton")->click();
+        QCOMPARE(FilesIn(photos),
+                 (QStringList{"0001_c.jpg", "0002_b.jpg", "0003_a.jpg", "notes.txt"}));
+        Find<QCheckBox>(mainWindow(), "invertBox")->setChecked(true);
+        Find<QCheckBox>(mainWindow(), "replaceBox")->setChecked(true);
+        QCOMPARE(Find<QLabel>(mainWindow(), "exampleLabel")->text(), QStringLiteral("0001_c.jpg"));
+        QCOMPARE(windows->ListNames(), (QStringList{"0003_a.jpg", "0002_b.jpg", "0001_c.jpg"}));
+        prompts->Reset();
+        Find<QPushButton>(mainWindow(), "addButton")->click();
+        QCOMPARE(FilesIn(photos),
+                 (QStringList{"0001_a.jpg", "0002_b.jpg", "0003_c.jpg", "notes.txt"}));
+        QCOMPARE(windows->errors().Text(), QStringLiteral("No errors. 2 filenames changed.\r\n"));
+        QTest::keyClick(&mainWindow(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(FilesIn(photos),
+                 (QStringList{"0001_c.jpg", "0002_b.jpg", "0003_a.jpg", "notes.txt"}));
     }
 
     void ctrlZUndoesTheLastBatchOfTheSelectedFolder() {

@@ -73,6 +73,7 @@ class SettingsTest : public WindowFixture {
                                    "OrderPop=0",
                                    "StartNum=1",
                                    "Invert=0",
+                                   "ReplaceNumbers=0",
                                    "WindowState=0"};
         const QString ini = ReadAll(sandbox->ConfigFile());
         QVERIFY2(ini.startsWith("[Quillomate]"), qPrintable(ini));
@@ -116,9 +117,11 @@ class SettingsTest : public WindowFixture {
         Find<QComboBox>(mainWindow(), "orderBox")->setCurrentIndex(1);
         Find<ui::SpinEdit>(mainWindow(), "startNumberEdit")->SetText(QStringLiteral("$20"));
         Find<QCheckBox>(mainWindow(), "invertBox")->setChecked(true);
+        Find<QCheckBox>(mainWindow(), "replaceBox")->setChecked(true);
         Stop();
         QCOMPARE(Stored("StartNum"), QStringLiteral("32"));
         QCOMPARE(Stored("Invert"), QStringLiteral("1"));
+        QCOMPARE(Stored("ReplaceNumbers"), QStringLiteral("1"));
         Start();
         QVERIFY(prompts->messages.isEmpty());
         QCOMPARE(mainWindow().frameGeometry(), QRect(120, 130, 640, 480));
@@ -128,6 +131,7 @@ class SettingsTest : public WindowFixture {
         QCOMPARE(Find<QComboBox>(mainWindow(), "orderBox")->currentIndex(), 1);
         QCOMPARE(Find<ui::SpinEdit>(mainWindow(), "startNumberEdit")->Text(), QStringLiteral("32"));
         QVERIFY(Find<QCheckBox>(mainWindow(), "invertBox")->isChecked());
+        QVERIFY(Find<QCheckBox>(mainWindow(), "replaceBox")->isChecked());
     }
 
     void maximizedWindowComesBackMaximized() {
@@ -185,16 +189,16 @@ class SettingsTest : public WindowFixture {
         QTest::addColumn<QByteArray>("ini");
         QTest::addColumn<QRect>("outer");
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-        QTest::newRow("inside") << QByteArray("Left=100\nTop=50\nWidth=400\nHeight=300\n")
-                                << QRect(100, 50, 400, 300);
+        QTest::newRow("inside") << QByteArray("Left=100\nTop=50\nWidth=500\nHeight=300\n")
+                                << QRect(100, 50, 500, 300);
         QTest::newRow("largest size")
             << QByteArray("Left=10\nTop=20\nWidth=2147483647\nHeight=2147483647\n") << area;
         QTest::newRow("largest place")
-            << QByteArray("Left=2147483647\nTop=2147483647\nWidth=400\nHeight=300\n")
-            << QRect(area.right() - 399, area.bottom() - 299, 400, 300);
+            << QByteArray("Left=2147483647\nTop=2147483647\nWidth=500\nHeight=300\n")
+            << QRect(area.right() - 499, area.bottom() - 299, 500, 300);
         QTest::newRow("above and left")
-            << QByteArray("Left=-500\nTop=-2147483648\nWidth=400\nHeight=300\n")
-            << QRect(area.topLeft(), QSize(400, 300));
+            << QByteArray("Left=-500\nTop=-2147483648\nWidth=500\nHeight=300\n")
+            << QRect(area.topLeft(), QSize(500, 300));
     }
     void storedBoundsAreHeldToTheScreen() {
         QFETCH(QByteArray, ini);
