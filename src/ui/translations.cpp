@@ -52,6 +52,9 @@ bool UseLanguage(const QLocale& locale) {
     own_translator = Load(locale, QStringLiteral("quillomate"), QStringLiteral(":/i18n"));
     qt_translator =
         Load(locale, QStringLiteral("qtbase"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    // Where Qt came without them, the program may carry them itself.
+    if (!qt_translator)
+        qt_translator = Load(locale, QStringLiteral("qtbase"), QStringLiteral(":/i18n"));
     return own_translator != nullptr;
 }
 
