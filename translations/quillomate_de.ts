@@ -214,6 +214,34 @@
         <source>Home</source>
         <translation>Persönlicher Ordner</translation>
     </message>
+    <message>
+        <source>Local Disk</source>
+        <translation>Lokaler Datenträger</translation>
+    </message>
+    <message>
+        <source>Removable Disk</source>
+        <translation>Wechseldatenträger</translation>
+    </message>
+    <message>
+        <source>CD Drive</source>
+        <translation>CD-Laufwerk</translation>
+    </message>
+    <message>
+        <source>Network Drive</source>
+        <translation>Netzlaufwerk</translation>
+    </message>
+    <message>
+        <source>Documents</source>
+        <translation>Dokumente</translation>
+    </message>
+    <message>
+        <source>Pictures</source>
+        <translation>Bilder</translation>
+    </message>
+    <message>
+        <source>Downloads</source>
+        <translation>Downloads</translation>
+    </message>
 </context>
 <context>
     <name>quillomate::ui::MainWindow</name>

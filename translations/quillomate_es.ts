@@ -214,6 +214,34 @@
         <source>Home</source>
         <translation>Carpeta personal</translation>
     </message>
+    <message>
+        <source>Local Disk</source>
+        <translation>Disco local</translation>
+    </message>
+    <message>
+        <source>Removable Disk</source>
+        <translation>Disco extraíble</translation>
+    </message>
+    <message>
+        <source>CD Drive</source>
+        <translation>Unidad de CD</translation>
+    </message>
+    <message>
+        <source>Network Drive</source>
+        <translation>Unidad de red</translation>
+    </message>
+    <message>
+        <source>Documents</source>
+        <translation>Documentos</translation>
+    </message>
+    <message>
+        <source>Pictures</source>
+        <translation>Imágenes</translation>
+    </message>
+    <message>
+        <source>Downloads</source>
+        <translation>Descargas</translation>
+    </message>
 </context>
 <context>
     <name>quillomate::ui::MainWindow</name>

@@ -214,6 +214,34 @@
         <source>Home</source>
         <translation>Dossier personnel</translation>
     </message>
+    <message>
+        <source>Local Disk</source>
+        <translation>Disque local</translation>
+    </message>
+    <message>
+        <source>Removable Disk</source>
+        <translation>Disque amovible</translation>
+    </message>
+    <message>
+        <source>CD Drive</source>
+        <translation>Lecteur CD</translation>
+    </message>
+    <message>
+        <source>Network Drive</source>
+        <translation>Lecteur réseau</translation>
+    </message>
+    <message>
+        <source>Documents</source>
+        <translation>Documents</translation>
+    </message>
+    <message>
+        <source>Pictures</source>
+        <translation>Images</translation>
+    </message>
+    <message>
+        <source>Downloads</source>
+        <translation>Téléchargements</translation>
+    </message>
 </context>
 <context>
     <name>quillomate::ui::MainWindow</name>
