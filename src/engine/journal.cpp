@@ -741,6 +741,35 @@ std::vector<JournalRecord> ReadJournals(JournalStore& store) {
 
 namespace {
 
+// The pairs of items (aside, on) where item `on` takes on the file that item
+// `aside` moved: its old name is the name `aside` gave that same file. A
+// renumber's cycle goes through a temporary name so.
+std::vector<std::pair<std::size_t, std::size_t>> MovesAside(const JournalItems& items) {
+    std::vector<std::size_t> freed;
+    freed.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) freed.push_back(NameHash(items.OldName(i)));
+    std::sort(freed.begin(), freed.end());
+    std::unordered_map<std::string_view, std::size_t> given;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (std::binary_search(freed.begin(), freed.end(), NameHash(items.NewName(i))))
+            given[items.NewName(i)] = i;
+    std::vector<std::pair<std::size_t, std::size_t>> moves;
+    for (std::size_t j = 0; j < items.size() && !given.empty(); ++j) {
+        const auto at = given.find(items.OldName(j));
+        if (at != given.end() && at->second < j && !(items.Identity(j) == FileIdentity{}) &&
+            items.Identity(j).SameFile(items.Identity(at->second)))
+            moves.emplace_back(at->second, j);
+    }
+    return moves;
+}
+
+// Whether each item only moves a file aside for a later one.
+std::vector<bool> ItemsAside(const JournalItems& items) {
+    std::vector<bool> aside(items.size(), false);
+    for (const auto& move : MovesAside(items)) aside[move.first] = true;
+    return aside;
+}
+
 // A batch killed inside a cycle of names leaves a file under the temporary
 // name its row gave it, before the row that takes it on, and that name may
 // wait for renames the batch never made. Kept, the batch takes back that
@@ -749,26 +778,13 @@ namespace {
 void TakeBackOpenCycles(JournalStore& store, Directory& folder, const JournalRecord& record,
                         const LineSink& errors) {
     const JournalItems& items = record.items;
-    PlannedFolder names(folder, items);
-    std::unordered_map<std::string, std::size_t> given;  // a chained name -> the row that gave it
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        const std::string new_name(items.NewName(i));
-        if (names.Chained(new_name)) given[names.Key(new_name)] = i;
-    }
-    if (given.empty()) return;
-    JournalItem first, then;
-    for (std::size_t j = 0; j < items.size(); ++j) {
-        const std::string old_name(items.OldName(j));
-        if (!names.Chained(old_name)) continue;
-        const auto at = given.find(names.Key(old_name));
-        if (at == given.end() || at->second >= j) continue;
-        items.Get(at->second, first);
-        items.Get(j, then);
-        if (first.identity == FileIdentity{} || !then.identity.SameFile(first.identity)) continue;
+    JournalItem then;
+    for (const auto& [aside, on] : MovesAside(items)) {
+        items.Get(on, then);
         if (Locate(folder, then, record.started_ns) != Place::kOldName) continue;
         // The cycle's rows lie between the two.
         JournalItems cycle;
-        for (std::size_t k = at->second; k <= j; ++k) cycle.push_back(items[k]);
+        for (std::size_t k = aside; k <= on; ++k) cycle.push_back(items[k]);
         TakeBack(store, folder, cycle, record.started_ns, errors, nullptr, {});
     }
 }
@@ -902,34 +918,8 @@ TakeBackReport UndoLastBatch(JournalStore& store, Directory& folder, const LineS
     return *done;
 }
 
-namespace {
-
-// The items that only move a file aside for a later item of its own: a
-// renumber's cycle goes through a temporary name.
-std::vector<bool> StepsAside(const JournalItems& items) {
-    std::vector<bool> aside(items.size(), false);
-    std::vector<std::size_t> freed;
-    freed.reserve(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i) freed.push_back(NameHash(items.OldName(i)));
-    std::sort(freed.begin(), freed.end());
-    std::unordered_map<std::string_view, std::size_t> given;
-    for (std::size_t i = 0; i < items.size(); ++i)
-        if (std::binary_search(freed.begin(), freed.end(), NameHash(items.NewName(i))))
-            given[items.NewName(i)] = i;
-    for (std::size_t j = 0; j < items.size() && !given.empty(); ++j) {
-        const auto at = given.find(items.OldName(j));
-        if (at != given.end() && at->second < j &&
-            items.Identity(j).SameFile(items.Identity(at->second)) &&
-            !(items.Identity(j) == FileIdentity{}))
-            aside[at->second] = true;
-    }
-    return aside;
-}
-
-}  // namespace
-
 std::size_t FileCount(const JournalRecord& record) {
-    const std::vector<bool> aside = StepsAside(record.items);
+    const std::vector<bool> aside = ItemsAside(record.items);
     return record.items.size() -
            static_cast<std::size_t>(std::count(aside.begin(), aside.end(), true));
 }
@@ -939,7 +929,7 @@ std::size_t CountRenamed(FileSystem& fs, const JournalRecord& record) {
     if (!record.damage.empty()) return 0;
     if (const auto folder = fs.Enter(record.folder_path);
         folder && folder->FolderIdentity().SameFile(record.folder)) {
-        const std::vector<bool> aside = StepsAside(record.items);
+        const std::vector<bool> aside = ItemsAside(record.items);
         JournalItem item;
         for (std::size_t i = 0; i < record.items.size(); ++i) {
             if (aside[i]) continue;

@@ -105,6 +105,20 @@ FolderEntries Folded(const FolderEntries& entries, const Directory& folder) {
     return folded;
 }
 
+// Row i's identity: as read for the journal where the listing took none.
+FileIdentity RowIdentity(const OrderedList& list, const std::vector<FileIdentity>& read,
+                         std::size_t i) {
+    return i < read.size() ? read[i] : list.IdentityOf(i).value_or(FileIdentity{});
+}
+
+// The identities a journal wants that the listing did not take: read now.
+std::vector<FileIdentity> IdentitiesToRead(const OrderedList& list, Directory& folder,
+                                           const JournalStore* store) {
+    if (store == nullptr || list.identities) return {};
+    return ReadIdentities(folder, list.names.size(),
+                          [&](std::size_t i) { return std::string(list.names[i]); });
+}
+
 // The rows of `list` under `rule`, made when asked, with the identities the
 // listing took or, where it took none, `read`.
 class ListRows final : public RenameRows {
@@ -116,7 +130,7 @@ class ListRows final : public RenameRows {
         const std::string_view old_name = list_.names[i];
         row.old_name.assign(old_name);
         rule_.NewNameInto(row.new_name, old_name, i);
-        row.identity = i < read_.size() ? read_[i] : list_.IdentityOf(i).value_or(FileIdentity{});
+        row.identity = RowIdentity(list_, read_, i);
     }
 
   private:
@@ -164,6 +178,9 @@ class RowIndex {
     std::vector<Pair> pairs_;
 };
 
+// Every temporary name of a renumber begins so.
+constexpr std::string_view kTemporaryStart = "quillomate-";
+
 // A prefix no name of the folder, as its file system compares names, and no
 // new name begins with: the temporary names made from it replace nothing.
 std::string TemporaryPrefix(const FolderEntries& present, const std::vector<std::string>& taken,
@@ -172,8 +189,8 @@ std::string TemporaryPrefix(const FolderEntries& present, const std::vector<std:
     std::string prefix, folded;
     for (;;) {
         char text[32];
-        std::snprintf(text, sizeof text, "quillomate-%08x-", static_cast<unsigned>(random()));
-        prefix = text;
+        std::snprintf(text, sizeof text, "%08x-", static_cast<unsigned>(random()));
+        prefix = std::string(kTemporaryStart) + text;
         folded = prefix;
         if (fold != nullptr) fold->FoldName(prefix, folded);
         bool clash = false;
@@ -202,7 +219,7 @@ class StepOrder {
         state_[first] = kOnPath;
         for (;;) {
             const std::size_t next = holder_[path_.back()];
-            if (next == kFree || state_[next] == kMoves) return Move(0, true);
+            if (next == kFree || state_[next] == kMoves) return Move(0, path_.size(), true);
             if (state_[next] == kStays) return Stay();
             if (state_[next] == kOnPath) {
                 const auto at = std::find(path_.rbegin(), path_.rend(), next);
@@ -217,10 +234,10 @@ class StepOrder {
     void Step(std::size_t row, PlanStep::Kind kind, bool can_stop_before) {
         plan_.steps.push_back(PlanStep{static_cast<std::uint32_t>(row), kind, can_stop_before});
     }
-    // The path's rows from its end down to `from`, each into the name the
-    // one after it left.
-    void Move(std::size_t from, bool can_stop) {
-        for (std::size_t k = path_.size(); k-- > from;) {
+    // The path's rows [from, to), last first, each into the name the one
+    // after it left.
+    void Move(std::size_t from, std::size_t to, bool can_stop) {
+        for (std::size_t k = to; k-- > from;) {
             Step(path_[k], PlanStep::kDirect, can_stop);
             state_[path_[k]] = kMoves;
         }
@@ -235,15 +252,12 @@ class StepOrder {
     // path_[at...] is a cycle: its first row steps aside, the others follow
     // round, and it takes the name the last one left; then the rows before.
     void Cycle(std::size_t at) {
-        Step(path_[at], PlanStep::kToTemporary, true);
         const std::size_t first = path_[at];
-        std::vector<std::size_t> before(path_.begin(), path_.begin() + static_cast<long>(at));
-        path_.erase(path_.begin(), path_.begin() + static_cast<long>(at) + 1);
-        Move(0, false);
+        Step(first, PlanStep::kToTemporary, true);
+        Move(at + 1, path_.size(), false);
         Step(first, PlanStep::kFromTemporary, false);
         state_[first] = kMoves;
-        path_ = std::move(before);
-        Move(0, true);
+        Move(0, at, true);
     }
 
     Plan& plan_;
@@ -355,9 +369,7 @@ Plan MakeRenumberPlan(OrderedList list, std::string_view mask, std::int32_t star
     std::vector<bool> there(size, false);  // the row's file is in the folder, listed once
     RowIndex by_new;
     std::vector<std::string> temporary_clashes;
-    std::string temporary_start;
-    key("quillomate-", temporary_start);
-    if (fold == nullptr) temporary_start = "quillomate-";
+    const std::string temporary_start(key(kTemporaryStart, scratch));
     const bool read_only = !folder->NamesCanChange();
     std::string new_name, new_folded, old_folded;
     for (std::size_t i = 0; i < size; ++i) {
@@ -486,12 +498,8 @@ std::size_t CarryOutRule(const OrderedList& list, const RenameRule& rule, const 
     }
     // Only a journal needs to know which file each name is; the listing's
     // look at the files for the date order spares a second one.
-    std::vector<FileIdentity> read;
-    if (store != nullptr && !list.identities)
-        read = ReadIdentities(*folder, list.names.size(),
-                              [&](std::size_t i) { return std::string(list.names[i]); });
-    return RenameInOrder(*folder, ListRows(list, rule, std::move(read)), rule.kind, store, report,
-                         stop, errors);
+    return RenameInOrder(*folder, ListRows(list, rule, IdentitiesToRead(list, *folder, store)),
+                         rule.kind, store, report, stop, errors);
 }
 
 namespace {
@@ -514,9 +522,7 @@ class StepRows final : public RenameRows {
             row.new_name = plan_.TemporaryName(step.row);
         else
             plan_.rule.NewNameInto(row.new_name, old_name, step.row);
-        row.identity = step.row < read_.size()
-                           ? read_[step.row]
-                           : plan_.list.IdentityOf(step.row).value_or(FileIdentity{});
+        row.identity = RowIdentity(plan_.list, read_, step.row);
     }
     bool CanStopBefore(std::size_t k) const override { return plan_.steps[k].can_stop_before; }
 
@@ -530,10 +536,6 @@ std::size_t CarryOutSteps(const Plan& plan, const LineSink& errors, JournalStore
     Directory* folder = plan.list.folder.get();
     if (folder == nullptr) return CarryOutRule(plan.list, plan.rule, errors, store, on_rename);
     const NameList& names = plan.list.names;
-    std::vector<FileIdentity> read;
-    if (store != nullptr && !plan.list.identities)
-        read = ReadIdentities(*folder, names.size(),
-                              [&](std::size_t i) { return std::string(names[i]); });
     // The rows that keep their names count as done from the start.
     std::size_t done = static_cast<std::size_t>(
         std::count(plan.outcomes.begin(), plan.outcomes.end(), PlanOutcome::kUnchanged));
@@ -542,7 +544,8 @@ std::size_t CarryOutSteps(const Plan& plan, const LineSink& errors, JournalStore
     std::vector<std::pair<std::size_t, std::string>> lines;
     std::vector<bool> stepped_aside_failed(names.size(), false);
     RenameInOrder(
-        *folder, StepRows(plan, std::move(read)), BatchKind::kAdd, store,
+        *folder, StepRows(plan, IdentitiesToRead(plan.list, *folder, store)), BatchKind::kAdd,
+        store,
         [&](std::size_t k, const JournalItem& row, bool ok) {
             const PlanStep step = plan.steps[k];
             if (step.kind == PlanStep::kToTemporary) {
