@@ -1243,7 +1243,12 @@ void MainWindow::LoadSettings() {
         const QScreen* screen = QGuiApplication::screenAt(QPoint(left, top));
         const QRect area = first_run ? primary->geometry()
                                      : (screen != nullptr ? screen : primary)->availableGeometry();
-        outer_bounds_ = FitIntoArea(first_run ? 40 : left, top, width, height, area);
+        // Nor smaller than the layout allows: a window the minimum holds
+        // bigger than it was placed would never get the frame's fit, and
+        // would come up its frame's width up and left of its place.
+        const QSize least = minimumSizeHint().expandedTo(minimumSize());
+        outer_bounds_ = FitIntoArea(first_run ? 40 : left, top, std::max(width, least.width()),
+                                    std::max(height, least.height()), area);
         PlaceUnframed(this, *outer_bounds_);
     };
     left = store.ReadInteger(kSection, QStringLiteral("Left"), -100);
