@@ -87,6 +87,9 @@ class BusyWork : public QObject {
     // show the progress and the busy cursor shows.
     void Run(const WorkScene& scene, const std::function<void(WorkProgress&)>& work);
     bool Running() const { return running_; }
+    // Whether the running work was asked to stop; safe from any thread
+    // while the work runs.
+    bool StopRequested() const { return progress_ != nullptr && progress_->Stopped(); }
     // Sets the stop flag: the work ends after the rename in progress.
     void Cancel();
     // Cancels and waits for the worker to end, without returning to the

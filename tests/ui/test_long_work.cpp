@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <limits>
 #include <mutex>
+#include <thread>
 
 #include "engine/journal.h"
 #include "platform/fake_file_system.h"
@@ -307,9 +308,19 @@ class LongWorkTest : public WindowFixture {
         Open(300);
         QSignalSpy closed(&mainWindow(), &ui::MainWindow::Closed);
         WhileHeld(50, [&] {
-            // Let go first: closing waits for the worker.
-            fs->gate.Open();
+            // Closing waits for the worker, which waits at the gate: the gate
+            // opens once the close has asked the work to stop, so that the
+            // batch cannot end on its own first.
+            auto* busy = mainWindow().findChild<ui::BusyWork*>();
+            QVERIFY(busy != nullptr);
+            std::thread opener([&] {
+                const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+                while (!busy->StopRequested() && std::chrono::steady_clock::now() < limit)
+                    std::this_thread::yield();
+                fs->gate.Open();
+            });
             mainWindow().close();
+            opener.join();
         });
         Find<QPushButton>(mainWindow(), "addButton")->click();
         QCOMPARE(closed.count(), 1);
