@@ -55,6 +55,10 @@
             <numerusform>Abgebrochen: %1 von %n Dateien umbenannt.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>The number at the start can be read in more than one way, the name is left as it is:</source>
+        <translation>Die Nummer am Anfang lässt sich auf mehr als eine Weise lesen, der Name bleibt, wie er ist:</translation>
+    </message>
 </context>
 <context>
     <name>Journal</name>
@@ -113,6 +117,10 @@
     <message>
         <source>The batch&apos;s journal could not be written to its end: until it is undone, the batch counts as interrupted.</source>
         <translation>Das Protokoll des Durchgangs konnte nicht bis zum Ende geschrieben werden: Bis er rückgängig gemacht ist, gilt der Durchgang als unterbrochen.</translation>
+    </message>
+    <message>
+        <source>Nothing was renamed: another batch or undo is running on this folder. Try again when it has ended.</source>
+        <translation>Nichts wurde umbenannt: In diesem Ordner läuft gerade ein anderer Durchgang oder ein Rückgängigmachen. Versuchen Sie es erneut, wenn es beendet ist.</translation>
     </message>
 </context>
 <context>
@@ -499,6 +507,10 @@
     <message>
         <source>The file is listed twice; an earlier row renames it first.</source>
         <translation>Die Datei ist zweimal aufgeführt; eine frühere Zeile benennt sie zuerst um.</translation>
+    </message>
+    <message>
+        <source>Where the number at the start ends cannot be told from the digits after it: the name is left as it is.</source>
+        <translation>Wo die Nummer am Anfang endet, ist an den Ziffern danach nicht zu erkennen: der Name bleibt, wie er ist.</translation>
     </message>
 </context>
 <context>

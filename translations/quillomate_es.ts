@@ -55,6 +55,10 @@
             <numerusform>Cancelado: %1 de %n archivos renombrados.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>The number at the start can be read in more than one way, the name is left as it is:</source>
+        <translation>El número del principio se puede leer de más de una manera, el nombre se deja como está:</translation>
+    </message>
 </context>
 <context>
     <name>Journal</name>
@@ -113,6 +117,10 @@
     <message>
         <source>The batch&apos;s journal could not be written to its end: until it is undone, the batch counts as interrupted.</source>
         <translation>No se pudo escribir el registro del lote hasta el final: hasta que se deshaga, el lote cuenta como interrumpido.</translation>
+    </message>
+    <message>
+        <source>Nothing was renamed: another batch or undo is running on this folder. Try again when it has ended.</source>
+        <translation>No se ha cambiado ningún nombre: otro lote o deshacer está en curso en esta carpeta. Inténtelo de nuevo cuando haya terminado.</translation>
     </message>
 </context>
 <context>
@@ -499,6 +507,10 @@
     <message>
         <source>The file is listed twice; an earlier row renames it first.</source>
         <translation>El archivo aparece dos veces; una fila anterior lo renombra primero.</translation>
+    </message>
+    <message>
+        <source>Where the number at the start ends cannot be told from the digits after it: the name is left as it is.</source>
+        <translation>No se puede saber dónde termina el número del principio por las cifras que lo siguen: el nombre se deja como está.</translation>
     </message>
 </context>
 <context>

@@ -55,6 +55,10 @@
             <numerusform>Annulé : %1 fichiers sur %n renommés.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>The number at the start can be read in more than one way, the name is left as it is:</source>
+        <translation>Le numéro au début peut se lire de plusieurs façons, le nom reste tel quel :</translation>
+    </message>
 </context>
 <context>
     <name>Journal</name>
@@ -113,6 +117,10 @@
     <message>
         <source>The batch&apos;s journal could not be written to its end: until it is undone, the batch counts as interrupted.</source>
         <translation>Le journal du lot n&apos;a pas pu être écrit jusqu&apos;au bout : tant qu&apos;il n&apos;est pas annulé, le lot compte comme interrompu.</translation>
+    </message>
+    <message>
+        <source>Nothing was renamed: another batch or undo is running on this folder. Try again when it has ended.</source>
+        <translation>Rien n'a été renommé : un autre lot ou une annulation est en cours dans ce dossier. Réessayez quand il sera terminé.</translation>
     </message>
 </context>
 <context>
@@ -499,6 +507,10 @@
     <message>
         <source>The file is listed twice; an earlier row renames it first.</source>
         <translation>Le fichier figure deux fois ; une ligne précédente le renomme en premier.</translation>
+    </message>
+    <message>
+        <source>Where the number at the start ends cannot be told from the digits after it: the name is left as it is.</source>
+        <translation>On ne peut pas savoir où finit le numéro du début, les chiffres qui suivent s&apos;y confondent : le nom reste tel quel.</translation>
     </message>
 </context>
 <context>

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/batch.h"
+#include "engine/folder_lock.h"
 #include "engine/integer_text.h"
 #include "engine/journal.h"
 #include "engine/listing.h"
@@ -76,12 +77,22 @@ class Progress {
 struct Folder {
     std::unique_ptr<FileSystem> fs = MakeSystemFileSystem();
     std::unique_ptr<Collation> collation = MakeLocaleCollation();
+    std::unique_ptr<JournalStore> journals;
+    std::unique_ptr<JournalStore::Hold> lock;  // no other batch or undo meanwhile
     std::unique_ptr<Listing> listing;
 };
 
-Folder Open(const std::string& path, const std::string& pattern) {
+// The folder read for a batch; one that renames (`lock`) holds the folder
+// from before the read.
+Folder Open(const std::string& path, const std::string& pattern, bool lock) {
     Folder folder;
     if (!folder.fs->DirectoryExists(path)) throw UsageError{"no such folder: " + path};
+    if (lock) {
+        const std::shared_ptr<Directory> entered = folder.fs->Enter(path);
+        if (!entered) throw UsageError{"cannot open the folder: " + path};
+        folder.journals = MakeUserJournalStore();
+        folder.lock = LockFolderForBatch(*folder.journals, *entered);
+    }
     folder.listing = std::make_unique<Listing>(*folder.fs, *folder.collation);
     folder.listing->Open(path, pattern);
     if (!folder.listing->Folder()) throw UsageError{"cannot open the folder: " + path};
@@ -160,6 +171,14 @@ void WarnOfInterruptedBatch(Folder& folder, const std::string& dir) {
                      kProgram, kProgram, dir.c_str());
 }
 
+// What the folder's kept journals know of the names its batches wrote.
+WrittenFrom JournalKnowledge(Folder& folder) {
+    return [&folder](const std::vector<std::string>& names) {
+        const auto journals = MakeUserJournalStore();
+        return NamesBeforeBatches(*journals, *folder.listing->Folder(), names);
+    };
+}
+
 int Add(const std::string& dir, const std::string& pattern, const std::string& mask,
         const std::string& order, bool invert, bool replace, const std::string& start_text,
         bool dry_run) {
@@ -167,14 +186,14 @@ int Add(const std::string& dir, const std::string& pattern, const std::string& m
     const std::int32_t start = std::max(IntegerOption("--start", start_text), 0);
     if (const auto bad = FirstForbiddenInMask(mask))
         throw UsageError{std::string("--mask: a file name cannot hold \"") + mask[*bad] + "\""};
-    Folder folder = Open(dir, pattern);
+    Folder folder = Open(dir, pattern, !dry_run);
     RequireListing(folder, dir);
     WarnOfInterruptedBatch(folder, dir);
     const int index = order == "date" ? 0 : order == "name" ? 1 : order == "taken" ? 2 : 3;
     OrderedList list = BuildOrderedList(*folder.listing, index, invert, {});
     const FolderEntries& entries = *folder.listing->Entries();
-    Plan plan = replace ? MakeRenumberPlan(std::move(list), mask, start, entries)
-                        : MakeAddPlan(std::move(list), mask, start, entries);
+    Plan plan =
+        MakeBatchPlan(std::move(list), mask, start, replace, entries, JournalKnowledge(folder));
     return dry_run ? PrintPlan(plan) : CarryOut(plan);
 }
 
@@ -183,12 +202,12 @@ int Remove(const std::string& dir, const std::string& pattern, const std::string
     if (count_text.empty() == !mask) throw UsageError{"--count or --mask is required"};
     const std::int32_t count = mask ? 0 : IntegerOption("--count", count_text);
     if (!mask && count <= 0) throw UsageError{"--count: must be 1 or more"};
-    Folder folder = Open(dir, pattern);
+    Folder folder = Open(dir, pattern, !dry_run);
     RequireListing(folder, dir);
     WarnOfInterruptedBatch(folder, dir);
     const OrderedList list = BuildOrderedList(*folder.listing, 1, false, {});
     const FolderEntries& entries = *folder.listing->Entries();
-    Plan plan = mask ? MakeRemoveMaskNumberPlan(list, *mask, entries)
+    Plan plan = mask ? MakeRemoveMaskNumberPlan(list, *mask, entries, JournalKnowledge(folder))
                      : MakeRemovePlan(list, count, entries);
     if (mask && plan.Size() < list.names.size())
         std::fprintf(stderr, "%zu files without a number of the mask stay as they are.\n",
@@ -197,7 +216,7 @@ int Remove(const std::string& dir, const std::string& pattern, const std::string
 }
 
 int Undo(const std::string& dir) {
-    Folder folder = Open(dir, "*");
+    Folder folder = Open(dir, "*", true);
     auto journals = MakeUserJournalStore();
     std::size_t failures = 0;
     const TakeBackReport report = UndoLastBatch(

@@ -86,9 +86,24 @@ std::string CancelledLine(std::size_t renamed, std::size_t total) {
                 {std::to_string(renamed)});
 }
 
+std::string UndecidedNumberReason() {
+    return Translate("Batch",
+                     "The number at the start can be read in more than one way, the name is "
+                     "left as it is:");
+}
+
+std::size_t RenameRule::NumberLength(std::string_view old_name) const {
+    return (readings ? readings->Length(mask, old_name) : LeadingNumberLength(mask, old_name))
+        .value_or(0);
+}
+
 void RenameRule::NewNameInto(std::string& name, std::string_view old_name, std::size_t row) const {
+    if (Undecided(old_name)) {
+        name.assign(old_name);
+        return;
+    }
     if (kind == BatchKind::kRemove && mask_number) {
-        name.assign(old_name.substr(LeadingNumberLength(mask, old_name).value_or(0)));
+        name.assign(old_name.substr(NumberLength(old_name)));
         return;
     }
     if (kind == BatchKind::kRemove) {
@@ -98,8 +113,7 @@ void RenameRule::NewNameInto(std::string& name, std::string_view old_name, std::
     }
     name.assign(
         FormatLeadingNumberWide(mask, std::int64_t{start} + static_cast<std::int64_t>(row)));
-    name.append(mask_number ? old_name.substr(LeadingNumberLength(mask, old_name).value_or(0))
-                            : old_name);
+    name.append(mask_number ? old_name.substr(NumberLength(old_name)) : old_name);
 }
 
 std::size_t RunAddBatch(const OrderedList& list, std::string_view mask, std::int32_t start,

@@ -3,12 +3,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/journal.h"
 #include "engine/listing.h"
+#include "engine/number_readings.h"
 #include "platform/journal_store.h"
 
 namespace quillomate {
@@ -75,18 +77,27 @@ struct RenameRule {
     // kAdd: the number `mask` wrote at the start of the name is replaced by
     // the new one instead of a second one going in front.
     bool mask_number = false;
+    // With `mask_number`: how names whose number runs on into their digits
+    // read (ReadNumbers); without it, every name's shortest reading.
+    std::shared_ptr<const NumberReadings> readings;
 
     static RenameRule Add(std::string_view mask, std::int32_t start) {
-        return RenameRule{BatchKind::kAdd, std::string(mask), start, 0};
+        return RenameRule{BatchKind::kAdd, std::string(mask), start, 0, false, nullptr};
     }
     static RenameRule Remove(std::int32_t count) {
-        return RenameRule{BatchKind::kRemove, {}, 1, count};
+        return RenameRule{BatchKind::kRemove, {}, 1, count, false, nullptr};
     }
     static RenameRule RemoveMaskNumber(std::string_view mask) {
-        return RenameRule{BatchKind::kRemove, std::string(mask), 1, 0, true};
+        return RenameRule{BatchKind::kRemove, std::string(mask), 1, 0, true, nullptr};
     }
     static RenameRule Renumber(std::string_view mask, std::int32_t start) {
-        return RenameRule{BatchKind::kAdd, std::string(mask), start, 0, true};
+        return RenameRule{BatchKind::kAdd, std::string(mask), start, 0, true, nullptr};
+    }
+
+    // Whether the row of `old_name` is left as it is: its number cannot be
+    // told from the digits after it.
+    bool Undecided(std::string_view old_name) const {
+        return mask_number && readings && readings->Undecided(old_name);
     }
 
     std::string NewName(std::string_view old_name, std::size_t row) const {
@@ -96,7 +107,13 @@ struct RenameRule {
     }
     // As NewName, into `name`, whose room a loop over the rows reuses.
     void NewNameInto(std::string& name, std::string_view old_name, std::size_t row) const;
+
+  private:
+    std::size_t NumberLength(std::string_view old_name) const;
 };
+
+// Why an undecided row (RenameRule::Undecided) is left as it is.
+std::string UndecidedNumberReason();
 
 // Renames the file in row i of `list` by RenameRule::Add(mask, start).
 // A failed rename is one line for `errors`; the batch goes on and nothing is

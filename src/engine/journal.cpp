@@ -981,4 +981,43 @@ TakeBackReport SettleUnfinishedBatch(JournalStore& store, FileSystem& fs,
     return SettleIn(store, folder.get(), record, take_back, errors, stop, progress);
 }
 
+std::unordered_map<std::string, std::string> NamesBeforeBatches(
+    JournalStore& store, const Directory& folder, const std::vector<std::string>& names) {
+    std::unordered_map<std::string, std::string> before;
+    std::unordered_map<std::string_view, bool> wanted;
+    for (const std::string& name : names) wanted.emplace(name, false);
+    std::size_t left = wanted.size();
+    VisitFolderJournals(store, folder, [&](const std::string& name, const JournalLook& look) {
+        if (look.header.kind != BatchKind::kAdd || look.header.undone) return false;
+        const JournalRecord record = ReadJournal(store, name);
+        if (!record.damage.empty()) return false;
+        const JournalItems& items = record.items;
+        for (std::size_t i = 0; i < items.size() && left > 0; ++i) {
+            const auto want = wanted.find(items.NewName(i));
+            if (want == wanted.end() || want->second) continue;
+            std::string_view old_name = items.OldName(i);
+            // A renumber's cycle passes a file through a name of its own.
+            if (old_name.starts_with(kTemporaryStart)) {
+                for (std::size_t j = 0; j < items.size(); ++j) {
+                    if (items.NewName(j) != old_name) continue;
+                    old_name = items.OldName(j);
+                    break;
+                }
+            }
+            want->second = true;
+            --left;
+            before.emplace(std::string(want->first), std::string(old_name));
+        }
+        return left == 0;
+    });
+    return before;
+}
+
+WrittenFrom JournalledNames(JournalStore* store, std::shared_ptr<const Directory> folder) {
+    if (store == nullptr || folder == nullptr) return {};
+    return [store, folder](const std::vector<std::string>& names) {
+        return NamesBeforeBatches(*store, *folder, names);
+    };
+}
+
 }  // namespace quillomate

@@ -14,8 +14,10 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "engine/number_readings.h"
 #include "engine/user_text.h"
 #include "platform/file_system.h"
 #include "platform/journal_store.h"
@@ -25,6 +27,9 @@ namespace quillomate {
 using LineSink = std::function<void(const std::string& line)>;
 
 enum class BatchKind { kAdd, kRemove, kUndo };
+
+// Every name a renumber gives a file on its way round a cycle begins so.
+inline constexpr std::string_view kTemporaryStart = "quillomate-";
 
 // One planned rename and the file it is meant for.
 struct JournalItem {
@@ -257,6 +262,15 @@ TakeBackReport SettleUnfinishedBatch(JournalStore& store, FileSystem& fs,
                                      const JournalRecord& record, bool take_back,
                                      const LineSink& errors, StopFlag stop = nullptr,
                                      const ProgressSink& progress = {});
+
+// For each of `names` that a kept add batch on `folder`, not undone, gave
+// its file, the name the file had before (the newest such batch's).
+std::unordered_map<std::string, std::string> NamesBeforeBatches(
+    JournalStore& store, const Directory& folder, const std::vector<std::string>& names);
+
+// NamesBeforeBatches for the readings of numbers; nothing is known without
+// a store or a folder.
+WrittenFrom JournalledNames(JournalStore* store, std::shared_ptr<const Directory> folder);
 
 // The newest journals kept whatever they hold; beyond them, the batch an
 // undo of its folder would take back is kept while all such stay within

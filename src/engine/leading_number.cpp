@@ -30,8 +30,13 @@ bool FillsMask(std::string_view mask, std::string_view text) {
 
 }  // namespace
 
-std::optional<std::size_t> LeadingNumberLength(std::string_view mask, std::string_view name) {
-    if (name.size() < mask.size()) return std::nullopt;
+namespace {
+
+// Calls `reading(length)` for each number `mask` may have written at the
+// start of `name`, shortest first, until it returns true.
+template <typename Reading>
+void ForEachReading(std::string_view mask, std::string_view name, Reading&& reading) {
+    if (name.size() < mask.size()) return;
     const bool has_places = mask.find('0') != std::string_view::npos;
     // `extra`: the digits that found no place, written in front of the mask.
     for (std::size_t extra = 0; extra <= name.size() - mask.size(); ++extra) {
@@ -41,9 +46,43 @@ std::optional<std::size_t> LeadingNumberLength(std::string_view mask, std::strin
         // whole number stands in front: "0" or digits from 1 to 9 first.
         const bool valid_number =
             has_places ? extra == 0 || name[0] != '0' : extra == 1 || (extra > 1 && name[0] != '0');
-        if (valid_number && FillsMask(mask, name.substr(extra))) return extra + mask.size();
+        if (valid_number && FillsMask(mask, name.substr(extra)) && reading(extra + mask.size()))
+            return;
     }
-    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::size_t> LeadingNumberLength(std::string_view mask, std::string_view name) {
+    std::optional<std::size_t> found;
+    ForEachReading(mask, name, [&](std::size_t length) {
+        found = length;
+        return true;
+    });
+    return found;
+}
+
+std::vector<std::size_t> LeadingNumberReadings(std::string_view mask, std::string_view name) {
+    std::vector<std::size_t> lengths;
+    ForEachReading(mask, name, [&](std::size_t length) {
+        lengths.push_back(length);
+        return false;
+    });
+    return lengths;
+}
+
+std::optional<std::uint64_t> LeadingNumberValue(std::string_view mask, std::string_view name,
+                                                std::size_t length) {
+    const std::size_t extra = length - mask.size();
+    std::uint64_t value = 0;
+    std::size_t digits = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        if (i >= extra && mask[i - extra] != '0') continue;
+        // Past 19 digits a number is none the batches write.
+        if (++digits > 19) return std::nullopt;
+        value = value * 10 + static_cast<std::uint64_t>(name[i] - '0');
+    }
+    return value;
 }
 
 }  // namespace quillomate

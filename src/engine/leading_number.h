@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillomate {
 
@@ -24,5 +25,16 @@ std::string FormatLeadingNumberWide(std::string_view mask, std::int64_t number);
 // begins with no such text. Where the mask holds nothing but digits and
 // places, the number is taken to fit the places, the shortest reading.
 std::optional<std::size_t> LeadingNumberLength(std::string_view mask, std::string_view name);
+
+// Every length LeadingNumberLength could have taken, shortest first. A mask
+// that ends in a digit place gives a name more than one where the digits go
+// on after it: under "0000", "10000IMG.jpg" is 1000 before "0IMG.jpg" or
+// 10000 before "IMG.jpg".
+std::vector<std::size_t> LeadingNumberReadings(std::string_view mask, std::string_view name);
+
+// The number in the first `length` characters of `name` (one of its
+// readings); nullopt past 19 digits.
+std::optional<std::uint64_t> LeadingNumberValue(std::string_view mask, std::string_view name,
+                                                std::size_t length);
 
 }  // namespace quillomate

@@ -120,13 +120,22 @@ std::vector<FileIdentity> IdentitiesToRead(const OrderedList& list, Directory& f
 }
 
 // The rows of `list` under `rule`, made when asked, with the identities the
-// listing took or, where it took none, `read`.
+// listing took or, where it took none, `read`. Rows whose number cannot be
+// told are left out: the journal holds only renames that are tried.
 class ListRows final : public RenameRows {
   public:
     ListRows(const OrderedList& list, const RenameRule& rule, std::vector<FileIdentity> read)
-        : list_(list), rule_(rule), read_(std::move(read)) {}
-    std::size_t Size() const override { return list_.names.size(); }
-    void Row(std::size_t i, JournalItem& row) const override {
+        : list_(list), rule_(rule), read_(std::move(read)) {
+        if (!rule.readings || rule.readings->empty()) return;
+        for (std::size_t i = 0; i < list.names.size(); ++i)
+            if (!rule.Undecided(list.names[i])) kept_.push_back(static_cast<std::uint32_t>(i));
+        if (kept_.size() < list.names.size()) thinned_ = true;
+    }
+    std::size_t Size() const override { return thinned_ ? kept_.size() : list_.names.size(); }
+    // Where row k stands in the list.
+    std::size_t Position(std::size_t k) const { return thinned_ ? kept_[k] : k; }
+    void Row(std::size_t k, JournalItem& row) const override {
+        const std::size_t i = Position(k);
         const std::string_view old_name = list_.names[i];
         row.old_name.assign(old_name);
         rule_.NewNameInto(row.new_name, old_name, i);
@@ -137,6 +146,8 @@ class ListRows final : public RenameRows {
     const OrderedList& list_;
     const RenameRule& rule_;
     std::vector<FileIdentity> read_;
+    std::vector<std::uint32_t> kept_;
+    bool thinned_ = false;
 };
 
 // Rows found by a name without the names held a second time: (hash, row)
@@ -177,9 +188,6 @@ class RowIndex {
     using Pair = std::pair<std::size_t, std::uint32_t>;
     std::vector<Pair> pairs_;
 };
-
-// Every temporary name of a renumber begins so.
-constexpr std::string_view kTemporaryStart = "quillomate-";
 
 // A prefix no name of the folder, as its file system compares names, and no
 // new name begins with: the temporary names made from it replace nothing.
@@ -293,6 +301,11 @@ Plan MakePlan(OrderedList list, RenameRule rule, const FolderEntries& entries) {
     };
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::string_view old_name = names[i];
+        if (plan.rule.Undecided(old_name)) {
+            plan.outcomes[i] = PlanOutcome::kUndecidedNumber;
+            ++plan.failures;
+            continue;
+        }
         plan.rule.NewNameInto(new_name, old_name, i);
         const std::string_view new_key = key(new_name, new_folded);
         // The same tests in the same order as the batch and its failure
@@ -325,11 +338,20 @@ Plan MakePlan(OrderedList list, RenameRule rule, const FolderEntries& entries) {
     return plan;
 }
 
+RenameRule RemoveMaskNumberRule(const NameList& names, std::string_view mask,
+                                const WrittenFrom& written_from) {
+    RenameRule rule = RenameRule::RemoveMaskNumber(mask);
+    rule.readings = std::make_shared<const NumberReadings>(ReadNumbers(mask, names, written_from));
+    return rule;
+}
+
 Plan MakeRenumberPlan(OrderedList list, std::string_view mask, std::int32_t start,
-                      const FolderEntries& entries) {
+                      const FolderEntries& entries, const WrittenFrom& written_from) {
     Plan plan;
     plan.list = std::move(list);
     plan.rule = RenameRule::Renumber(mask, start);
+    plan.rule.readings =
+        std::make_shared<const NumberReadings>(ReadNumbers(mask, plan.list.names, written_from));
     const NameList& names = plan.list.names;
     const std::size_t size = names.size();
     Directory* folder = plan.list.folder.get();
@@ -383,6 +405,11 @@ Plan MakeRenumberPlan(OrderedList list, std::string_view mask, std::int32_t star
         const std::string_view old_name = names[i];
         plan.rule.NewNameInto(new_name, old_name, i);
         PlanOutcome& outcome = plan.outcomes[i];
+        if (plan.rule.Undecided(old_name)) {
+            outcome = PlanOutcome::kUndecidedNumber;
+            state[i] = StepOrder::kStays;
+            continue;
+        }
         if (there[i] && new_name == old_name) {
             outcome = PlanOutcome::kUnchanged;
             state[i] = StepOrder::kStays;
@@ -447,7 +474,8 @@ Plan MakeRenumberPlan(OrderedList list, std::string_view mask, std::int32_t star
     for (std::size_t i = 0; i < size; ++i) {
         if (plan.WillRename(i)) continue;
         ++plan.failures;
-        plan.steps.push_back(PlanStep{static_cast<std::uint32_t>(i)});
+        if (plan.outcomes[i] != PlanOutcome::kUndecidedNumber)
+            plan.steps.push_back(PlanStep{static_cast<std::uint32_t>(i)});
     }
     return plan;
 }
@@ -472,6 +500,7 @@ std::string Plan::Reason(std::size_t i) const {
 }
 
 std::string Plan::ReasonFor(std::size_t i, std::string_view new_name) const {
+    if (outcomes[i] == PlanOutcome::kUndecidedNumber) return UndecidedNumberReason();
     return ComposeFailureReason(
         new_name, outcomes[i] == PlanOutcome::kInvalidName, outcomes[i] == PlanOutcome::kFileExists,
         outcomes[i] == PlanOutcome::kNameTooLong ? OverLimit(*list.folder, new_name)
@@ -482,7 +511,19 @@ std::size_t CarryOutRule(const OrderedList& list, const RenameRule& rule, const 
                          JournalStore* store,
                          const std::function<void(std::size_t tried)>& on_rename, StopFlag stop) {
     Directory* folder = list.folder.get();
+    // The rows left as they are get their lines in their places among the
+    // others'.
+    std::size_t next_unsaid = 0;
+    const auto say_left_alone = [&](std::size_t before) {
+        for (; next_unsaid < before; ++next_unsaid) {
+            const std::string_view name = list.names[next_unsaid];
+            if (rule.Undecided(name))
+                errors(ErrorLine(next_unsaid, UndecidedNumberReason(), name, name));
+        }
+    };
     const auto report = [&](std::size_t i, const JournalItem& row, bool renamed) {
+        say_left_alone(i);
+        next_unsaid = i + 1;
         if (!renamed)
             errors(ErrorLine(i, FailureReason(folder, row.new_name), row.old_name, row.new_name));
         if (on_rename) on_rename(i + 1);
@@ -490,16 +531,29 @@ std::size_t CarryOutRule(const OrderedList& list, const RenameRule& rule, const 
     if (folder == nullptr) {
         const ListRows rows(list, rule, {});
         JournalItem row;
-        for (std::size_t i = 0; i < rows.Size(); ++i) {
-            rows.Row(i, row);
-            report(i, row, false);
+        for (std::size_t k = 0; k < rows.Size(); ++k) {
+            rows.Row(k, row);
+            report(rows.Position(k), row, false);
         }
+        say_left_alone(list.names.size());
         return 0;
     }
     // Only a journal needs to know which file each name is; the listing's
     // look at the files for the date order spares a second one.
-    return RenameInOrder(*folder, ListRows(list, rule, IdentitiesToRead(list, *folder, store)),
-                         rule.kind, store, report, stop, errors);
+    const ListRows rows(list, rule, IdentitiesToRead(list, *folder, store));
+    std::size_t tried = 0;
+    const std::size_t renamed = RenameInOrder(
+        *folder, rows, rule.kind, store,
+        [&](std::size_t k, const JournalItem& row, bool ok) {
+            ++tried;
+            report(rows.Position(k), row, ok);
+        },
+        stop, errors);
+    if (tried == rows.Size() && next_unsaid < list.names.size()) {
+        say_left_alone(list.names.size());
+        if (on_rename) on_rename(list.names.size());
+    }
+    return renamed;
 }
 
 namespace {
@@ -537,11 +591,16 @@ std::size_t CarryOutSteps(const Plan& plan, const LineSink& errors, JournalStore
     if (folder == nullptr) return CarryOutRule(plan.list, plan.rule, errors, store, on_rename);
     const NameList& names = plan.list.names;
     // The rows that keep their names count as done from the start.
-    std::size_t done = static_cast<std::size_t>(
-        std::count(plan.outcomes.begin(), plan.outcomes.end(), PlanOutcome::kUnchanged));
+    std::size_t done = 0;
+    std::vector<std::pair<std::size_t, std::string>> lines;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (plan.outcomes[i] == PlanOutcome::kUnchanged) ++done;
+        if (plan.outcomes[i] != PlanOutcome::kUndecidedNumber) continue;
+        ++done;
+        lines.emplace_back(i, ErrorLine(i, UndecidedNumberReason(), names[i], names[i]));
+    }
     if (done > 0 && on_rename) on_rename(done);
     std::size_t renamed = 0;
-    std::vector<std::pair<std::size_t, std::string>> lines;
     std::vector<bool> stepped_aside_failed(names.size(), false);
     RenameInOrder(
         *folder, StepRows(plan, IdentitiesToRead(plan.list, *folder, store)), BatchKind::kAdd,

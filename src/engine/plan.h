@@ -23,14 +23,15 @@ namespace quillomate {
 // is coarser (a folder in the way gives an empty reason).
 enum class PlanOutcome : std::uint8_t {
     kRenamed,
-    kNoFolder,        // the folder could not be entered
-    kInvalidName,     // the system cannot take the new name (or it would hide the file)
-    kNameTooLong,     // longer than the folder's file system allows
-    kFileExists,      // a file (or link, socket...) of the new name is in the way
-    kFolderExists,    // a folder of the new name is in the way
-    kSourceGone,      // the file is no longer there: listed twice and renamed by an earlier row
-    kReadOnlyFolder,  // the system says the folder's names cannot be changed
-    kUnchanged,       // a renumber: the name has its new number already, nothing to do
+    kNoFolder,         // the folder could not be entered
+    kInvalidName,      // the system cannot take the new name (or it would hide the file)
+    kNameTooLong,      // longer than the folder's file system allows
+    kFileExists,       // a file (or link, socket...) of the new name is in the way
+    kFolderExists,     // a folder of the new name is in the way
+    kSourceGone,       // the file is no longer there: listed twice and renamed by an earlier row
+    kReadOnlyFolder,   // the system says the folder's names cannot be changed
+    kUnchanged,        // a renumber: the name has its new number already, nothing to do
+    kUndecidedNumber,  // where its number ends cannot be told: left as it is
 };
 
 // One rename of a renumber, in the order they are made: a row straight to
@@ -95,15 +96,22 @@ inline Plan MakeRemovePlan(OrderedList list, std::int32_t count, const FolderEnt
 // where it has one (RenameRule::Renumber). New names may be names other rows
 // have now: the renames are ordered so that each name is free when it is
 // taken, and a cycle goes through a temporary name; nothing is replaced.
+// A name whose number can be read in more than one way is read as
+// ReadNumbers settles it with `written_from`, or left as it is.
 Plan MakeRenumberPlan(OrderedList list, std::string_view mask, std::int32_t start,
-                      const FolderEntries& entries);
+                      const FolderEntries& entries, const WrittenFrom& written_from = {});
 
 // The add batch's plan: a renumber's with `replace`.
 inline Plan MakeBatchPlan(OrderedList list, std::string_view mask, std::int32_t start, bool replace,
-                          const FolderEntries& entries) {
-    return replace ? MakeRenumberPlan(std::move(list), mask, start, entries)
+                          const FolderEntries& entries, const WrittenFrom& written_from = {}) {
+    return replace ? MakeRenumberPlan(std::move(list), mask, start, entries, written_from)
                    : MakeAddPlan(std::move(list), mask, start, entries);
 }
+
+// The rule that removes the numbers `mask` wrote from the names of `names`,
+// their readings settled as ReadNumbers does.
+RenameRule RemoveMaskNumberRule(const NameList& names, std::string_view mask,
+                                const WrittenFrom& written_from = {});
 
 // The names of `list` that begin with a number `mask` writes
 // (LeadingNumberLength), in their order: the others are left out of a
@@ -113,13 +121,17 @@ OrderedList WithMaskNumbers(const OrderedList& list, std::string_view mask);
 // The plan of removing from each name of `list` the number `mask` wrote at
 // its start; the names without one are not in the plan.
 inline Plan MakeRemoveMaskNumberPlan(const OrderedList& list, std::string_view mask,
-                                     const FolderEntries& entries) {
-    return MakePlan(WithMaskNumbers(list, mask), RenameRule::RemoveMaskNumber(mask), entries);
+                                     const FolderEntries& entries,
+                                     const WrittenFrom& written_from = {}) {
+    OrderedList numbered = WithMaskNumbers(list, mask);
+    RenameRule rule = RemoveMaskNumberRule(numbered.names, mask, written_from);
+    return MakePlan(std::move(numbered), std::move(rule), entries);
 }
 
 // Renames row by row in the plan's folder (a renumber: step by step, the
-// error lines in the rows' order at the end). A name the system cannot take is
-// never passed to it; every other rename is tried, and a failure is written
+// error lines in the rows' order at the end). A name the system cannot take,
+// or a row whose number cannot be told (RenameRule::Undecided), is never
+// passed to it; every other rename is tried, and a failure is written
 // as it really came out (another program may have changed the folder since
 // the plan was made). Returns the renames done. With a journal `store`, the
 // plan goes to disk first (engine/journal.h): BatchNotStarted, before any

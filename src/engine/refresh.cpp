@@ -6,7 +6,8 @@
 namespace quillomate {
 
 Preview MakePreview(const NameList& names, std::string_view pattern_text, std::string_view mask,
-                    std::int32_t start, std::size_t failures, bool unreadable, bool replace) {
+                    std::int32_t start, std::size_t failures, bool unreadable, bool replace,
+                    const NumberReadings* readings) {
     Preview preview;
     const std::string pattern(pattern_text);
     if (unreadable) {
@@ -27,9 +28,14 @@ Preview MakePreview(const NameList& names, std::string_view pattern_text, std::s
     if (failures > 0)
         preview.count_line += Translate("Preview", ", %n cannot be renamed", nullptr, failures);
     const std::string_view first = names[0];
-    preview.example =
-        FormatLeadingNumber(mask, start) +
-        std::string(first.substr(replace ? LeadingNumberLength(mask, first).value_or(0) : 0));
+    if (replace && readings != nullptr && readings->Undecided(first)) {
+        preview.example = first;  // left as it is
+        return preview;
+    }
+    const auto number =
+        readings != nullptr ? readings->Length(mask, first) : LeadingNumberLength(mask, first);
+    preview.example = FormatLeadingNumber(mask, start) +
+                      std::string(first.substr(replace ? number.value_or(0) : 0));
     return preview;
 }
 

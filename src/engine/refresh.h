@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/name_store.h"
+#include "engine/number_readings.h"
 
 namespace quillomate {
 
@@ -23,10 +24,11 @@ struct Preview {
 // name of its first file, whatever order the batch numbers in. `failures`,
 // the renames the plan says will fail, is named in the count line when any.
 // A folder whose listing failed (`unreadable`) says so instead of counting.
-// With `replace`, the example's number takes the place of one the mask wrote.
+// With `replace`, the example's number takes the place of one the mask wrote,
+// read as `readings` settled it.
 Preview MakePreview(const NameList& names, std::string_view pattern_text, std::string_view mask,
                     std::int32_t start, std::size_t failures = 0, bool unreadable = false,
-                    bool replace = false);
+                    bool replace = false, const NumberReadings* readings = nullptr);
 
 // The byte position of the first character of `mask` that a file name cannot
 // hold (\ / : * ? " < > |), if any. They are all ASCII, so removing that one

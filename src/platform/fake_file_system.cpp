@@ -265,6 +265,20 @@ bool FakeJournalStore::CreateDurableInPieces(const std::string& name, const Next
     return true;
 }
 
+JournalStore::LockResult FakeJournalStore::LockFolder(const std::string& key,
+                                                      std::unique_ptr<Hold>& lock, std::string&) {
+    if (!locked_folders.insert(key).second) return LockResult::kHeld;
+    struct FakeLock final : Hold {
+        FakeLock(std::set<std::string>& locked, std::string key)
+            : locked_(locked), key_(std::move(key)) {}
+        ~FakeLock() override { locked_.erase(key_); }
+        std::set<std::string>& locked_;
+        std::string key_;
+    };
+    lock = std::make_unique<FakeLock>(locked_folders, key);
+    return LockResult::kTaken;
+}
+
 bool FakeJournalStore::Append(const std::string& name, std::string_view bytes) {
     auto it = files.find(name);
     if (it == files.end() || refuse_append) return false;

@@ -148,6 +148,8 @@ class FakeJournalStore final : public JournalStore {
     bool CreateDurableInPieces(const std::string& name, const NextPiece& next, std::string& error,
                                std::unique_ptr<Hold>* hold = nullptr) override;
     bool InUse(const std::string& name) override { return held.count(name) != 0; }
+    LockResult LockFolder(const std::string& key, std::unique_ptr<Hold>& lock,
+                          std::string& error) override;
     bool Append(const std::string& name, std::string_view bytes) override;
     std::optional<std::string> Read(const std::string& name) override;
     std::vector<std::string> Names() override;
@@ -155,6 +157,7 @@ class FakeJournalStore final : public JournalStore {
 
     std::map<std::string, std::string> files;
     std::set<std::string> held;  // by running batches
+    std::set<std::string> locked_folders;
     bool refuse_create = false;
     bool refuse_append = false;  // as a full disk refuses the notes after the plan
 };

@@ -58,6 +58,15 @@ class JournalStore {
     // Whether a running batch holds the journal.
     virtual bool InUse(const std::string& name) = 0;
 
+    // Where LockFolder can tell.
+    enum class LockResult { kTaken, kHeld, kFailed };
+    // The lock of the folder named `key` (its device and inode): one batch
+    // or undo at a time on a folder, among all programs, this one too.
+    // kHeld while another holds it; kFailed, with `error`, where no lock
+    // can be made. The system lets it go when the process dies.
+    virtual LockResult LockFolder(const std::string& key, std::unique_ptr<Hold>& lock,
+                                  std::string& error) = 0;
+
     // Appends to an existing journal without waiting for the disk.
     virtual bool Append(const std::string& name, std::string_view bytes) = 0;
 

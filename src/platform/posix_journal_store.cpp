@@ -67,6 +67,23 @@ class PosixHold final : public JournalStore::Hold {
     int fd_;
 };
 
+// A folder's lock: its file is removed while still locked, so that no lock
+// files pile up and a program that opened it meanwhile tries again.
+class FolderHold final : public JournalStore::Hold {
+  public:
+    FolderHold(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+    ~FolderHold() override {
+        unlink(path_.c_str());
+        close(fd_);
+    }
+    FolderHold(const FolderHold&) = delete;
+    FolderHold& operator=(const FolderHold&) = delete;
+
+  private:
+    int fd_;
+    std::string path_;
+};
+
 class PosixJournalStore final : public JournalStore {
   public:
     explicit PosixJournalStore(std::string folder) : folder_(std::move(folder)) {}
@@ -125,6 +142,41 @@ class PosixJournalStore final : public JournalStore {
         const bool held = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
         close(fd);
         return held;
+    }
+
+    LockResult LockFolder(const std::string& key, std::unique_ptr<Hold>& lock,
+                          std::string& error) override {
+        const std::string path = folder_ + "/" + key + ".lock";
+        if (!MakeFolders(folder_)) {
+            error = folder_ + ": " + std::strerror(errno);
+            return LockResult::kFailed;
+        }
+        // The file goes when its lock is let go; one opened just before
+        // that is no lock any more, so the name is looked at again once
+        // the lock is taken.
+        for (;;) {
+            const int fd =
+                open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
+            if (fd < 0) {
+                error = path + ": cannot be created: " + std::strerror(errno);
+                return LockResult::kFailed;
+            }
+            if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+                const int saved = errno;
+                close(fd);
+                if (saved == EWOULDBLOCK) return LockResult::kHeld;
+                error = path + ": cannot be locked: " + std::strerror(saved);
+                return LockResult::kFailed;
+            }
+            struct stat held {
+            }, named{};
+            if (fstat(fd, &held) == 0 && stat(path.c_str(), &named) == 0 &&
+                held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+                lock = std::make_unique<FolderHold>(fd, path);
+                return LockResult::kTaken;
+            }
+            close(fd);
+        }
     }
 
     bool Append(const std::string& name, std::string_view bytes) override {

@@ -95,6 +95,19 @@ class Win32Hold final : public JournalStore::Hold {
     HANDLE file_;
 };
 
+// A folder's lock: the lock file opened for no one else to share, and gone
+// with the last handle.
+class Win32FolderHold final : public JournalStore::Hold {
+  public:
+    explicit Win32FolderHold(HANDLE file) : file_(file) {}
+    ~Win32FolderHold() override { CloseHandle(file_); }
+    Win32FolderHold(const Win32FolderHold&) = delete;
+    Win32FolderHold& operator=(const Win32FolderHold&) = delete;
+
+  private:
+    HANDLE file_;
+};
+
 class Win32JournalStore final : public JournalStore {
   public:
     explicit Win32JournalStore(std::string folder)
@@ -141,6 +154,28 @@ class Win32JournalStore final : public JournalStore {
             return false;
         }
         return true;
+    }
+
+    LockResult LockFolder(const std::string& key, std::unique_ptr<Hold>& lock,
+                          std::string& error) override {
+        const std::wstring path = PathOf(key + ".lock");
+        const std::string shown = folder_ + "\\" + key + ".lock";
+        if (path.empty() || !MakeFolders(long_folder_)) {
+            error = folder_ + ": " + LastError();
+            return LockResult::kFailed;
+        }
+        const HANDLE file =
+            CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
+                        OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            const DWORD code = GetLastError();
+            if (code == ERROR_SHARING_VIOLATION || code == ERROR_ACCESS_DENIED)
+                return LockResult::kHeld;
+            error = shown + ": cannot be created: " + LastError();
+            return LockResult::kFailed;
+        }
+        lock = std::make_unique<Win32FolderHold>(file);
+        return LockResult::kTaken;
     }
 
     bool InUse(const std::string& name) override {

@@ -26,6 +26,7 @@
 #include <utility>
 
 #include "engine/batch.h"
+#include "engine/folder_lock.h"
 #include "engine/journal.h"
 #include "engine/refresh.h"
 #include "ui/accessibility.h"
@@ -734,15 +735,18 @@ void MainWindow::AddLeadingNumbers() {
     std::size_t renamed = 0;
     bool cancelled = false;
     try {
+        const std::unique_ptr<JournalStore::Hold> lock = LockForBatch(list.folder);
         const bool open = RunWork({}, [&](WorkProgress& progress) {
             progress.Report(0, total);
             const auto sink = [&](const std::string& line) { lines.push_back(line); };
             const auto tried = [&](std::size_t done) { progress.Report(done, total); };
             // A renumber orders its renames by the folder's names as read.
-            renamed = entries ? CarryOutPlan(MakeRenumberPlan(list, mask, start, *entries), sink,
-                                             journals, tried, progress.Stop())
-                              : CarryOutRule(list, RenameRule::Add(mask, start), sink, journals,
-                                             tried, progress.Stop());
+            renamed = entries
+                          ? CarryOutPlan(MakeRenumberPlan(list, mask, start, *entries,
+                                                          JournalledNames(journals, list.folder)),
+                                         sink, journals, tried, progress.Stop())
+                          : CarryOutRule(list, RenameRule::Add(mask, start), sink, journals, tried,
+                                         progress.Stop());
             cancelled = progress.Stopped() && progress.Done() < total;
         });
         if (!open) return;
@@ -784,6 +788,12 @@ void MainWindow::UpdateUndoAction() {
     undo_button_->setVisible(undoable);
 }
 
+std::unique_ptr<JournalStore::Hold> MainWindow::LockForBatch(
+    const std::shared_ptr<const Directory>& folder) const {
+    if (environment_.journals == nullptr || folder == nullptr) return nullptr;
+    return LockFolderForBatch(*environment_.journals, *folder);
+}
+
 void MainWindow::UndoLastBatch() {
     UpdateUndoAction();
     if (!undo_action_->isEnabled()) return;
@@ -791,9 +801,11 @@ void MainWindow::UndoLastBatch() {
     JournalStore& store = *environment_.journals;
     if (!listing_) return;
     const std::shared_ptr<Directory> folder = listing_->Folder();
+    if (!folder) return;
     std::vector<std::string> raw_lines;
     TakeBackReport report;
     std::size_t total = 0;
+    const std::unique_ptr<JournalStore::Hold> lock = LockForBatch(folder);
     const bool open = RunWork({}, [&](WorkProgress& progress) {
         report = quillomate::UndoLastBatch(
             store, *folder, [&](const std::string& line) { raw_lines.push_back(line); },
@@ -1005,8 +1017,9 @@ void MainWindow::StartRead(ReadRequest request) {
             : std::make_shared<Listing>(environment_.fs, collation_, request.pattern);
     auto subfolders = std::make_shared<std::optional<std::vector<std::string>>>();
     auto plan = std::make_shared<std::shared_ptr<Plan>>();
+    JournalStore* journals = environment_.journals;
     reads_->Start(
-        [read, subfolders, plan, request](const std::atomic<bool>& stop) {
+        [read, subfolders, plan, request, journals](const std::atomic<bool>& stop) {
             read->SetStop(&stop);
             switch (request.kind) {
                 case ReadKind::kFolder:
@@ -1027,7 +1040,8 @@ void MainWindow::StartRead(ReadRequest request) {
             if (!stop && read->Folder() && !FirstForbiddenInMask(request.mask))
                 *plan = std::make_shared<Plan>(
                     MakeBatchPlan(BuildOrderedList(*read, request.order, request.invert, {}),
-                                  request.mask, request.start, request.replace, *read->Entries()));
+                                  request.mask, request.start, request.replace, *read->Entries(),
+                                  JournalledNames(journals, read->Folder())));
         },
         [this, read, subfolders, plan, request](std::exception_ptr failure) {
             pending_.reset();
@@ -1157,9 +1171,14 @@ void MainWindow::ShowReadProgress() {
 void MainWindow::ShowPreview(std::size_t failures) {
     Preview preview;
     if (listing_) {
-        preview = MakePreview(listing_->Names(), Bytes(extension_box_->currentText()),
-                              Bytes(mask_box_->currentText()), start_number_edit_->Value(),
-                              failures, listing_->ReadFailed(), replace_box_->isChecked());
+        const std::string mask = Bytes(mask_box_->currentText());
+        // The shown plan's readings of numbers, where it is the plan of this mask.
+        const RenameRule& rule = plan_model_->CurrentPlan().rule;
+        const NumberReadings* readings =
+            rule.readings && rule.mask == mask ? rule.readings.get() : nullptr;
+        preview = MakePreview(listing_->Names(), Bytes(extension_box_->currentText()), mask,
+                              start_number_edit_->Value(), failures, listing_->ReadFailed(),
+                              replace_box_->isChecked(), readings);
     } else {
         preview.count_line =
             (pending_ ? tr("Reading the folder...")
@@ -1212,10 +1231,10 @@ void MainWindow::RebuildOrderedList() {
         plan_model_->SetPlan(std::move(*ready->plan));
     } else {
         ready.reset();  // before the new one is made beside it
-        plan_model_->SetPlan(
-            MakeBatchPlan(BuildOrderedList(*listing_, order, invert_box_->isChecked(), notices),
-                          Bytes(mask_box_->currentText()), start_number_edit_->Value(),
-                          replace_box_->isChecked(), *listing_->Entries()));
+        plan_model_->SetPlan(MakeBatchPlan(
+            BuildOrderedList(*listing_, order, invert_box_->isChecked(), notices),
+            Bytes(mask_box_->currentText()), start_number_edit_->Value(), replace_box_->isChecked(),
+            *listing_->Entries(), JournalledNames(environment_.journals, listing_->Folder())));
     }
     if (const std::size_t failures = plan_model_->CurrentPlan().failures; failures > 0)
         ShowPreview(failures);

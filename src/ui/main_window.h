@@ -115,6 +115,10 @@ class MainWindow : public QWidget {
     // Every entry of the last read; empty when nothing is read.
     const FolderEntries& ReadEntries();
     JournalStore* Journals() const { return environment_.journals; }
+    // The folder held for a batch or undo from before it starts; throws
+    // BatchNotStarted while another program's (or this one's) holds it.
+    std::unique_ptr<JournalStore::Hold> LockForBatch(
+        const std::shared_ptr<const Directory>& folder) const;
     // Enables "Undo Last Batch", and shows the Undo button, when the selected
     // folder has a batch to undo.
     void UpdateUndoAction();

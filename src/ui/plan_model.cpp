@@ -98,6 +98,11 @@ QString PlanModel::Explanation(const Plan& plan, std::size_t row) {
         case PlanOutcome::kSourceGone:
             why = tr("The file is listed twice; an earlier row renames it first.");
             break;
+        case PlanOutcome::kUndecidedNumber:
+            why =
+                tr("Where the number at the start ends cannot be told from the digits after "
+                   "it: the name is left as it is.");
+            break;
     }
     // Then the line the error list will show, word for word.
     return why + QLatin1Char('\n') + QString::fromUtf8(plan.PredictedErrorLine(row));

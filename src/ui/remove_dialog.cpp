@@ -207,8 +207,10 @@ void RemoveDialog::ShowPlan() {
     }
     // The names and entries of the last read: the folder is not read again.
     const FolderEntries& entries = main_window_->ReadEntries();
-    const Plan plan = ByMask() ? MakeRemoveMaskNumberPlan(list, Mask(), entries)
-                               : MakeRemovePlan(list, count, entries);
+    const Plan plan =
+        ByMask() ? MakeRemoveMaskNumberPlan(list, Mask(), entries,
+                                            JournalledNames(main_window_->Journals(), list.folder))
+                 : MakeRemovePlan(list, count, entries);
     if (plan.Size() > 0) {
         example_label_->setText(tr("Example: %1").arg(QString::fromStdString(plan.NewName(0))));
     } else {
@@ -254,14 +256,16 @@ void RemoveDialog::RemoveLeadingNumbers() {
     const std::string mask = Mask();
     const OrderedList list = by_mask ? WithMaskNumbers(main_window_->OrderedNames(), mask)
                                      : main_window_->OrderedNames();
-    const RenameRule rule =
-        by_mask ? RenameRule::RemoveMaskNumber(mask) : RenameRule::Remove(count);
-    const std::size_t total = list.names.size();
     JournalStore* journals = main_window_->Journals();
+    const RenameRule rule =
+        by_mask ? RemoveMaskNumberRule(list.names, mask, JournalledNames(journals, list.folder))
+                : RenameRule::Remove(count);
+    const std::size_t total = list.names.size();
     QStringList lines;
     std::size_t renamed = 0;
     bool cancelled = false;
     try {
+        const std::unique_ptr<JournalStore::Hold> lock = main_window_->LockForBatch(list.folder);
         const bool open = main_window_->RunWork(
             {{count_edit_, remove_now_button_, cancel_button_}, {progress_strip_}},
             [&](WorkProgress& progress) {

@@ -15,6 +15,10 @@
 
 #include "cli/run_program.h"
 #include "engine/temp_folder.h"
+#ifndef _WIN32
+#include "engine/folder_lock.h"
+#include "engine/journal.h"
+#endif
 
 namespace quillomate {
 namespace {
@@ -334,6 +338,91 @@ TEST_F(CliTest, CommandLinesThatRenameNothing) {
         EXPECT_EQ(OnDisk(folder), (Names{"a.jpg", "b.jpg", "c.JPG", "notes.txt"}));
     }
 }
+
+// Numbers longer than a mask that ends in a digit place run on into the
+// names' own digits: read as the batch wrote them, or left alone and said.
+TEST_F(CliTest, NumbersPastTheMasksPlacesAreReadAsTheyWereWritten) {
+    dir.MakeFolder("n");
+    const std::string d = dir / "n";
+    for (const char* name : {"IMG_a.jpg", "IMG_b.jpg", "IMG_c.jpg", "IMG_d.jpg"})
+        dir.Write(std::string("n/") + name, name);
+    struct Step {
+        std::vector<std::string> args;
+        int status;
+        Names after;
+        std::string err;  // its start
+    };
+    const Step steps[] = {
+        {{"add", d, "--order", "name", "--mask", "0000", "--start", "9998"},
+         0,
+         {"10000IMG_c.jpg", "10001IMG_d.jpg", "9998IMG_a.jpg", "9999IMG_b.jpg"},
+         ""},
+        {{"add", d, "--order", "name", "--mask", "0000", "--replace", "--start", "9999"},
+         0,
+         {"10000IMG_d.jpg", "10001IMG_a.jpg", "10002IMG_b.jpg", "9999IMG_c.jpg"},
+         ""},
+        {{"remove", d, "--mask", "0000"},
+         0,
+         {"IMG_a.jpg", "IMG_b.jpg", "IMG_c.jpg", "IMG_d.jpg"},
+         ""},
+        {{"undo", d},
+         0,
+         {"10000IMG_d.jpg", "10001IMG_a.jpg", "10002IMG_b.jpg", "9999IMG_c.jpg"},
+         ""},
+    };
+    for (const Step& step : steps) {
+        const Outcome outcome = Cli(step.args);
+        EXPECT_EQ(outcome.status, step.status) << step.args[0] << outcome.err;
+        EXPECT_EQ(OnDisk("n"), step.after) << step.args[0];
+    }
+    // Numbers with a gap: the journal of the batch that wrote them tells.
+    std::filesystem::remove(dir / "n/10001IMG_a.jpg");
+    Outcome outcome = Cli({"remove", d, "--mask", "0000"});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(OnDisk("n"), (Names{"IMG_b.jpg", "IMG_c.jpg", "IMG_d.jpg"}));
+
+    // Nothing tells 1 + "23456x" from 123456 + "x": left alone, said, and
+    // the exit status says so.
+    dir.MakeFolder("one");
+    dir.Write("one/123456x.jpg", "x");
+    outcome = Cli({"remove", dir / "one", "--mask", "0"});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err,
+              "000: The number at the start can be read in more than one way, the name is left as "
+              "it is: \"123456x.jpg\" => \"123456x.jpg\"\n");
+    EXPECT_EQ(outcome.out, "1 of 1 renames failed.\n");
+    EXPECT_EQ(OnDisk("one"), Names{"123456x.jpg"});
+}
+
+#ifndef _WIN32
+// Another program's batch or undo holds the folder: every command that
+// renames is refused before it reads anything, a dry run is not.
+TEST_F(CliTest, AFolderAnotherBatchHoldsIsLeftAlone) {
+    const std::string d = dir.path();
+    const Names before = OnDisk();
+    const std::unique_ptr<JournalStore> journals = MakeJournalStoreIn(state / "Quillomate");
+    const std::unique_ptr<FileSystem> fs = MakeSystemFileSystem();
+    {
+        const auto held = LockFolderForBatch(*journals, *fs->Enter(d));
+        for (const std::vector<std::string>& args : {std::vector<std::string>{"add", d},
+                                                     {"add", d, "--replace"},
+                                                     {"remove", d, "--count", "1"},
+                                                     {"undo", d}}) {
+            const Outcome outcome = Cli(args);
+            EXPECT_EQ(outcome.status, 1) << args[0];
+            EXPECT_EQ(outcome.err,
+                      "quillomate-cli: Nothing was renamed: another batch or undo is running on "
+                      "this folder. Try again when it has ended.\n")
+                << args[0];
+            EXPECT_EQ(OnDisk(), before);
+        }
+        EXPECT_EQ(Cli({"add", d, "--dry-run"}).status, 0);
+    }
+    EXPECT_EQ(Cli({"add", d}).status, 0);
+    EXPECT_EQ(Cli({"undo", d}).status, 0);
+    EXPECT_EQ(OnDisk(), before);
+}
+#endif
 
 TEST_F(CliTest, FailuresGoToStandardErrorOneLineEach) {
     // A line break is no character of a Windows name: there a blank stands in.

@@ -21,6 +21,8 @@
 #include <cmath>
 #include <set>
 
+#include "engine/folder_lock.h"
+#include "engine/journal.h"
 #include "platform/fake_file_system.h"
 #include "ui/folder_tree.h"
 #include "ui/spin_edit.h"
@@ -496,6 +498,41 @@ class MainWindowTest : public WindowFixture {
             QStringLiteral("Nothing was renamed: the batch's journal could not be written")));
         QVERIFY(prompts->messages.isEmpty());
         QCOMPARE(mainWindow().windowTitle(), Caption(photos));
+    }
+
+    void aFolderAnotherBatchHoldsIsLeftAlone() {
+        Open();
+        windows->ClickFolder("Photos");
+        const QStringList before{"a.jpg", "b.jpg", "c.jpg", "notes.txt"};
+        const QString busy = QStringLiteral(
+            "Nothing was renamed: another batch or undo is running on this folder. Try again "
+            "when it has ended.");
+        // As another program's batch holds it.
+        const auto journals =
+            MakeJournalStoreIn(sandbox->Path(QStringLiteral("state")).toStdString());
+        const auto fs = MakeSystemFileSystem();
+        const auto hold = [&] {
+            return LockFolderForBatch(*journals, *fs->Enter(photos.toStdString()));
+        };
+        auto held = hold();
+        prompts->Reset();
+        Find<QPushButton>(mainWindow(), "addButton")->click();
+        QCOMPARE(FilesIn(photos), before);
+        QCOMPARE(prompts->errors, QStringList{busy});
+        QCOMPARE(mainWindow().windowTitle(), Caption(photos));
+
+        held.reset();
+        Find<QPushButton>(mainWindow(), "addButton")->click();
+        const QStringList numbered = FilesIn(photos);
+        QCOMPARE(numbered.first().left(5), QStringLiteral("0001_"));
+        held = hold();
+        prompts->Reset();
+        QTest::keyClick(&mainWindow(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(FilesIn(photos), numbered);
+        QCOMPARE(prompts->errors, QStringList{busy});
+        held.reset();
+        QTest::keyClick(&mainWindow(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(FilesIn(photos), before);
     }
 
     void anInterruptedBatchIsOfferedForTakingBack() {
