@@ -114,6 +114,10 @@
         <source>The batch&apos;s journal could not be written to its end: until it is undone, the batch counts as interrupted.</source>
         <translation>Das Protokoll des Durchgangs konnte nicht bis zum Ende geschrieben werden: Bis er rückgängig gemacht ist, gilt der Durchgang als unterbrochen.</translation>
     </message>
+    <message>
+        <source>The journal of a batch on this folder is damaged (%1): only the files it still lists in full were looked for.</source>
+        <translation>Das Protokoll eines Durchgangs in diesem Ordner ist beschädigt (%1): Nur nach den Dateien, die es noch vollständig aufführt, wurde gesucht.</translation>
+    </message>
 </context>
 <context>
     <name>Preview</name>

@@ -114,6 +114,10 @@
         <source>The batch&apos;s journal could not be written to its end: until it is undone, the batch counts as interrupted.</source>
         <translation>No se pudo escribir el registro del lote hasta el final: hasta que se deshaga, el lote cuenta como interrumpido.</translation>
     </message>
+    <message>
+        <source>The journal of a batch on this folder is damaged (%1): only the files it still lists in full were looked for.</source>
+        <translation>El registro de un lote de esta carpeta está dañado (%1): solo se buscaron los archivos que aún enumera completos.</translation>
+    </message>
 </context>
 <context>
     <name>Preview</name>

@@ -114,6 +114,10 @@
         <source>The batch&apos;s journal could not be written to its end: until it is undone, the batch counts as interrupted.</source>
         <translation>Le journal du lot n&apos;a pas pu être écrit jusqu&apos;au bout : tant qu&apos;il n&apos;est pas annulé, le lot compte comme interrompu.</translation>
     </message>
+    <message>
+        <source>The journal of a batch on this folder is damaged (%1): only the files it still lists in full were looked for.</source>
+        <translation>Le journal d&apos;un lot de ce dossier est endommagé (%1) : seuls les fichiers qu&apos;il liste encore en entier ont été recherchés.</translation>
+    </message>
 </context>
 <context>
     <name>Preview</name>

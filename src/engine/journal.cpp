@@ -219,10 +219,14 @@ JournalRecord Parse(const std::string& name, JournalStore::Pieces& pieces) {
                        line.Literal(" ") && line.Name(item.old_name) && line.Literal(" ") &&
                        line.Name(item.new_name) && line.Literal("\n");
             })) {
-            record.damage = in.Failed()
-                                ? Translate("Journal", "it cannot be read")
-                                : Translate("Journal", "it is cut short in its list of files");
-            record.items.clear();
+            if (in.Failed()) {
+                record.damage = Translate("Journal", "it cannot be read");
+                record.items.clear();
+                return record;
+            }
+            // Written in order: the items before the cut are as written.
+            record.damage = Translate("Journal", "it is cut short in its list of files");
+            record.cut_short = true;
             return record;
         }
         item.identity.size = size;
@@ -242,7 +246,7 @@ JournalRecord Parse(const std::string& name, JournalStore::Pieces& pieces) {
             return true;
         })) {
         record.damage = Translate("Journal", "it is cut short before the end of its list of files");
-        record.items.clear();
+        record.cut_short = true;
         return record;
     }
     if (checksum != hash) {
@@ -1022,7 +1026,11 @@ TakeBackReport UndoLastBatch(JournalStore& store, Directory& folder, const LineS
     VisitFolderJournals(store, folder, [&](const std::string& name, const JournalLook& look) {
         if (Retryable(look)) {
             const JournalRecord record = ReadJournal(store, name);
-            if (!record.damage.empty() || !record.partial) return false;
+            if (!record.partial) return false;
+            if (!record.damage.empty()) {
+                passed.push_back(name);
+                return false;
+            }
             std::vector<std::string> lines;
             bool changed = false;
             const TakeBackReport report = TakeBack(
@@ -1044,7 +1052,33 @@ TakeBackReport UndoLastBatch(JournalStore& store, Directory& folder, const LineS
                           "A batch on this folder is running in another program: it can be undone "
                           "once it has ended."));
         JournalRecord record = ReadJournal(store, name);
-        if (!record.damage.empty() || record.undone) return false;
+        if (record.undone) return false;
+        if (!record.damage.empty()) {
+            // Settled here, or it would stay the folder's unsettled batch for
+            // ever: the files its list still holds in full are taken back.
+            const std::string closing = look.settled ? "\n" : "\nclosed\n";
+            if (record.kind == BatchKind::kUndo || look.header.kind == BatchKind::kUndo) {
+                if (!look.settled) store.Append(name, closing);
+                return false;
+            }
+            errors(Fill(Translate("Journal",
+                                  "The journal of a batch on this folder is damaged (%1): only "
+                                  "the files it still lists in full were looked for."),
+                        {record.damage}));
+            if (!record.cut_short || record.items.empty()) {
+                // Nothing it says can be trusted: this undo settles it, the
+                // next goes on to the batch before.
+                store.Append(name, closing + "undone\n");
+                done = TakeBackReport{};
+                done->interrupted = !look.settled;
+                return true;
+            }
+            done = TakeBack(store, folder, record.items, record.failed, record.started_ns, errors,
+                            stop, progress);
+            done->interrupted = !look.settled;
+            mark(name, *done, closing);
+            return true;
+        }
         if (!record.closed) {
             if (record.kind == BatchKind::kUndo) {
                 // An undo cut short: what it moved back stays back, and the

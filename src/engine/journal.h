@@ -133,6 +133,8 @@ struct JournalRecord {
     // Items without a note (a killed batch's last ones) are not among them.
     std::vector<bool> failed;
     std::string damage;  // why it cannot be trusted; empty when sound
+    // Damaged at its end only: `items` holds those listed in full before it.
+    bool cut_short = false;
 };
 
 // The journal of one batch while it runs.
@@ -211,7 +213,8 @@ std::optional<JournalRecord> LastUndoableBatch(JournalStore& store, const Direct
 // Whether there is such a batch, or an interrupted one the undo would take
 // back first, told from the journals' headers and last notes only (a window
 // asks on every change of folder). A journal damaged in its list of files
-// counts here; the undo itself passes over it.
+// counts here: the undo takes back the files it still lists in full, and
+// settles it.
 bool HasUndoableBatch(JournalStore& store, const Directory& folder);
 
 // Whether the last batch on `folder` was cut short and is not settled yet.

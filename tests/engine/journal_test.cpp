@@ -468,6 +468,63 @@ TEST(RunningBatchTest, AHeldJournalIsLeftAlone) {
     });
 }
 
+// A batch killed inside a renumber's cycle, its journal damaged since: the
+// undo takes back what the journal still lists in full, says it is damaged,
+// and settles it, so that it neither stays the folder's unsettled batch nor
+// hides the batch before.
+TEST_F(FakeJournalTest, AnUndoSettlesADamagedJournal) {
+    struct Case {
+        const char* what;
+        std::function<void(std::string&)> spoil;
+        Names after;  // the files of the cycle, "" for the one under its temporary name
+    };
+    const Case cases[] = {
+        {"no checksum", [](std::string& t) { t.resize(t.find("end ")); }, {"1_a", "2_a"}},
+        {"cut in the list after the second row",
+         [](std::string& t) { t.resize(t.find('\n', t.find(":1_a ")) + 1); },
+         {"1_a", "2_a"}},
+        {"cut in the checksum",
+         [](std::string& t) { t.resize(t.find("end ") + 7); },
+         {"1_a", "2_a"}},
+        {"a byte of a name", [](std::string& t) { t[t.find(":1_a") + 1] = '7'; }, {"", "2_a"}},
+    };
+    for (const Case& c : cases) {
+        fs = FakeFileSystem{};
+        fs.AddFolder("/f");
+        store.files.clear();
+        Add({"x"});  // the batch before
+        fs.AddFile("/f", "2_a");
+        fs.AddFile("/f", "1_a");
+        const auto folder = fs.Enter("/f");
+        const Plan plan = MakeRenumberPlan(OrderedList{folder, {"2_a", "1_a"}}, "0_", 1,
+                                           FolderEntries::Read(*folder));
+        ASSERT_EQ(CarryOutPlan(
+                      plan, [](const std::string&) {}, &store),
+                  2u);
+        // Killed before the cycle closed: "2_a" still waits under its
+        // temporary name, nothing after the list reached the disk.
+        folder->Rename("1_a", plan.TemporaryName(0), nullptr);
+        std::string& text = store.files.rbegin()->second;
+        text.resize(text.find('\n', text.find("end ")) + 1);
+        c.spoil(text);
+        ASSERT_TRUE(HasInterruptedBatch(store, *folder)) << c.what;
+
+        const Names lines = Undo();
+        ASSERT_FALSE(lines.empty()) << c.what;
+        EXPECT_NE(lines[0].find("damaged"), std::string::npos) << c.what << ": " << lines[0];
+        EXPECT_FALSE(HasInterruptedBatch(store, *folder)) << c.what;
+        Names expected = c.after;
+        for (std::string& name : expected)
+            if (name.empty()) name = plan.TemporaryName(0);
+        expected.push_back("1_x");
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(fs.Names("/f"), expected) << c.what;
+        EXPECT_EQ(Undo(), Names{}) << c.what << ": the batch before";
+        const Names now = fs.Names("/f");
+        EXPECT_NE(std::find(now.begin(), now.end(), "x"), now.end()) << c.what;
+    }
+}
+
 // A renumber's cycle whose undo cannot close (a file of the cycle moved
 // away, another file made under its name) is put back as it was: every file
 // keeps its old name or its batch name, never a temporary one, and the lines
