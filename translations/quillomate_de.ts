@@ -122,6 +122,10 @@
         <source>Nothing was renamed: another batch or undo is running on this folder. Try again when it has ended.</source>
         <translation>Nichts wurde umbenannt: In diesem Ordner läuft gerade ein anderer Durchgang oder ein Rückgängigmachen. Versuchen Sie es erneut, wenn es beendet ist.</translation>
     </message>
+    <message>
+        <source>The journal of a batch on this folder is damaged (%1): only the files it still lists in full were looked for.</source>
+        <translation>Das Protokoll eines Durchgangs in diesem Ordner ist beschädigt (%1): Nur nach den Dateien, die es noch vollständig aufführt, wurde gesucht.</translation>
+    </message>
 </context>
 <context>
     <name>Preview</name>

@@ -122,6 +122,10 @@
         <source>Nothing was renamed: another batch or undo is running on this folder. Try again when it has ended.</source>
         <translation>No se ha cambiado ningún nombre: otro lote o deshacer está en curso en esta carpeta. Inténtelo de nuevo cuando haya terminado.</translation>
     </message>
+    <message>
+        <source>The journal of a batch on this folder is damaged (%1): only the files it still lists in full were looked for.</source>
+        <translation>El registro de un lote de esta carpeta está dañado (%1): solo se buscaron los archivos que aún enumera completos.</translation>
+    </message>
 </context>
 <context>
     <name>Preview</name>

@@ -122,6 +122,10 @@
         <source>Nothing was renamed: another batch or undo is running on this folder. Try again when it has ended.</source>
         <translation>Rien n'a été renommé : un autre lot ou une annulation est en cours dans ce dossier. Réessayez quand il sera terminé.</translation>
     </message>
+    <message>
+        <source>The journal of a batch on this folder is damaged (%1): only the files it still lists in full were looked for.</source>
+        <translation>Le journal d&apos;un lot de ce dossier est endommagé (%1) : seuls les fichiers qu&apos;il liste encore en entier ont été recherchés.</translation>
+    </message>
 </context>
 <context>
     <name>Preview</name>

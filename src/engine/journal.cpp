@@ -219,10 +219,14 @@ JournalRecord Parse(const std::string& name, JournalStore::Pieces& pieces) {
                        line.Literal(" ") && line.Name(item.old_name) && line.Literal(" ") &&
                        line.Name(item.new_name) && line.Literal("\n");
             })) {
-            record.damage = in.Failed()
-                                ? Translate("Journal", "it cannot be read")
-                                : Translate("Journal", "it is cut short in its list of files");
-            record.items.clear();
+            if (in.Failed()) {
+                record.damage = Translate("Journal", "it cannot be read");
+                record.items.clear();
+                return record;
+            }
+            // Written in order: the items before the cut are as written.
+            record.damage = Translate("Journal", "it is cut short in its list of files");
+            record.cut_short = true;
             return record;
         }
         item.identity.size = size;
@@ -242,7 +246,7 @@ JournalRecord Parse(const std::string& name, JournalStore::Pieces& pieces) {
             return true;
         })) {
         record.damage = Translate("Journal", "it is cut short before the end of its list of files");
-        record.items.clear();
+        record.cut_short = true;
         return record;
     }
     if (checksum != hash) {
@@ -252,13 +256,26 @@ JournalRecord Parse(const std::string& name, JournalStore::Pieces& pieces) {
     }
     // The notes after the plan were written without waiting for the disk: a
     // torn one is expected after a crash, and a later note starts on a line
-    // of its own. Outcome notes ("r 12", "f 13") are only hints: the disk is
-    // asked instead.
+    // of its own. Where a file went is asked of the disk; but a rename noted
+    // as failed ("f 13") never happened, and its file is nothing to take
+    // back, wherever it is now. Rows without a note may have been renamed.
     std::string line;
     while (in.Take([&](Reader& note) { return note.Line(line); })) {
         if (line == "closed") record.closed = true;
-        if (line == "undone") record.undone = true;
+        if (line == "undone") {
+            record.undone = true;
+            record.partial = false;
+        }
+        if (line == "partial") record.partial = true;
         if (line == "cancelled") record.cancelled = true;
+        if (line.starts_with("f ")) {
+            Reader note(std::string_view(line).substr(2));
+            std::uint64_t index = 0;
+            if (note.Number(index) && note.AtEnd() && index < record.items.size()) {
+                if (record.failed.empty()) record.failed.resize(record.items.size(), false);
+                record.failed[index] = true;
+            }
+        }
         if (line.starts_with("w ") || line.starts_with("v ")) {
             Reader note(std::string_view(line).substr(2));
             JournalReservation reservation;
@@ -312,9 +329,12 @@ std::optional<JournalLook> LookAt(JournalStore& store, const std::string& name) 
             look.header_read = ParseHeader(whole, look.header).has_value();
         }
     }
-    // The last note of a finished batch is "closed", or "undone" after it.
+    // The last note of a finished batch is "closed", or "undone" or
+    // "partial" after it.
     look.header.undone = ends->tail.ends_with("\nundone\n");
-    look.header.closed = look.header.undone || ends->tail.ends_with("\nclosed\n");
+    look.header.partial = ends->tail.ends_with("\npartial\n");
+    look.header.closed =
+        look.header.undone || look.header.partial || ends->tail.ends_with("\nclosed\n");
     look.settled = look.header.closed;
     return look;
 }
@@ -322,7 +342,13 @@ std::optional<JournalLook> LookAt(JournalStore& store, const std::string& name) 
 // The batch an undo of its folder would take back: finished, not undone.
 bool Undoable(const JournalLook& look) {
     return look.header_read && look.header.kind != BatchKind::kUndo && look.header.closed &&
-           !look.header.undone;
+           !look.header.undone && !look.header.partial;
+}
+
+// A batch undone but for files found under neither name, which the next undo
+// of its folder tries once more.
+bool Retryable(const JournalLook& look) {
+    return look.header_read && look.header.kind != BatchKind::kUndo && look.header.partial;
 }
 
 // Deletes settled journals beyond the newest kJournalsKept, but keeps each
@@ -347,7 +373,9 @@ void Prune(JournalStore& store) {
             if (folders_last) folders.push_back(folder);
         }
         if (newer < kJournalsKept) continue;
-        if (folders_last && extra + look->size <= kExtraJournalBytes) {
+        // A batch whose missing files the next undo tries again is kept too,
+        // but it is not the batch that undo goes on to.
+        if ((folders_last || Retryable(*look)) && extra + look->size <= kExtraJournalBytes) {
             extra += look->size;
             continue;
         }
@@ -453,13 +481,42 @@ class PlannedFolder {
     std::string key_;
 };
 
+// The pairs of items (aside, on) where item `on` takes on the file that item
+// `aside` moved: its old name is the name `aside` gave that same file. A
+// renumber's cycle goes through a temporary name so.
+std::vector<std::pair<std::size_t, std::size_t>> MovesAside(const JournalItems& items) {
+    std::vector<std::size_t> freed;
+    freed.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) freed.push_back(NameHash(items.OldName(i)));
+    std::sort(freed.begin(), freed.end());
+    std::unordered_map<std::string_view, std::size_t> given;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (std::binary_search(freed.begin(), freed.end(), NameHash(items.NewName(i))))
+            given[items.NewName(i)] = i;
+    std::vector<std::pair<std::size_t, std::size_t>> moves;
+    for (std::size_t j = 0; j < items.size() && !given.empty(); ++j) {
+        const auto at = given.find(items.OldName(j));
+        if (at != given.end() && at->second < j && !(items.Identity(j) == FileIdentity{}) &&
+            items.Identity(j).SameFile(items.Identity(at->second)))
+            moves.emplace_back(at->second, j);
+    }
+    return moves;
+}
+
+// Whether each item only moves a file aside for a later one.
+std::vector<bool> ItemsAside(const JournalItems& items) {
+    std::vector<bool> aside(items.size(), false);
+    for (const auto& move : MovesAside(items)) aside[move.first] = true;
+    return aside;
+}
+
 // The renames that take the files `back` (indices into `items`) back: each
 // row an item with its names the other way round.
 class BackRows final : public RenameRows {
   public:
     BackRows(const JournalItems& items, const std::vector<std::size_t>& back,
-             std::vector<bool> can_stop)
-        : items_(items), back_(back), can_stop_(std::move(can_stop)) {}
+             std::vector<bool> can_stop, std::function<bool(std::size_t)> wanted)
+        : items_(items), back_(back), can_stop_(std::move(can_stop)), wanted_(std::move(wanted)) {}
     std::size_t Size() const override { return back_.size(); }
     void Row(std::size_t k, JournalItem& row) const override {
         row.old_name.assign(items_.NewName(back_[k]));
@@ -467,20 +524,26 @@ class BackRows final : public RenameRows {
         row.identity = items_.Identity(back_[k]);
     }
     bool CanStopBefore(std::size_t k) const override { return can_stop_[k]; }
+    bool Wanted(std::size_t k) const override { return wanted_(k); }
 
   private:
     const JournalItems& items_;
     const std::vector<std::size_t>& back_;
     std::vector<bool> can_stop_;
+    std::function<bool(std::size_t)> wanted_;
 };
 
 // Moves every file of `items` that is still under its new name back to its
-// old one, in reverse order so that chains of renames unwind. Journalled as
-// an undo; returns the files moved back.
+// old one, in reverse order so that chains of renames unwind; items noted in
+// `failed` (when not empty) were never renamed. Journalled as an undo;
+// returns the files moved back. `changed`, when given, hears whether any
+// file now has another name than before.
 TakeBackReport TakeBack(JournalStore& store, Directory& folder, const JournalItems& items,
-                        std::int64_t started_ns, const LineSink& errors, StopFlag stop,
-                        const ProgressSink& progress) {
+                        const std::vector<bool>& failed, std::int64_t started_ns,
+                        const LineSink& errors, StopFlag stop, const ProgressSink& progress,
+                        bool* changed = nullptr) {
     TakeBackReport report;
+    if (changed != nullptr) *changed = false;
     std::vector<std::size_t> back;  // indices into items, reverse order
     // The files found under either name, sorted once all are known: a tree
     // would cost 48 bytes a file.
@@ -489,11 +552,26 @@ TakeBackReport TakeBack(JournalStore& store, Directory& folder, const JournalIte
     JournalItem item;
     PlannedFolder planned(folder, items);
     const bool times_kept = folder.RenameKeepsTimes();
+    // A renumber's cycles: each file that stepped aside and the row that
+    // took it on, its rows between the two. Disjoint, in the items' order.
+    std::vector<std::pair<std::size_t, std::size_t>> cycles = MovesAside(items);
+    std::sort(cycles.begin(), cycles.end());
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    const auto cycle_of = [&](std::size_t i) {
+        auto at = std::upper_bound(cycles.begin(), cycles.end(), std::pair{i, kNone});
+        if (at == cycles.begin() || (--at)->second < i) return kNone;
+        return static_cast<std::size_t>(at - cycles.begin());
+    };
+    std::vector<Place> taken_on(cycles.size(), Place::kMissing);  // the file of each cycle
     for (std::size_t i = items.size(); i-- > 0;) {
+        if (!failed.empty() && failed[i]) continue;
         items.Get(i, item);
         const Place place =
             LocateBy([&](const std::string& name) { return planned.Identity(name); }, item,
                      started_ns, times_kept);
+        if (const std::size_t c = cycles.empty() ? kNone : cycle_of(i);
+            c != kNone && cycles[c].second == i)
+            taken_on[c] = place;
         if (place == Place::kNewName) {
             if (const auto now = planned.Identity(item.new_name))
                 planned.Move(item.new_name, item.old_name, *now);
@@ -510,6 +588,13 @@ TakeBackReport TakeBack(JournalStore& store, Directory& folder, const JournalIte
     std::vector<std::pair<std::size_t, std::string>> lines;
     for (const auto& [i, place] : trouble) {
         items.Get(i, item);
+        // A file that stepped aside is told of by the row that took it on,
+        // under the names the user knows; its own row speaks only while the
+        // file still waits under the temporary name.
+        if (const std::size_t c = cycles.empty() ? kNone : cycle_of(i); c != kNone) {
+            if (cycles[c].first == i && taken_on[c] != Place::kOldName) continue;
+            if (cycles[c].second == i) item.old_name.assign(items.OldName(cycles[c].first));
+        }
         // A name listed twice: its second rename failed, as the first moved it.
         if (place == Place::kMissing &&
             (item.identity == FileIdentity{} ||
@@ -551,20 +636,74 @@ TakeBackReport TakeBack(JournalStore& store, Directory& folder, const JournalIte
         if (planned.Chained(item.old_name)) waiting[planned.Key(item.old_name)] = k;
     }
 
+    // A cycle whose take-back cannot close would leave a file under a
+    // temporary name: what it moved so far goes back to the batch's names,
+    // and the rest of it is not tried.
+    std::vector<bool> given_up(cycles.size(), false);
+    std::size_t open_cycle = kNone;
+    std::vector<std::size_t> open_done;  // the open cycle's renames made, as steps of `back`
+    std::size_t open_moved = 0;
+    std::size_t stranded = 0;
+    const auto cycle_at = [&](std::size_t k) { return cycles.empty() ? kNone : cycle_of(back[k]); };
     std::size_t tried = 0;
+    const auto wanted = [&](std::size_t k) {
+        const std::size_t c = cycle_at(k);
+        if (c == kNone || !given_up[c]) return true;
+        ++tried;
+        if (progress) progress(tried, back.size());
+        return false;
+    };
+    const auto give_up = [&](std::size_t c) {
+        given_up[c] = true;
+        report.moved -= open_moved;
+        for (auto m = open_done.rbegin(); m != open_done.rend(); ++m) {
+            const std::string from(items.OldName(back[*m])), to(items.NewName(back[*m]));
+            if (folder.Rename(from, to, nullptr)) continue;
+            if (!on_the_way[*m]) {
+                ++report.moved;  // stays under its old name, which is as good
+                continue;
+            }
+            // Still under the temporary name: the batch's journal finds it there.
+            ++stranded;
+            ++report.unaccounted;
+            lines.emplace_back(back[*m], ErrorLine(back[*m], FailureReason(&folder, to), from, to));
+        }
+        open_done.clear();
+        open_moved = 0;
+    };
     RenameInOrder(
-        folder, BackRows(items, back, std::move(can_stop)), BatchKind::kUndo, &store,
+        folder, BackRows(items, back, std::move(can_stop), wanted), BatchKind::kUndo, &store,
         [&](std::size_t k, const JournalItem& row, bool renamed) {
             ++tried;
-            if (renamed && !on_the_way[k]) ++report.moved;
             if (progress) progress(tried, back.size());
-            if (!renamed)
-                lines.emplace_back(back[k], ErrorLine(back[k], FailureReason(&folder, row.new_name),
-                                                      row.old_name, row.new_name));
+            const std::size_t c = cycle_at(k);
+            if (c != open_cycle) {
+                open_cycle = c;
+                open_done.clear();
+                open_moved = 0;
+            }
+            if (renamed) {
+                if (!on_the_way[k]) {
+                    ++report.moved;
+                    if (c != kNone) ++open_moved;
+                }
+                if (c != kNone) open_done.push_back(k);
+                return;
+            }
+            const std::string reason = FailureReason(&folder, row.new_name);
+            if (c != kNone && back[k] == cycles[c].first) {
+                // Told with the file's name from the batch, not the temporary one.
+                const std::size_t on = cycles[c].second;
+                lines.emplace_back(on, ErrorLine(on, reason, items.NewName(on), row.new_name));
+            } else {
+                lines.emplace_back(back[k], ErrorLine(back[k], reason, row.old_name, row.new_name));
+            }
+            if (c != kNone) give_up(c);
         },
         stop, [&](const std::string& line) { lines.emplace_back(items.size(), line); });
     // A take-back cut short leaves files under their new names: not done.
     report.stopped = tried < back.size();
+    if (changed != nullptr) *changed = report.moved > 0 || stranded > 0;
     flush_lines();
     return report;
 }
@@ -601,7 +740,7 @@ JournalRecord ReadJournal(JournalStore& store, const std::string& name) {
 
 BatchJournal::BatchJournal(JournalStore& store, BatchKind kind, const Directory& folder,
                            const RenameRows& rows)
-    : store_(store), name_(JournalName()) {
+    : store_(store), kind_(kind), name_(JournalName()) {
     std::string text(kMagic);
     text += "kind ";
     text += KindName(kind);
@@ -660,8 +799,9 @@ void BatchJournal::Close(bool cancelled) {
     pending_ += "closed\n";
     Flush();
     hold_.reset();
-    // After the batch, not before: its first rename waits for nothing.
-    Prune(store_);
+    // After the batch, not before: its first rename waits for nothing. An
+    // undo's store is pruned once the batch it took back says so.
+    if (kind_ != BatchKind::kUndo) Prune(store_);
 }
 
 void BatchJournal::Reserving(std::size_t index) {
@@ -715,6 +855,10 @@ std::size_t RenameInOrder(
             stopped = true;
             break;
         }
+        if (!rows.Wanted(k)) {
+            if (journal) journal->Outcome(k, false);
+            continue;
+        }
         notes.k = k;
         rows.Row(k, row);
         // A name the folder cannot hold (or that would hide the file) never
@@ -741,35 +885,6 @@ std::vector<JournalRecord> ReadJournals(JournalStore& store) {
 
 namespace {
 
-// The pairs of items (aside, on) where item `on` takes on the file that item
-// `aside` moved: its old name is the name `aside` gave that same file. A
-// renumber's cycle goes through a temporary name so.
-std::vector<std::pair<std::size_t, std::size_t>> MovesAside(const JournalItems& items) {
-    std::vector<std::size_t> freed;
-    freed.reserve(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i) freed.push_back(NameHash(items.OldName(i)));
-    std::sort(freed.begin(), freed.end());
-    std::unordered_map<std::string_view, std::size_t> given;
-    for (std::size_t i = 0; i < items.size(); ++i)
-        if (std::binary_search(freed.begin(), freed.end(), NameHash(items.NewName(i))))
-            given[items.NewName(i)] = i;
-    std::vector<std::pair<std::size_t, std::size_t>> moves;
-    for (std::size_t j = 0; j < items.size() && !given.empty(); ++j) {
-        const auto at = given.find(items.OldName(j));
-        if (at != given.end() && at->second < j && !(items.Identity(j) == FileIdentity{}) &&
-            items.Identity(j).SameFile(items.Identity(at->second)))
-            moves.emplace_back(at->second, j);
-    }
-    return moves;
-}
-
-// Whether each item only moves a file aside for a later one.
-std::vector<bool> ItemsAside(const JournalItems& items) {
-    std::vector<bool> aside(items.size(), false);
-    for (const auto& move : MovesAside(items)) aside[move.first] = true;
-    return aside;
-}
-
 // A batch killed inside a cycle of names leaves a file under the temporary
 // name its row gave it, before the row that takes it on, and that name may
 // wait for renames the batch never made. Kept, the batch takes back that
@@ -784,8 +899,12 @@ void TakeBackOpenCycles(JournalStore& store, Directory& folder, const JournalRec
         if (Locate(folder, then, record.started_ns) != Place::kOldName) continue;
         // The cycle's rows lie between the two.
         JournalItems cycle;
-        for (std::size_t k = aside; k <= on; ++k) cycle.push_back(items[k]);
-        TakeBack(store, folder, cycle, record.started_ns, errors, nullptr, {});
+        std::vector<bool> failed;
+        for (std::size_t k = aside; k <= on; ++k) {
+            cycle.push_back(items[k]);
+            failed.push_back(!record.failed.empty() && record.failed[k]);
+        }
+        TakeBack(store, folder, cycle, failed, record.started_ns, errors, nullptr, {});
     }
 }
 
@@ -816,8 +935,8 @@ TakeBackReport SettleIn(JournalStore& store, Directory* folder, const JournalRec
                             {EscapeControlCharacters(item.new_name)}));
         }
         if (take_back)
-            report =
-                TakeBack(store, *folder, record.items, record.started_ns, errors, stop, progress);
+            report = TakeBack(store, *folder, record.items, record.failed, record.started_ns,
+                              errors, stop, progress);
         else
             TakeBackOpenCycles(store, *folder, record, errors);
     } else if (take_back) {
@@ -833,6 +952,7 @@ TakeBackReport SettleIn(JournalStore& store, Directory* folder, const JournalRec
     if (report.Complete())
         store.Append(record.name,
                      take_back && folder != nullptr ? "\nclosed\nundone\n" : "\nclosed\n");
+    Prune(store);
     return report;
 }
 
@@ -872,7 +992,8 @@ bool HasUndoableBatch(JournalStore& store, const Directory& folder) {
     bool found = false;
     VisitFolderJournals(store, folder, [&](const std::string&, const JournalLook& look) {
         // An interrupted batch is what the undo takes back first.
-        found = look.header.kind != BatchKind::kUndo && (!look.settled || Undoable(look));
+        found = look.header.kind != BatchKind::kUndo &&
+                (!look.settled || Undoable(look) || Retryable(look));
         return found;
     });
     return found;
@@ -890,7 +1011,40 @@ bool HasInterruptedBatch(JournalStore& store, const Directory& folder) {
 TakeBackReport UndoLastBatch(JournalStore& store, Directory& folder, const LineSink& errors,
                              StopFlag stop, const ProgressSink& progress) {
     std::optional<TakeBackReport> done;
+    // Batches partly undone whose missing files are still not found: given
+    // up once the undo goes on to an older batch.
+    std::vector<std::string> passed;
+    // A batch with files found under neither name does not block the
+    // folder's history: it is marked so, and the next undo tries it first.
+    const auto mark = [&](const std::string& name, const TakeBackReport& report,
+                          std::string_view closing) {
+        if (report.Complete())
+            store.Append(name, std::string(closing) + "undone\n");
+        else if (!report.stopped)
+            store.Append(name, std::string(closing) + "partial\n");
+    };
     VisitFolderJournals(store, folder, [&](const std::string& name, const JournalLook& look) {
+        if (Retryable(look)) {
+            const JournalRecord record = ReadJournal(store, name);
+            if (!record.partial) return false;
+            if (!record.damage.empty()) {
+                passed.push_back(name);
+                return false;
+            }
+            std::vector<std::string> lines;
+            bool changed = false;
+            const TakeBackReport report = TakeBack(
+                store, folder, record.items, record.failed, record.started_ns,
+                [&](const std::string& line) { lines.push_back(line); }, stop, progress, &changed);
+            if (!changed && !report.stopped) {
+                passed.push_back(name);
+                return false;
+            }
+            for (const std::string& line : lines) errors(line);
+            mark(name, report, "\n");
+            done = report;
+            return true;
+        }
         if (look.settled && !Undoable(look)) return false;
         if (!look.settled && store.InUse(name))
             throw BatchNotStarted(
@@ -898,7 +1052,33 @@ TakeBackReport UndoLastBatch(JournalStore& store, Directory& folder, const LineS
                           "A batch on this folder is running in another program: it can be undone "
                           "once it has ended."));
         JournalRecord record = ReadJournal(store, name);
-        if (!record.damage.empty() || record.undone) return false;
+        if (record.undone) return false;
+        if (!record.damage.empty()) {
+            // Settled here, or it would stay the folder's unsettled batch for
+            // ever: the files its list still holds in full are taken back.
+            const std::string closing = look.settled ? "\n" : "\nclosed\n";
+            if (record.kind == BatchKind::kUndo || look.header.kind == BatchKind::kUndo) {
+                if (!look.settled) store.Append(name, closing);
+                return false;
+            }
+            errors(Fill(Translate("Journal",
+                                  "The journal of a batch on this folder is damaged (%1): only "
+                                  "the files it still lists in full were looked for."),
+                        {record.damage}));
+            if (!record.cut_short || record.items.empty()) {
+                // Nothing it says can be trusted: this undo settles it, the
+                // next goes on to the batch before.
+                store.Append(name, closing + "undone\n");
+                done = TakeBackReport{};
+                done->interrupted = !look.settled;
+                return true;
+            }
+            done = TakeBack(store, folder, record.items, record.failed, record.started_ns, errors,
+                            stop, progress);
+            done->interrupted = !look.settled;
+            mark(name, *done, closing);
+            return true;
+        }
         if (!record.closed) {
             if (record.kind == BatchKind::kUndo) {
                 // An undo cut short: what it moved back stays back, and the
@@ -907,12 +1087,16 @@ TakeBackReport UndoLastBatch(JournalStore& store, Directory& folder, const LineS
                 return false;
             }
             done = SettleIn(store, &folder, record, true, errors, stop, progress);
+            if (!done->Complete()) mark(record.name, *done, "\nclosed\n");
             return true;
         }
-        done = TakeBack(store, folder, record.items, record.started_ns, errors, stop, progress);
-        if (done->Complete()) store.Append(record.name, "\nundone\n");
+        done = TakeBack(store, folder, record.items, record.failed, record.started_ns, errors, stop,
+                        progress);
+        mark(record.name, *done, "\n");
         return true;
     });
+    for (const std::string& name : passed) store.Append(name, "\nundone\n");
+    Prune(store);
     if (!done)
         throw BatchNotStarted(Translate("Journal", "There is no batch to undo in this folder."));
     return *done;

@@ -102,6 +102,9 @@ class RenameRows {
     // Whether a stop may come before row i: not while a file waits under a
     // name of the batch's own for the rest of its cycle.
     virtual bool CanStopBefore(std::size_t /*i*/) const { return true; }
+    // Whether row i is still to be made when its turn comes: a take-back
+    // gives up the rest of a cycle of names it cannot close.
+    virtual bool Wanted(std::size_t /*i*/) const { return true; }
 };
 
 // The batch was not started, because it could not have been taken back.
@@ -128,7 +131,15 @@ struct JournalRecord {
     bool closed = false;     // the batch ended, or its interruption was settled
     bool undone = false;     // taken back by an undo
     bool cancelled = false;  // stopped by the user before its last rename
-    std::string damage;      // why it cannot be trusted; empty when sound
+    // Undone but for files found under neither name: the next undo of the
+    // folder tries those once more before it goes on to the batch before.
+    bool partial = false;
+    // The items whose rename the batch noted as failed: they never moved.
+    // Items without a note (a killed batch's last ones) are not among them.
+    std::vector<bool> failed;
+    std::string damage;  // why it cannot be trusted; empty when sound
+    // Damaged at its end only: `items` holds those listed in full before it.
+    bool cut_short = false;
 };
 
 // The journal of one batch while it runs.
@@ -161,6 +172,7 @@ class BatchJournal {
     void Flush();
 
     JournalStore& store_;
+    BatchKind kind_;
     std::string name_;
     std::unique_ptr<JournalStore::Hold> hold_;
     std::string pending_;
@@ -206,7 +218,8 @@ std::optional<JournalRecord> LastUndoableBatch(JournalStore& store, const Direct
 // Whether there is such a batch, or an interrupted one the undo would take
 // back first, told from the journals' headers and last notes only (a window
 // asks on every change of folder). A journal damaged in its list of files
-// counts here; the undo itself passes over it.
+// counts here: the undo takes back the files it still lists in full, and
+// settles it.
 bool HasUndoableBatch(JournalStore& store, const Directory& folder);
 
 // Whether the last batch on `folder` was cut short and is not settled yet.
@@ -224,9 +237,12 @@ struct TakeBackReport {
 
 // Takes back the last batch on `folder`: every file still under its new name
 // and unchanged gets its old name back; any other is left alone with one
-// error line. When the folder's last batch was cut short (killed), that one
-// is taken back. The undo is journalled itself. A batch with files found
-// under neither name stays undoable, so that a later undo can try them again.
+// error line; a rename the journal notes as failed is no file to look for.
+// A cycle of names that cannot close is put back as the batch left it. When
+// the folder's last batch was cut short (killed), that one is taken back.
+// The undo is journalled itself. A batch with files found under neither name
+// is partly undone: the next undo tries those first, and when it finds none
+// gives them up and goes on to the batch before.
 // Throws BatchNotStarted when there is nothing to undo or no journal can be
 // written.
 TakeBackReport UndoLastBatch(JournalStore& store, Directory& folder, const LineSink& errors,

@@ -8,6 +8,8 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <map>
+#include <random>
 
 #include "engine/batch.h"
 #include "engine/listing.h"
@@ -464,6 +466,341 @@ TEST(RunningBatchTest, AHeldJournalIsLeftAlone) {
         EXPECT_FALSE(found[0].running);
         EXPECT_EQ(found[0].renamed, 1u);
     });
+}
+
+// A batch killed inside a renumber's cycle, its journal damaged since: the
+// undo takes back what the journal still lists in full, says it is damaged,
+// and settles it, so that it neither stays the folder's unsettled batch nor
+// hides the batch before.
+TEST_F(FakeJournalTest, AnUndoSettlesADamagedJournal) {
+    struct Case {
+        const char* what;
+        std::function<void(std::string&)> spoil;
+        Names after;  // the files of the cycle, "" for the one under its temporary name
+    };
+    const Case cases[] = {
+        {"no checksum", [](std::string& t) { t.resize(t.find("end ")); }, {"1_a", "2_a"}},
+        {"cut in the list after the second row",
+         [](std::string& t) { t.resize(t.find('\n', t.find(":1_a ")) + 1); },
+         {"1_a", "2_a"}},
+        {"cut in the checksum",
+         [](std::string& t) { t.resize(t.find("end ") + 7); },
+         {"1_a", "2_a"}},
+        {"a byte of a name", [](std::string& t) { t[t.find(":1_a") + 1] = '7'; }, {"", "2_a"}},
+    };
+    for (const Case& c : cases) {
+        fs = FakeFileSystem{};
+        fs.AddFolder("/f");
+        store.files.clear();
+        Add({"x"});  // the batch before
+        fs.AddFile("/f", "2_a");
+        fs.AddFile("/f", "1_a");
+        const auto folder = fs.Enter("/f");
+        const Plan plan = MakeRenumberPlan(OrderedList{folder, {"2_a", "1_a"}}, "0_", 1,
+                                           FolderEntries::Read(*folder));
+        ASSERT_EQ(CarryOutPlan(
+                      plan, [](const std::string&) {}, &store),
+                  2u);
+        // Killed before the cycle closed: "2_a" still waits under its
+        // temporary name, nothing after the list reached the disk.
+        folder->Rename("1_a", plan.TemporaryName(0), nullptr);
+        std::string& text = store.files.rbegin()->second;
+        text.resize(text.find('\n', text.find("end ")) + 1);
+        c.spoil(text);
+        ASSERT_TRUE(HasInterruptedBatch(store, *folder)) << c.what;
+
+        const Names lines = Undo();
+        ASSERT_FALSE(lines.empty()) << c.what;
+        EXPECT_NE(lines[0].find("damaged"), std::string::npos) << c.what << ": " << lines[0];
+        EXPECT_FALSE(HasInterruptedBatch(store, *folder)) << c.what;
+        Names expected = c.after;
+        for (std::string& name : expected)
+            if (name.empty()) name = plan.TemporaryName(0);
+        expected.push_back("1_x");
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(fs.Names("/f"), expected) << c.what;
+        EXPECT_EQ(Undo(), Names{}) << c.what << ": the batch before";
+        const Names now = fs.Names("/f");
+        EXPECT_NE(std::find(now.begin(), now.end(), "x"), now.end()) << c.what;
+    }
+}
+
+// A renumber's cycle whose undo cannot close (a file of the cycle moved
+// away, another file made under its name) is put back as it was: every file
+// keeps its old name or its batch name, never a temporary one, and the lines
+// name the files as the user knows them. Cycles of 2 to 4 files, each file
+// in turn the one moved away.
+TEST(CycleUndoTest, AnUndoThatCannotCloseACyclePutsBackWhatItMoved) {
+    const auto numbered = [](std::size_t n) { return "000" + std::to_string(n) + "_a.jpg"; };
+    for (std::size_t size = 2; size <= 4; ++size) {
+        for (std::size_t away = 0; away < size; ++away) {
+            const std::string where =
+                "cycle of " + std::to_string(size) + ", moved away: row " + std::to_string(away);
+            FakeFileSystem fs;
+            fs.AddFolder("/f");
+            Names list = {numbered(size)};
+            for (std::size_t k = 1; k < size; ++k) list.push_back(numbered(k));
+            std::map<std::uint64_t, std::size_t> row_of;  // inode -> row
+            for (std::size_t row = 0; row < list.size(); ++row) {
+                fs.AddFile("/f", list[row]);
+                row_of[fs.Find("/f", list[row])->inode] = row;
+            }
+            const auto folder = fs.Enter("/f");
+            const Plan plan = MakeRenumberPlan(OrderedList{folder, list}, "0000_", 1,
+                                               FolderEntries::Read(*folder));
+            ASSERT_EQ(plan.steps.front().kind, PlanStep::kToTemporary) << where;
+            FakeJournalStore store;
+            ASSERT_EQ(CarryOutPlan(
+                          plan, [](const std::string& line) { ADD_FAILURE() << line; }, &store),
+                      size)
+                << where;
+            folder->Rename(plan.NewName(away), "moved away.jpg", nullptr);
+            fs.AddFile("/f", plan.NewName(away));
+            for (int undo = 0; undo < 2; ++undo) {
+                Names lines;
+                try {
+                    UndoLastBatch(store, *folder,
+                                  [&](const std::string& line) { lines.push_back(line); });
+                } catch (const BatchNotStarted&) {
+                    EXPECT_EQ(undo, 1) << where;
+                }
+                for (const std::string& line : lines)
+                    EXPECT_EQ(line.find("quillomate-"), std::string::npos) << where << ": " << line;
+                if (size == 2 && away == 1 && undo == 0) {
+                    EXPECT_EQ(lines, (Names{"001: Not found under its new name, left as it is: "
+                                            "\"0002_a.jpg\" => \"0001_a.jpg\"",
+                                            "002: File with the same name already exists: "
+                                            "\"0001_a.jpg\" => \"0002_a.jpg\""}));
+                }
+                for (const std::string& name : fs.Names("/f")) {
+                    const auto at = row_of.find(fs.Find("/f", name)->inode);
+                    if (at == row_of.end()) continue;  // the new file
+                    const std::size_t row = at->second;
+                    EXPECT_TRUE(name == list[row] || name == plan.NewName(row) ||
+                                (row == away && name == "moved away.jpg"))
+                        << where << ", undo " << undo << ": row " << row << " under " << name;
+                }
+                EXPECT_EQ(fs.Names("/f").size(), size + 1) << where;
+            }
+        }
+    }
+}
+
+// An undo takes back the renames the journal does not note as failed, and
+// a file gone for good is reported but blocks neither that batch nor the
+// folder's older ones: the next undo tries the missing files once more and,
+// finding none, goes on to the batch before.
+TEST_F(FakeJournalTest, MissingFilesDoNotBlockTheFoldersHistory) {
+    struct Case {
+        const char* what;
+        std::function<void(FakeFileSystem&)> after_batch;
+        Names first_undo;  // its lines
+        std::function<void(FakeFileSystem&)> after_first_undo;
+        Names second_undo;  // the folder after it
+        Names third_undo;   // the folder after it; empty: nothing left to undo
+    };
+    const Case cases[] = {
+        {"a rename that failed, its file deleted since",
+         [](FakeFileSystem& f) { f.Remove("/f", "b.jpg"); },
+         {},
+         [](FakeFileSystem&) {},
+         {"1_b.jpg", "a.jpg", "c.jpg"},
+         {}},
+        {"a renamed file deleted since",
+         [](FakeFileSystem& f) { f.Remove("/f", "2_c.jpg"); },
+         {"001: Not found under its new name, left as it is: \"2_c.jpg\" => \"c.jpg\""},
+         [](FakeFileSystem&) {},
+         {"1_b.jpg", "a.jpg", "b.jpg"},
+         {}},
+        {"a renamed file moved away, then back",
+         [](FakeFileSystem& f) { f.Enter("/f")->Rename("2_c.jpg", "away.jpg", nullptr); },
+         {"001: Not found under its new name, left as it is: \"2_c.jpg\" => \"c.jpg\""},
+         [](FakeFileSystem& f) { f.Enter("/f")->Rename("away.jpg", "2_c.jpg", nullptr); },
+         {"1_a.jpg", "1_b.jpg", "b.jpg", "c.jpg"},
+         {"1_b.jpg", "a.jpg", "b.jpg", "c.jpg"}},
+    };
+    for (const Case& c : cases) {
+        fs = FakeFileSystem{};
+        fs.AddFolder("/f");
+        store.files.clear();
+        Add({"a.jpg"});               // the older batch
+        fs.AddFile("/f", "1_b.jpg");  // in b's way
+        fs.AddFile("/f", "b.jpg");
+        fs.AddFile("/f", "c.jpg");
+        ASSERT_EQ(Add({"b.jpg", "c.jpg"}, false).size(), 1u) << c.what;
+        c.after_batch(fs);
+        EXPECT_EQ(Undo(), c.first_undo) << c.what;
+        EXPECT_TRUE(HasUndoableBatch(store, *fs.Enter("/f"))) << c.what;
+        c.after_first_undo(fs);
+        EXPECT_EQ(Undo(), Names{}) << c.what;
+        EXPECT_EQ(fs.Names("/f"), c.second_undo) << c.what;
+        if (c.third_undo.empty()) {
+            EXPECT_FALSE(HasUndoableBatch(store, *fs.Enter("/f"))) << c.what;
+            EXPECT_THROW(Undo(), BatchNotStarted) << c.what;
+            continue;
+        }
+        EXPECT_EQ(Undo(), Names{}) << c.what;
+        EXPECT_EQ(fs.Names("/f"), c.third_undo) << c.what;
+        EXPECT_THROW(Undo(), BatchNotStarted) << c.what;
+    }
+}
+
+// Only the last batch of a folder left, and its missing file still gone:
+// the undo that tries once more finds nothing, and the Undo button goes.
+TEST_F(FakeJournalTest, ABatchWhoseFileIsGoneForGoodIsGivenUpAfterOneMoreTry) {
+    Add({"a.jpg", "b.jpg"});
+    fs.Remove("/f", "2_b.jpg");
+    EXPECT_EQ(Undo(),
+              Names{"001: Not found under its new name, left as it is: \"2_b.jpg\" => \"b.jpg\""});
+    EXPECT_TRUE(HasUndoableBatch(store, *fs.Enter("/f")));
+    EXPECT_THROW(Undo(), BatchNotStarted);
+    EXPECT_FALSE(HasUndoableBatch(store, *fs.Enter("/f")));
+    EXPECT_EQ(fs.Names("/f"), Names{"a.jpg"});
+}
+
+TEST_F(InterruptedBatchTest, AnInterruptedBatchWithAFileGoneForGoodDoesNotBlockTheUndo) {
+    Add({"x"});
+    for (const char* name : {"a", "b", "c"}) fs.AddFile("/f", name);
+    AddCutShort({"a", "b", "c"}, 2);
+    fs.Remove("/f", "1_a");
+    Names lines;
+    const auto sink = [&](const std::string& line) { lines.push_back(line); };
+    TakeBackReport report = UndoLastBatch(store, *fs.Enter("/f"), sink);
+    EXPECT_TRUE(report.interrupted);
+    EXPECT_EQ(report.moved, 1u);
+    EXPECT_EQ(report.unaccounted, 1u);
+    EXPECT_EQ(lines, (Names{"000: Not found under its new name, left as it is: \"1_a\" => \"a\""}));
+    EXPECT_FALSE(HasInterruptedBatch(store, *fs.Enter("/f")));
+    lines.clear();
+    report = UndoLastBatch(store, *fs.Enter("/f"), sink);
+    EXPECT_FALSE(report.interrupted);
+    EXPECT_EQ(report.moved, 1u);
+    EXPECT_EQ(lines, Names{});
+    EXPECT_EQ(fs.Names("/f"), (Names{"b", "c", "x"}));
+}
+
+// The folders' batches and undos against a model of what the README
+// promises: each folder's undo takes back its own last batch not undone yet,
+// as long as its journal is kept; kept are the journals of the newest
+// kJournalsKept batches and undos, and beyond those the batch an undo of
+// each folder would take back.
+class UndoHistory {
+  public:
+    explicit UndoHistory(std::size_t folders) : stacks_(folders) {
+        for (std::size_t f = 0; f < folders; ++f) {
+            fs_.AddFolder(Path(f));
+            fs_.AddFile(Path(f), "a");
+            fs_.AddFile(Path(f), "b");
+        }
+    }
+    void Batch(std::size_t f) {
+        const Names names = fs_.Names(Path(f));
+        stacks_[f].push_back({names, journals_.size()});
+        journals_.push_back({f, false, false, true});
+        RunAddBatch(
+            OrderedList{fs_.Enter(Path(f)), names}, "0_", 1,
+            [](const std::string& line) { ADD_FAILURE() << line; }, &store_);
+        Prune();
+    }
+    void Undo(std::size_t f, const std::string& where) {
+        const auto folder = fs_.Enter(Path(f));
+        const bool undoable = !stacks_[f].empty() && journals_[stacks_[f].back().journal].kept;
+        ASSERT_EQ(HasUndoableBatch(store_, *folder), undoable) << where;
+        if (!undoable) {
+            EXPECT_THROW(UndoLastBatch(store_, *folder, [](const std::string&) {}), BatchNotStarted)
+                << where;
+            stacks_[f].clear();
+            return;
+        }
+        ASSERT_NO_THROW(UndoLastBatch(store_, *folder, [&](const std::string& line) {
+            ADD_FAILURE() << where << ": " << line;
+        })) << where;
+        ASSERT_EQ(fs_.Names(Path(f)), stacks_[f].back().names) << where;
+        journals_[stacks_[f].back().journal].undone = true;
+        stacks_[f].pop_back();
+        journals_.push_back({f, true, false, true});
+        Prune();
+        const auto kept = static_cast<std::size_t>(std::count_if(
+            journals_.begin(), journals_.end(), [](const Journal& j) { return j.kept; }));
+        EXPECT_EQ(store_.files.size(), kept) << where;
+    }
+
+  private:
+    struct Journal {
+        std::size_t folder;
+        bool undo;
+        bool undone;
+        bool kept;
+    };
+    struct Done {
+        Names names;          // before the batch
+        std::size_t journal;  // the batch's
+    };
+    static std::string Path(std::size_t f) { return "/f" + std::to_string(f); }
+    void Prune() {
+        std::vector<bool> has_undoable(stacks_.size(), false);
+        std::size_t newer = 0;
+        for (auto j = journals_.rbegin(); j != journals_.rend(); ++j) {
+            if (!j->kept) continue;
+            const bool folders_last = !j->undo && !j->undone && !has_undoable[j->folder];
+            if (folders_last) has_undoable[j->folder] = true;
+            if (newer++ < kJournalsKept || folders_last) continue;
+            j->kept = false;
+        }
+    }
+    FakeFileSystem fs_;
+    FakeJournalStore store_;
+    std::vector<std::vector<Done>> stacks_;
+    std::vector<Journal> journals_;  // oldest first
+};
+
+TEST(UndoHistoryTest, EachUndoTakesBackItsFoldersLastBatch) {
+    struct Step {
+        bool undo;
+        std::size_t folder;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+    };
+    std::vector<Case> cases = {{"six batches on one folder, six undos", {}},
+                               {"two batches on one folder, eight elsewhere, two undos", {}}};
+    for (int i = 0; i < 6; ++i) cases[0].steps.push_back({false, 0});
+    for (int i = 0; i < 6; ++i) cases[0].steps.push_back({true, 0});
+    cases[1].steps = {{false, 0}, {false, 0}};
+    for (std::size_t i = 1; i <= 8; ++i) cases[1].steps.push_back({false, i});
+    cases[1].steps.push_back({true, 0});
+    cases[1].steps.push_back({true, 0});
+    cases[1].steps.push_back({true, 0});
+    for (const Case& c : cases) {
+        UndoHistory history(10);
+        for (std::size_t k = 0; k < c.steps.size(); ++k) {
+            const std::string where = std::string(c.what) + ", step " + std::to_string(k);
+            if (c.steps[k].undo)
+                history.Undo(c.steps[k].folder, where);
+            else
+                history.Batch(c.steps[k].folder);
+            if (::testing::Test::HasFatalFailure()) return;
+        }
+    }
+}
+
+TEST(UndoHistoryTest, RandomBatchesAndUndosAgreeWithTheModel) {
+    std::mt19937 random(2029);
+    for (int round = 0; round < 40; ++round) {
+        const std::size_t folders = 1 + random() % 4;
+        UndoHistory history(folders);
+        for (int step = 0; step < 60; ++step) {
+            const std::size_t f = random() % folders;
+            const std::string where = "round " + std::to_string(round) + ", step " +
+                                      std::to_string(step) + ", folder " + std::to_string(f);
+            if (random() % 5 < 3)
+                history.Batch(f);
+            else
+                history.Undo(f, where);
+            if (::testing::Test::HasFatalFailure()) return;
+        }
+    }
 }
 
 }  // namespace
