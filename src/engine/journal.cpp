@@ -23,6 +23,8 @@ constexpr std::size_t kFlushAt = 64 * 1024;
 
 // Longer than any file name a system allows (JournalItems holds 24 bits).
 constexpr std::size_t kLongestName = 1 << 24;
+// Two names and a few numbers.
+constexpr std::size_t kLongestLine = 2 * kLongestName + 4096;
 
 constexpr std::uint64_t kFnvBasis = 14695981039346656037ull;
 
@@ -152,7 +154,9 @@ class PieceParser {
     explicit PieceParser(JournalStore::Pieces& pieces) : pieces_(pieces) {}
 
     // Runs `parse` on the bytes not parsed yet, reading more while it fails
-    // for want of them; false when it fails with every byte read.
+    // for want of them; false when it fails with every byte read, or with
+    // more bytes than any line of a journal holds: a journal damaged after
+    // its header is not read to its end.
     template <typename Parse>
     bool Take(Parse&& parse) {
         for (;;) {
@@ -161,7 +165,7 @@ class PieceParser {
                 pos_ += in.pos();
                 return true;
             }
-            if (!More()) return false;
+            if (buffer_.size() - pos_ > kLongestLine || !More()) return false;
         }
     }
     // Ends the part the checksum covers; gives its hash.

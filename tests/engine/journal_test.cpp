@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <random>
@@ -257,6 +259,92 @@ TEST_F(FakeJournalTest, ADamagedJournalIsReportedAndNeverActedOn) {
         2u);
     EXPECT_EQ(fs.Names("/f"), (Names{"a.jpg", "b.jpg"}));
     EXPECT_TRUE(FindUnfinishedBatches(store, fs).empty()) << "settled means closed";
+}
+
+// A store on disk that counts the bytes its readers take.
+class CountingStore final : public JournalStore {
+  public:
+    explicit CountingStore(std::unique_ptr<JournalStore> real) : real_(std::move(real)) {}
+    std::string Location() const override { return real_->Location(); }
+    bool CreateDurableInPieces(const std::string& name, const NextPiece& next, std::string& error,
+                               std::unique_ptr<Hold>* hold) override {
+        return real_->CreateDurableInPieces(name, next, error, hold);
+    }
+    bool InUse(const std::string& name) override { return real_->InUse(name); }
+    LockResult LockFolder(const std::string& key, std::unique_ptr<Hold>& lock,
+                          std::string& error) override {
+        return real_->LockFolder(key, lock, error);
+    }
+    bool Append(const std::string& name, std::string_view bytes) override {
+        return real_->Append(name, bytes);
+    }
+    std::optional<std::string> Read(const std::string& name) override {
+        auto bytes = real_->Read(name);
+        if (bytes) read += bytes->size();
+        return bytes;
+    }
+    std::unique_ptr<Pieces> ReadInPieces(const std::string& name) override {
+        class Counted final : public Pieces {
+          public:
+            Counted(std::unique_ptr<Pieces> real, std::uint64_t& read)
+                : real_(std::move(real)), read_(read) {}
+            bool Next(std::string& bytes) override {
+                const std::size_t before = bytes.size();
+                const bool more = real_->Next(bytes);
+                read_ += bytes.size() - before;
+                return more;
+            }
+            bool Failed() const override { return real_->Failed(); }
+            std::uint64_t Size() const override { return real_->Size(); }
+
+          private:
+            std::unique_ptr<Pieces> real_;
+            std::uint64_t& read_;
+        };
+        auto real = real_->ReadInPieces(name);
+        if (!real) return nullptr;
+        return std::make_unique<Counted>(std::move(real), read);
+    }
+    std::optional<Ends> ReadEnds(const std::string& name, std::size_t head,
+                                 std::size_t tail) override {
+        return real_->ReadEnds(name, head, tail);
+    }
+    std::vector<std::string> Names() override { return real_->Names(); }
+    void Remove(const std::string& name) override { real_->Remove(name); }
+
+    std::uint64_t read = 0;
+
+  private:
+    std::unique_ptr<JournalStore> real_;
+};
+
+// A journal whose header is sound and whose rest is a big run of bytes no
+// journal holds: reported and set aside once, without being read to its end.
+TEST(DamagedJournalTest, AHugeJournalDamagedAfterItsHeaderIsNotReadWhole) {
+    testing::TempFolder state;
+    CountingStore store(MakeJournalStoreIn(state.path()));
+    FakeFileSystem fs;
+    fs.AddFolder("/f");
+    fs.AddFile("/f", "a.jpg");
+    RunAddBatch(
+        OrderedList{fs.Enter("/f"), {"a.jpg"}}, "0_", 1, [](const std::string&) {}, &store);
+    const std::string name = store.Names().back();
+    const std::string path = state / name;
+    std::string text = *store.Read(name);
+    text.resize(text.find("\nitems ") + std::string("\nitems 1\n").size());
+    { std::ofstream(path, std::ios::binary | std::ios::trunc) << text; }
+    constexpr std::uintmax_t kSize = 1ull << 28;
+    std::filesystem::resize_file(path, kSize);  // zeros, as a disk's lost blocks read
+    store.read = 0;
+    const auto found = FindUnfinishedBatches(store, fs);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_FALSE(found[0].record.damage.empty());
+    EXPECT_LT(store.read, kSize / 4);
+    SettleUnfinishedBatch(store, fs, found[0].record, true, [](const std::string&) {});
+    store.read = 0;
+    EXPECT_TRUE(FindUnfinishedBatches(store, fs).empty()) << "set aside";
+    EXPECT_EQ(store.read, 0u);
+    EXPECT_EQ(fs.Names("/f"), Names{"1_a.jpg"});
 }
 
 TEST_F(FakeJournalTest, OnlyTheLastBatchesAreKept) {
