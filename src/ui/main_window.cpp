@@ -428,6 +428,11 @@ void MainWindow::ConnectHandlers() {
     connect(undo_button_, &QPushButton::clicked, undo_action_, &QAction::trigger);
     connect(about_menu_, &QMenu::aboutToShow, this, handle(&MainWindow::UpdateUndoAction));
 
+    // F5 shows the folder as it is now, after other programs changed it.
+    auto* reread = new QShortcut(QKeySequence::Refresh, this);
+    reread->setObjectName(QStringLiteral("rereadShortcut"));
+    connect(reread, &QShortcut::activated, this, handle(&MainWindow::RereadShownFolder));
+
     // The hidden "&d" label still makes D the accelerator for the path box.
     path_accelerator_ = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_D), this);
     connect(path_accelerator_, &QShortcut::activated, this,
@@ -719,17 +724,41 @@ void MainWindow::LetCtrlZReachUndo() {
         undo_button_->setFocus(Qt::OtherFocusReason);
 }
 
+void MainWindow::RereadShownFolder() {
+    if (!listing_ || busy_->Running()) return;
+    RereadListing();
+    RefreshListing();
+}
+
+MainWindow::FolderReader MainWindow::ShownFolderReader() {
+    const std::string path = listing_ ? listing_->FolderPath() : std::string();
+    const std::string pattern = listing_ ? listing_->PatternText() : std::string();
+    const int order = shown_order_;
+    const bool invert = invert_box_->isChecked();
+    FileSystem* fs = &environment_.fs;
+    Collation* collation = &collation_;
+    return [=](StopFlag stop) -> std::optional<FolderNow> {
+        Listing fresh(*fs, *collation, pattern);
+        fresh.SetStop(stop);
+        fresh.Open(path, pattern);
+        if (order == 0) fresh.DateKeys();
+        if (order == 2) fresh.TakenTimes();
+        fresh.SetStop(nullptr);
+        if (stop != nullptr && stop->load()) return std::nullopt;
+        return FolderNow{BuildOrderedList(fresh, order, invert, {}), fresh.Entries()};
+    };
+}
+
 void MainWindow::AddLeadingNumbers() {
     error_list_->Clear();
     setWindowTitle(tr("Adding the leading numbers to file names..."));
     // The worker's own copy: the shown plan is the window thread's.
     const OrderedList list = OrderedNames();
-    const std::size_t total = list.names.size();
+    std::size_t total = list.names.size();
     const std::string mask = Bytes(mask_box_->currentText());
     const std::int32_t start = start_number_edit_->Value();
     const bool replace = replace_box_->isChecked();
-    const std::shared_ptr<const FolderEntries> entries =
-        replace && listing_ ? listing_->Entries() : nullptr;
+    const FolderReader read_again = ShownFolderReader();
     JournalStore* journals = environment_.journals;
     std::vector<std::string> lines;
     std::size_t renamed = 0;
@@ -740,13 +769,19 @@ void MainWindow::AddLeadingNumbers() {
             progress.Report(0, total);
             const auto sink = [&](const std::string& line) { lines.push_back(line); };
             const auto tried = [&](std::size_t done) { progress.Report(done, total); };
-            // A renumber orders its renames by the folder's names as read.
-            renamed = entries
-                          ? CarryOutPlan(MakeRenumberPlan(list, mask, start, *entries,
-                                                          JournalledNames(journals, list.folder)),
-                                         sink, journals, tried, progress.Stop())
-                          : CarryOutRule(list, RenameRule::Add(mask, start), sink, journals, tried,
-                                         progress.Stop());
+            if (!replace) {
+                renamed = CarryOutRule(list, RenameRule::Add(mask, start), sink, journals, tried,
+                                       progress.Stop());
+            } else if (const auto now = read_again(progress.Stop())) {
+                // A renumber's new names are often names other files have:
+                // it plans from the folder as it is now, not as it was
+                // shown, which another program may have changed since.
+                const Plan plan = MakeRenumberPlan(now->list, mask, start, *now->entries,
+                                                   JournalledNames(journals, now->list.folder));
+                total = plan.Size();
+                progress.Report(0, total);
+                renamed = CarryOutPlan(plan, sink, journals, tried, progress.Stop());
+            }
             cancelled = progress.Stopped() && progress.Done() < total;
         });
         if (!open) return;
@@ -762,7 +797,9 @@ void MainWindow::AddLeadingNumbers() {
     if (BeepWhenReady()) Beep();
     if (error_list_->HasErrorLines()) {
         // The names read before the batch, also of the files just renamed;
-        // the Add button waits for the next refresh.
+        // the Add button waits for the next refresh. A cancelled batch left
+        // some files renamed and some not: the folder is shown as it is.
+        if (cancelled) RereadListing();
         RefreshListing();
         error_list_->Show();
         add_button_->setEnabled(false);

@@ -115,6 +115,19 @@ class MainWindow : public QWidget {
     // Every entry of the last read; empty when nothing is read.
     const FolderEntries& ReadEntries();
     JournalStore* Journals() const { return environment_.journals; }
+    // The shown folder read again for a batch that plans from its names
+    // (a renumber, a removal of the mask's numbers), on the batch's worker;
+    // nullopt once `stop` is set.
+    struct FolderNow {
+        OrderedList list;
+        std::shared_ptr<const FolderEntries> entries;
+    };
+    using FolderReader = std::function<std::optional<FolderNow>(StopFlag stop)>;
+    // F5: the shown folder read again.
+    void RereadShownFolder();
+    // Made on the window's thread, run on the worker: the shown folder,
+    // pattern and order as they are when it is made.
+    FolderReader ShownFolderReader();
     // The folder held for a batch or undo from before it starts; throws
     // BatchNotStarted while another program's (or this one's) holds it.
     std::unique_ptr<JournalStore::Hold> LockForBatch(

@@ -254,13 +254,10 @@ void RemoveDialog::RemoveLeadingNumbers() {
     setWindowTitle(tr("Removing Leading Numbers from Filenames..."));
     // The worker's own copy: the shown plan is the window thread's.
     const std::string mask = Mask();
-    const OrderedList list = by_mask ? WithMaskNumbers(main_window_->OrderedNames(), mask)
-                                     : main_window_->OrderedNames();
+    OrderedList list = main_window_->OrderedNames();
     JournalStore* journals = main_window_->Journals();
-    const RenameRule rule =
-        by_mask ? RemoveMaskNumberRule(list.names, mask, JournalledNames(journals, list.folder))
-                : RenameRule::Remove(count);
-    const std::size_t total = list.names.size();
+    const MainWindow::FolderReader read_again = main_window_->ShownFolderReader();
+    std::size_t total = by_mask ? WithMaskNumbers(list, mask).names.size() : list.names.size();
     QStringList lines;
     std::size_t renamed = 0;
     bool cancelled = false;
@@ -270,6 +267,22 @@ void RemoveDialog::RemoveLeadingNumbers() {
             {{count_edit_, remove_now_button_, cancel_button_}, {progress_strip_}},
             [&](WorkProgress& progress) {
                 progress.Report(0, total);
+                RenameRule rule = RenameRule::Remove(count);
+                if (by_mask) {
+                    // Which names have a number, and how each reads, is
+                    // told from the folder as it is now, not as it was
+                    // shown: another program may have changed it since.
+                    const auto now = read_again(progress.Stop());
+                    if (!now) {
+                        cancelled = true;
+                        return;
+                    }
+                    list = WithMaskNumbers(now->list, mask);
+                    rule = RemoveMaskNumberRule(list.names, mask,
+                                                JournalledNames(journals, list.folder));
+                    total = list.names.size();
+                    progress.Report(0, total);
+                }
                 renamed = CarryOutRule(
                     list, rule,
                     [&](const std::string& line) { lines.push_back(QString::fromUtf8(line)); },

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -439,6 +440,32 @@ class MainWindowTest : public WindowFixture {
         QCOMPARE(windows->ListNames(), (QStringList{"0001_c.jpg", "0002_b.jpg", "0003_a.jpg"}));
         QCOMPARE(mainWindow().windowTitle(), Caption(photos));
         QVERIFY(Find<QPushButton>(mainWindow(), "addButton")->isEnabled());
+    }
+
+    // Files deleted and added by another program since the folder was
+    // shown: a renumber plans from what is there when it starts, and F5
+    // shows it.
+    void aRenumberPlansFromTheFolderAsItIsNow() {
+        Open();
+        windows->ClickFolder("Photos");
+        Find<QCheckBox>(mainWindow(), "replaceBox")->setChecked(true);
+        QCOMPARE(windows->ListNames(), (QStringList{"c.jpg", "b.jpg", "a.jpg"}));
+        QVERIFY(QFile::remove(photos + "/c.jpg"));
+        Touch(photos + "/d.jpg", 400);
+        prompts->Reset();
+        Find<QPushButton>(mainWindow(), "addButton")->click();
+        // The shown plan would have made "0002_b.jpg" and "0003_a.jpg".
+        QCOMPARE(FilesIn(photos),
+                 (QStringList{"0001_b.jpg", "0002_a.jpg", "0003_d.jpg", "notes.txt"}));
+        QCOMPARE(windows->errors().Text(), QStringLiteral("No errors. 3 filenames changed.\r\n"));
+        WaitForReads(mainWindow());
+        QCOMPARE(windows->ListNames(), (QStringList{"0001_b.jpg", "0002_a.jpg", "0003_d.jpg"}));
+
+        Touch(photos + "/e.jpg", 500);
+        QVERIFY(QFile::remove(photos + "/0002_a.jpg"));
+        QTest::keyClick(&mainWindow(), Qt::Key_F5);
+        WaitForReads(mainWindow());
+        QCOMPARE(windows->ListNames(), (QStringList{"0001_b.jpg", "0003_d.jpg", "e.jpg"}));
     }
 
     // Renumbering: the numbers of the first batch are replaced in the new

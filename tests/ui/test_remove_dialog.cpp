@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -160,6 +161,21 @@ class RemoveDialogTest : public WindowFixture {
         Find<QPushButton>(dialog(), "removeNowButton")->click();
         QCOMPARE(FilesIn(folder), (QStringList{"01234_d.jpg", "a.jpg", "b.jpg", "c.jpg"}));
         QCOMPARE(windows->errors().Text(), QStringLiteral("No errors. 2 filenames changed.\r\n"));
+        by_mask->setChecked(false);
+    }
+
+    // Renamed by another program since the folder was shown: the removal
+    // of the mask's numbers finds each name as it is now.
+    void removeByTheMaskFindsTheNamesAsTheyAreNow() {
+        for (const char* name : {"0001_a.jpg", "0002_b.jpg"}) Touch(folder + "/" + name);
+        Open();
+        auto* by_mask = Find<QCheckBox>(dialog(), "maskNumbersBox");
+        by_mask->setChecked(true);
+        QVERIFY(QFile::rename(folder + "/0002_b.jpg", folder + "/0007_b.jpg"));
+        Touch(folder + "/0003_c.jpg");
+        Find<QPushButton>(dialog(), "removeNowButton")->click();
+        QCOMPARE(FilesIn(folder), (QStringList{"a.jpg", "b.jpg", "c.jpg"}));
+        QCOMPARE(windows->errors().Text(), QStringLiteral("No errors. 3 filenames changed.\r\n"));
         by_mask->setChecked(false);
     }
 
