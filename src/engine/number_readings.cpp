@@ -44,7 +44,7 @@ NumberReadings ReadNumbers(std::string_view mask, const NameList& names,
                            const WrittenFrom& written_from) {
     NumberReadings readings;
     // Only a mask that ends in a place lets digits run on into the name.
-    if (mask.empty() ? false : mask.back() != '0') return readings;
+    if (!mask.empty() && mask.back() != '0') return readings;
     struct Open {
         std::uint32_t row;
         std::vector<std::size_t> lengths;
@@ -68,22 +68,6 @@ NumberReadings ReadNumbers(std::string_view mask, const NameList& names,
     const auto decide = [&](const Open& name, std::size_t length) {
         readings.decided_.emplace(std::string(names[name.row]), length);
     };
-    if (written_from) {
-        std::vector<std::string> asked;
-        for (const Open& name : open) asked.emplace_back(names[name.row]);
-        const auto known = written_from(asked);
-        std::erase_if(open, [&](const Open& name) {
-            const auto old = known.find(std::string(names[name.row]));
-            if (old == known.end()) return false;
-            const auto agreeing =
-                AgreeingReadings(mask, names[name.row], name.lengths, old->second);
-            if (agreeing.size() != 1) return false;
-            decide(name, agreeing.front());
-            return true;
-        });
-        if (open.empty()) return readings;
-    }
-
     // The run: every numbered name's possible numbers, sorted; a window
     // [v, v + numbered) in which each name has exactly one number and no
     // two names share one is a run. Where exactly one such window exists,
@@ -145,6 +129,24 @@ NumberReadings ReadNumbers(std::string_view mask, const NameList& names,
         }
         return readings;
     }
+    // No run: the journal of the batch that wrote a number, where it is
+    // still kept, tells how that batch read it. Asked only here, as a big
+    // batch's journal is long and the window plans at every keystroke.
+    if (written_from) {
+        std::vector<std::string> asked;
+        for (const Open& name : open) asked.emplace_back(names[name.row]);
+        const auto known = written_from(asked);
+        std::erase_if(open, [&](const Open& name) {
+            const auto old = known.find(std::string(names[name.row]));
+            if (old == known.end()) return false;
+            const auto agreeing =
+                AgreeingReadings(mask, names[name.row], name.lengths, old->second);
+            if (agreeing.size() != 1) return false;
+            decide(name, agreeing.front());
+            return true;
+        });
+    }
+
     for (const Open& name : open) readings.undecided_.emplace(names[name.row]);
     return readings;
 }

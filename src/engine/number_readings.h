@@ -44,10 +44,10 @@ using WrittenFrom =
     std::function<std::unordered_map<std::string, std::string>(const std::vector<std::string>&)>;
 
 // The readings of the names of `names` that have more than one under `mask`:
-// the one that agrees with the name the file had before its number was
-// written (`written_from`), else the one that makes the numbers of `names`
-// a single run of distinct numbers, where exactly one reading does. The
-// others stay undecided.
+// the one that makes the numbers of `names` a single run of distinct
+// numbers, where exactly one reading does; else the one that agrees with
+// the name the file had before its number was written (`written_from`).
+// The others stay undecided.
 NumberReadings ReadNumbers(std::string_view mask, const NameList& names,
                            const WrittenFrom& written_from = {});
 
