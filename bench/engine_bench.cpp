@@ -141,7 +141,7 @@ void BenchDateTaken(const std::string& photos, const std::string& limits,
         quillomate::OrderedList list;
         const double taken_time = Seconds([&] {
             fresh.Open(photos, "*.jpg");
-            list = quillomate::BuildOrderedList(fresh, 2, false, {});
+            list = quillomate::BuildOrderedList(fresh, quillomate::Order::kDateTaken, false, {});
         });
         const double limit_time = RunCommand({limits + "/limit_head", photos});
         count = list.names.size();
@@ -198,8 +198,9 @@ int main(int argc, char** argv) {
         count = fresh.Count();
         // The date order after a read: every date key taken, then the order.
         quillomate::OrderedList list;
-        const double refresh_time =
-            Seconds([&] { list = quillomate::BuildOrderedList(fresh, 0, false, {}); });
+        const double refresh_time = Seconds([&] {
+            list = quillomate::BuildOrderedList(fresh, quillomate::Order::kDate, false, {});
+        });
         std::string phases;
         const double limit_t = RunCommand({limits + "/limit_list", "-v", dir}, &phases, true);
         double stat_ms = 0, sort_ms = 0;
@@ -225,8 +226,9 @@ int main(int argc, char** argv) {
         const auto take_off_prefixes = [&] {
             quillomate::Listing renamed(*fs, *collation);
             renamed.Open(dir, "*.jpg");
-            quillomate::RunRemoveBatch(quillomate::BuildOrderedList(renamed, 1, false, {}), 7,
-                                       count_failure);
+            quillomate::RunRemoveBatch(
+                quillomate::BuildOrderedList(renamed, quillomate::Order::kAlphabetical, false, {}),
+                7, count_failure);
         };
         take_off_prefixes();
         // As the program runs it: the plan journalled and flushed to disk first.
@@ -240,7 +242,8 @@ int main(int argc, char** argv) {
         numbered.Open(dir, "*.jpg");
         // In date order, as the window's list comes with the files'
         // identities the journal wants.
-        quillomate::OrderedList by_date = quillomate::BuildOrderedList(numbered, 0, false, {});
+        quillomate::OrderedList by_date =
+            quillomate::BuildOrderedList(numbered, quillomate::Order::kDate, false, {});
         double plan_time = 0;
         const double renumber_time = Seconds([&] {
             std::optional<quillomate::Plan> plan;

@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
         QElapsedTimer clock;
         clock.start();
         quillomate::OrderedList list =
-            quillomate::BuildOrderedList(*form.FileListing(), 0, false, {});
+            quillomate::BuildOrderedList(*form.FileListing(), quillomate::Order::kDate, false, {});
         date_order.push_back(clock.nsecsElapsed() / 1e9);
         clock.restart();
         const quillomate::Plan plan =

@@ -179,21 +179,19 @@ WrittenFrom JournalKnowledge(Folder& folder) {
     };
 }
 
-int Add(const std::string& dir, const std::string& pattern, const std::string& mask,
-        const std::string& order, bool invert, bool replace, const std::string& start_text,
-        bool dry_run) {
+int Add(const std::string& dir, BatchOptions options, const std::string& order,
+        const std::string& start_text, bool dry_run) {
     // As the window's start field: a negative start counts from 0.
-    const std::int32_t start = std::max(IntegerOption("--start", start_text), 0);
-    if (const auto bad = FirstForbiddenInMask(mask))
-        throw UsageError{std::string("--mask: a file name cannot hold \"") + mask[*bad] + "\""};
-    Folder folder = Open(dir, pattern, !dry_run);
+    options.start = std::max(IntegerOption("--start", start_text), 0);
+    if (const auto bad = FirstForbiddenInMask(options.mask))
+        throw UsageError{std::string("--mask: a file name cannot hold \"") + options.mask[*bad] +
+                         "\""};
+    // The words are checked when the options are parsed.
+    options.order = OrderNamed(order).value_or(Order::kDate);
+    Folder folder = Open(dir, options.pattern, !dry_run);
     RequireListing(folder, dir);
     WarnOfInterruptedBatch(folder, dir);
-    const int index = order == "date" ? 0 : order == "name" ? 1 : order == "taken" ? 2 : 3;
-    OrderedList list = BuildOrderedList(*folder.listing, index, invert, {});
-    const FolderEntries& entries = *folder.listing->Entries();
-    Plan plan =
-        MakeBatchPlan(std::move(list), mask, start, replace, entries, JournalKnowledge(folder));
+    const Plan plan = MakeBatchPlan(*folder.listing, options, JournalKnowledge(folder));
     return dry_run ? PrintPlan(plan) : CarryOut(plan);
 }
 
@@ -205,7 +203,7 @@ int Remove(const std::string& dir, const std::string& pattern, const std::string
     Folder folder = Open(dir, pattern, !dry_run);
     RequireListing(folder, dir);
     WarnOfInterruptedBatch(folder, dir);
-    const OrderedList list = BuildOrderedList(*folder.listing, 1, false, {});
+    const OrderedList list = BuildOrderedList(*folder.listing, Order::kAlphabetical, false);
     const FolderEntries& entries = *folder.listing->Entries();
     Plan plan = mask ? MakeRemoveMaskNumberPlan(list, *mask, entries, JournalKnowledge(folder))
                      : MakeRemovePlan(list, count, entries);
@@ -302,22 +300,23 @@ int Main(std::vector<std::string> words) {
     app.require_subcommand(1);
     app.fallthrough(false);
 
-    std::string dir, pattern = "*.jpg", mask = "0000_", order = "date", start = "1", count;
-    bool invert = false, replace = false, dry_run = false;
+    BatchOptions options;
+    std::string dir, pattern = options.pattern, order = "date", start = "1", count;
+    bool dry_run = false;
 
     CLI::App* add = app.add_subcommand("add", "number the matching files");
     add->add_option("DIR", dir, "the folder")->required();
     add->add_option("--pattern", pattern, "which files, e.g. \"*.jpg;*.png\"")
         ->capture_default_str();
-    add->add_option("--mask", mask, "the number's form: every 0 is a digit place")
+    add->add_option("--mask", options.mask, "the number's form: every 0 is a digit place")
         ->capture_default_str();
     add->add_option("--order", order,
                     "date, name, taken (the time a photo was taken) or natural (names, numbers "
                     "in them by value)")
         ->check(CLI::IsMember({"date", "name", "taken", "natural"}))
         ->capture_default_str();
-    add->add_flag("--invert", invert, "newest first");
-    add->add_flag("--replace", replace,
+    add->add_flag("--invert", options.invert, "newest first");
+    add->add_flag("--replace", options.replace,
                   "a name that begins with a number of the mask gets the new number in its "
                   "place (renumbering)");
     add->add_option("--start", start, "the first number, below 0 is 0 (\"$10\", \"0x10\": hex)")
@@ -371,7 +370,10 @@ int Main(std::vector<std::string> words) {
     }
     StopOnInterrupt(stop_requested);
     try {
-        if (add->parsed()) return Add(dir, pattern, mask, order, invert, replace, start, dry_run);
+        if (add->parsed()) {
+            options.pattern = pattern;
+            return Add(dir, options, order, start, dry_run);
+        }
         if (remove->parsed()) return Remove(dir, pattern, count, remove_mask, dry_run);
         return Undo(dir);
     } catch (const UsageError& error) {

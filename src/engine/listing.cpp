@@ -310,22 +310,43 @@ NameList Listing::SortKeysOf(const NameList& names) {
     return NameList(std::move(keys), std::move(refs));
 }
 
-OrderedList BuildOrderedList(Listing& listing, int order_index, bool invert,
+std::optional<Order> OrderAt(int index) {
+    if (index < 0 || index > 3) return std::nullopt;
+    return static_cast<Order>(index);
+}
+
+std::optional<Order> OrderNamed(std::string_view word) {
+    if (word == "date") return Order::kDate;
+    if (word == "name") return Order::kAlphabetical;
+    if (word == "taken") return Order::kDateTaken;
+    if (word == "natural") return Order::kNumbersByValue;
+    return std::nullopt;
+}
+
+OrderedList BuildOrderedList(Listing& listing, Order order, bool invert,
                              const SortNotices& notices) {
     OrderedList list;
     list.folder = listing.Folder();
-    if (order_index < 0 || order_index > 3) return list;
     const NameList& names = listing.Names();
     list.names = names;
-    if (order_index == 0 && !names.empty()) {
-        const std::vector<std::int32_t>& keys = listing.DateKeys();
-        if (notices.start) notices.start();
-        list.names = NameList(names, DateOrder(keys, invert));
-        if (notices.end) notices.end();
-    } else if (order_index == 2) {
-        list.names = NameList(names, TakenOrder(listing.TakenTimes(), invert));
-    } else if (order_index == 3) {
-        list.names = NameList(names, listing.NaturalOrder());
+    switch (order) {
+        case Order::kDate:
+            if (names.empty()) break;
+            {
+                const std::vector<std::int32_t>& keys = listing.DateKeys();
+                if (notices.start) notices.start();
+                list.names = NameList(names, DateOrder(keys, invert));
+                if (notices.end) notices.end();
+            }
+            break;
+        case Order::kAlphabetical:
+            break;
+        case Order::kDateTaken:
+            list.names = NameList(names, TakenOrder(listing.TakenTimes(), invert));
+            break;
+        case Order::kNumbersByValue:
+            list.names = NameList(names, listing.NaturalOrder());
+            break;
     }
     // Taken with the date keys, if they were asked for.
     list.identities = listing.Identities();

@@ -239,11 +239,26 @@ struct SortNotices {
     std::function<void()> end;
 };
 
-// 0 "Date" (the listing's kept date keys), 1 "Alphabetical", 2 "Date taken"
-// (the listing's capture times in TakenOrder), 3 "Alphabetical, numbers by
-// value" (NaturalOrder, never inverted); any other index leaves the list
-// empty.
-OrderedList BuildOrderedList(Listing& listing, int order_index, bool invert,
-                             const SortNotices& notices);
+// The orders a batch numbers in, as the Order box lists them: its item
+// index is the value, stored as "OrderPop".
+enum class Order : int {
+    kDate = 0,            // the listing's kept date keys
+    kAlphabetical = 1,    // the listing's name order
+    kDateTaken = 2,       // the listing's capture times, in TakenOrder
+    kNumbersByValue = 3,  // NaturalOrder, never inverted
+};
+
+// The order at the Order box's item `index`; nullopt for any other index
+// (a stored value no order has).
+std::optional<Order> OrderAt(int index);
+
+// The order a word of the command line names: "date", "name", "taken",
+// "natural"; nullopt for any other word.
+std::optional<Order> OrderNamed(std::string_view word);
+
+// The listing's names in `order`; "Date" and "Date taken" turned round by
+// `invert`.
+OrderedList BuildOrderedList(Listing& listing, Order order, bool invert,
+                             const SortNotices& notices = {});
 
 }  // namespace quillomate

@@ -108,6 +108,26 @@ inline Plan MakeBatchPlan(OrderedList list, std::string_view mask, std::int32_t 
                    : MakeAddPlan(std::move(list), mask, start, entries);
 }
 
+// What the user chose for an add batch, in the window and on the command
+// line alike (their first-run defaults).
+struct BatchOptions {
+    std::string pattern = "*.jpg";  // the listing's, ";" between patterns
+    std::string mask = "0000_";
+    Order order = Order::kDate;
+    std::int32_t start = 1;
+    bool invert = false;
+    bool replace = false;  // renumber: a number the mask wrote is replaced
+};
+
+// The add batch's plan of the files `listing` holds, ordered and numbered
+// as `options` say.
+inline Plan MakeBatchPlan(Listing& listing, const BatchOptions& options,
+                          const WrittenFrom& written_from = {}, const SortNotices& notices = {}) {
+    return MakeBatchPlan(BuildOrderedList(listing, options.order, options.invert, notices),
+                         options.mask, options.start, options.replace, *listing.Entries(),
+                         written_from);
+}
+
 // The rule that removes the numbers `mask` wrote from the names of `names`,
 // their readings settled as ReadNumbers does.
 RenameRule RemoveMaskNumberRule(const NameList& names, std::string_view mask,

@@ -95,19 +95,6 @@ class Win32Hold final : public JournalStore::Hold {
     HANDLE file_;
 };
 
-// A folder's lock: the lock file opened for no one else to share, and gone
-// with the last handle.
-class Win32FolderHold final : public JournalStore::Hold {
-  public:
-    explicit Win32FolderHold(HANDLE file) : file_(file) {}
-    ~Win32FolderHold() override { CloseHandle(file_); }
-    Win32FolderHold(const Win32FolderHold&) = delete;
-    Win32FolderHold& operator=(const Win32FolderHold&) = delete;
-
-  private:
-    HANDLE file_;
-};
-
 class Win32JournalStore final : public JournalStore {
   public:
     explicit Win32JournalStore(std::string folder)
@@ -174,7 +161,8 @@ class Win32JournalStore final : public JournalStore {
             error = shown + ": cannot be created: " + LastError();
             return LockResult::kFailed;
         }
-        lock = std::make_unique<Win32FolderHold>(file);
+        // Opened for no one else to share, and gone with its last handle.
+        lock = std::make_unique<Win32Hold>(file);
         return LockResult::kTaken;
     }
 

@@ -578,7 +578,7 @@ void MainWindow::ReRootOn(const QString& text) {
     request.kind = ReadKind::kRoot;
     request.path = folder->Path();
     request.pattern = Bytes(extension_box_->currentText());
-    request.order = order_box_->currentIndex();
+    request.order = ChosenOrder();
     request.root_text = text;
     StartRead(std::move(request));
 }
@@ -733,19 +733,20 @@ void MainWindow::RereadShownFolder() {
 MainWindow::FolderReader MainWindow::ShownFolderReader() {
     const std::string path = listing_ ? listing_->FolderPath() : std::string();
     const std::string pattern = listing_ ? listing_->PatternText() : std::string();
-    const int order = shown_order_;
+    const std::optional<Order> order = shown_order_;
     const bool invert = invert_box_->isChecked();
     FileSystem* fs = &environment_.fs;
     Collation* collation = &collation_;
     return [=](StopFlag stop) -> std::optional<FolderNow> {
+        if (!order) return std::nullopt;
         Listing fresh(*fs, *collation, pattern);
         fresh.SetStop(stop);
         fresh.Open(path, pattern);
-        if (order == 0) fresh.DateKeys();
-        if (order == 2) fresh.TakenTimes();
+        if (order == Order::kDate) fresh.DateKeys();
+        if (order == Order::kDateTaken) fresh.TakenTimes();
         fresh.SetStop(nullptr);
         if (stop != nullptr && stop->load()) return std::nullopt;
-        return FolderNow{BuildOrderedList(fresh, order, invert, {}), fresh.Entries()};
+        return FolderNow{BuildOrderedList(fresh, *order, invert), fresh.Entries()};
     };
 }
 
@@ -987,7 +988,7 @@ void MainWindow::RefreshListing() {
         FolderRead(listing_path_);
         return;
     }
-    const int order = order_box_->currentIndex();
+    const std::optional<Order> order = ChosenOrder();
     if (listing_ && !HasOrderData(*listing_, order)) {
         if (!pending_ || pending_->order != order) {
             ReadRequest request;
@@ -1011,18 +1012,22 @@ void MainWindow::RefreshListing() {
     RebuildOrderedList();
 }
 
-bool MainWindow::HasOrderData(Listing& listing, int order) {
+bool MainWindow::HasOrderData(Listing& listing, std::optional<Order> order) {
     if (listing.Names().empty()) return true;
-    if (order == 0) return listing.HasDateKeys();
-    if (order == 2) return listing.HasTakenTimes();
+    if (order == Order::kDate) return listing.HasDateKeys();
+    if (order == Order::kDateTaken) return listing.HasTakenTimes();
     return true;
+}
+
+std::optional<Order> MainWindow::ChosenOrder() const {
+    return OrderAt(order_box_->currentIndex());
 }
 
 void MainWindow::FolderRead(const std::string& path) {
     ReadRequest request;
     request.path = path;
     request.pattern = Bytes(extension_box_->currentText());
-    request.order = order_box_->currentIndex();
+    request.order = ChosenOrder();
     StartRead(std::move(request));
 }
 
@@ -1069,14 +1074,14 @@ void MainWindow::StartRead(ReadRequest request) {
                     break;
             }
             // The dates the order wants come with the names, in the same read.
-            if (request.order == 0) read->DateKeys();
-            if (request.order == 2) read->TakenTimes();
+            if (request.order == Order::kDate) read->DateKeys();
+            if (request.order == Order::kDateTaken) read->TakenTimes();
             read->SetStop(nullptr);
             // Ordering and planning a big folder takes a second of its own:
             // not on the window's thread.
-            if (!stop && read->Folder() && !FirstForbiddenInMask(request.mask))
+            if (!stop && read->Folder() && request.order && !FirstForbiddenInMask(request.mask))
                 *plan = std::make_shared<Plan>(
-                    MakeBatchPlan(BuildOrderedList(*read, request.order, request.invert, {}),
+                    MakeBatchPlan(BuildOrderedList(*read, *request.order, request.invert),
                                   request.mask, request.start, request.replace, *read->Entries(),
                                   JournalledNames(journals, read->Folder())));
         },
@@ -1152,9 +1157,10 @@ void MainWindow::StopReading() {
     if (stopped.kind == ReadKind::kDates && listing_) {
         // Back to the order shown before, or to one that needs no look at
         // the files.
-        const int back =
-            shown_order_ >= 0 && HasOrderData(*listing_, shown_order_) ? shown_order_ : 1;
-        order_box_->setCurrentIndex(back);
+        const Order back = shown_order_ && HasOrderData(*listing_, shown_order_)
+                               ? *shown_order_
+                               : Order::kAlphabetical;
+        order_box_->setCurrentIndex(static_cast<int>(back));
     }
     EndReading();
     Guarded(this, [this] {
@@ -1200,7 +1206,7 @@ void MainWindow::ShowReadProgress() {
     if (busy_->Running()) return;
     progress_strip_->Start();
     progress_strip_->ShowActivity(pending_->kind != ReadKind::kDates ? tr("Reading the folder...")
-                                  : pending_->order == 2
+                                  : pending_->order == Order::kDateTaken
                                       ? tr("Reading when the photos were taken...")
                                       : tr("Reading the dates of the files..."));
 }
@@ -1243,7 +1249,7 @@ void MainWindow::RemoveFirstForbiddenMaskCharacter() {
 }
 
 void MainWindow::RebuildOrderedList() {
-    const int order = order_box_->currentIndex();
+    const std::optional<Order> order = ChosenOrder();
     const SortNotices notices{[this] {
                                   list_was_visible_ = !listing_view_->isHidden();
                                   listing_view_->hide();
@@ -1266,16 +1272,21 @@ void MainWindow::RebuildOrderedList() {
         ready->mask == Bytes(mask_box_->currentText()) &&
         ready->start == start_number_edit_->Value()) {
         plan_model_->SetPlan(std::move(*ready->plan));
-    } else {
+    } else if (order) {
         ready.reset();  // before the new one is made beside it
         plan_model_->SetPlan(MakeBatchPlan(
-            BuildOrderedList(*listing_, order, invert_box_->isChecked(), notices),
+            BuildOrderedList(*listing_, *order, invert_box_->isChecked(), notices),
             Bytes(mask_box_->currentText()), start_number_edit_->Value(), replace_box_->isChecked(),
             *listing_->Entries(), JournalledNames(environment_.journals, listing_->Folder())));
+    } else {
+        // No order: nothing to number.
+        Plan none;
+        none.list.folder = listing_->Folder();
+        plan_model_->SetPlan(std::move(none));
     }
     if (const std::size_t failures = plan_model_->CurrentPlan().failures; failures > 0)
         ShowPreview(failures);
-    if (order < 0 || order > 3) {
+    if (!order) {
         ShowMessage(this, tr("This shouldn't happen. This, that the value of "
                              "OrderPop.ItemIndex is not equal to 0 or 1. Report to "
                              "the author."));
@@ -1320,7 +1331,7 @@ void MainWindow::LoadSettings() {
     mask_box_->setEditText(
         store.ReadString(kSection, QStringLiteral("MaskEd"), QStringLiteral("0000_")));
     const int order = store.ReadInteger(kSection, QStringLiteral("OrderPop"), 0);
-    order_box_->setCurrentIndex(order >= 0 && order <= 3 ? order : -1);
+    order_box_->setCurrentIndex(OrderAt(order) ? order : -1);
     start_number_edit_->SetValue(store.ReadInteger(kSection, QStringLiteral("StartNum"), 1));
     invert_box_->setChecked(store.ReadBool(kSection, QStringLiteral("Invert"), false));
     replace_box_->setChecked(store.ReadBool(kSection, QStringLiteral("ReplaceNumbers"), false));

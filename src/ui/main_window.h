@@ -208,7 +208,7 @@ class MainWindow : public QWidget {
         ReadKind kind = ReadKind::kFolder;
         std::string path;
         std::string pattern;
-        int order = 0;
+        std::optional<Order> order;  // none where the box shows no order
         QString root_text;       // kRoot: as typed
         bool copy_path = false;  // kRoot: the path box shows the folder after
         // The plan is made on the worker too, for the options as they were
@@ -221,7 +221,7 @@ class MainWindow : public QWidget {
     struct ReadyPlan {
         std::shared_ptr<Plan> plan;
         const Listing* listing = nullptr;  // of which it was made
-        int order = 0;
+        std::optional<Order> order;
         bool invert = false;
         bool replace = false;
         std::string mask;
@@ -239,7 +239,9 @@ class MainWindow : public QWidget {
     void ReadSelectedFolderIfUnread();
     // Whether the listing holds what `order` needs, so that the ordered list
     // is made without a look at the files.
-    static bool HasOrderData(Listing& listing, int order);
+    static bool HasOrderData(Listing& listing, std::optional<Order> order);
+    // The order the Order box shows; none for an index no order has.
+    std::optional<Order> ChosenOrder() const;
 
     void LoadSettings();
     void SaveSettings();
@@ -268,7 +270,7 @@ class MainWindow : public QWidget {
     QPointer<QWidget> focus_before_read_;
     // The order of the last ordered list made, which a stopped read of dates
     // goes back to.
-    int shown_order_ = -1;
+    std::optional<Order> shown_order_;
     // A batch asked for LetCtrlZReachUndo while the read after it ran.
     bool ctrl_z_waits_ = false;
     bool await_reads_ = false;

@@ -189,8 +189,8 @@ TEST(SystemCaptureTimeTest, ModificationTimesJoinCaptureTimesInOneTimeline) {
     listing.ApplyFilePath(folder.path());
     listing.SetPatternText("*.jpg");
     ASSERT_EQ(listing.Count(), std::size(cases));
-    EXPECT_EQ(BuildOrderedList(listing, 2, false, {}).names.Strings(), ascending);
-    EXPECT_EQ(BuildOrderedList(listing, 2, true, {}).names.Strings(),
+    EXPECT_EQ(BuildOrderedList(listing, Order::kDateTaken, false, {}).names.Strings(), ascending);
+    EXPECT_EQ(BuildOrderedList(listing, Order::kDateTaken, true, {}).names.Strings(),
               Names(ascending.rbegin(), ascending.rend()));
 }
 
@@ -199,7 +199,7 @@ TEST(SystemCaptureTimeTest, TheTakenOrderOfATripIsTheOrderOfItsTimes) {
     ASSERT_EQ(trip.by_name.size(), trip.times.size());
     for (const bool invert : {false, true}) {
         SCOPED_TRACE(invert ? "inverted" : "ascending");
-        EXPECT_EQ(BuildOrderedList(trip.listing, 2, invert, {}).names,
+        EXPECT_EQ(BuildOrderedList(trip.listing, Order::kDateTaken, invert, {}).names,
                   testing::SortedByTime(trip.by_name, trip.times, invert));
     }
 }

@@ -144,7 +144,7 @@ class FuseRenameTest : public ::testing::TestWithParam<const char*> {
         listing.ApplyFilePath(mount_->folder());
         listing.SetPatternText(pattern);
         Names lines;
-        RunAddBatch(BuildOrderedList(listing, 1, false, {}), mask, 1,
+        RunAddBatch(BuildOrderedList(listing, Order::kAlphabetical, false, {}), mask, 1,
                     [&](const std::string& line) { lines.push_back(line); });
         return lines;
     }
@@ -152,7 +152,7 @@ class FuseRenameTest : public ::testing::TestWithParam<const char*> {
         Listing listing(*system_, *collation_);
         listing.ApplyFilePath(mount_->folder());
         Names lines;
-        RunRemoveBatch(BuildOrderedList(listing, 1, false, {}), count,
+        RunRemoveBatch(BuildOrderedList(listing, Order::kAlphabetical, false, {}), count,
                        [&](const std::string& line) { lines.push_back(line); });
         return lines;
     }
@@ -249,7 +249,8 @@ TEST_P(FuseRenameTest, RenamedFilesAreTakenBackThoughTheRenameMovedTheirTimes) {
     listing.SetPatternText("*.jpg");
     Names lines;
     const auto sink = [&](const std::string& line) { lines.push_back(line); };
-    RunAddBatch(BuildOrderedList(listing, 1, false, {}), "0000_", 1, sink, store.get());
+    RunAddBatch(BuildOrderedList(listing, Order::kAlphabetical, false, {}), "0000_", 1, sink,
+                store.get());
     ASSERT_EQ(lines, Names{});
     std::this_thread::sleep_for(std::chrono::milliseconds(2100));  // past the attribute cache
 

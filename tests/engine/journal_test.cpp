@@ -115,7 +115,7 @@ TEST_F(FakeJournalTest, TheListingsLookAtTheFilesServesTheJournal) {
     Listing listing(fs, collation);
     listing.ApplyFilePath("/f");
     listing.SetPatternText("*.jpg");
-    const OrderedList list = BuildOrderedList(listing, 0, false, {});
+    const OrderedList list = BuildOrderedList(listing, Order::kDate, false, {});
     ASSERT_EQ(list.names, (Names{"b.jpg", "a.jpg"}));
     // Written after the listing looked, before the batch: not a change since
     // the batch, so the undo still takes it back.

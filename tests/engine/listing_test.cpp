@@ -61,15 +61,15 @@ TEST_F(ListingTest, NumbersByValueOrderIsAlphabeticalWithDigitRunsByValue) {
     listing.SetPatternText("*.jpg");
     const Names expected{"9.jpg",   "10.jpg",   "p0.jpg",  "P9.jpg",
                          "p9b.jpg", "p010.jpg", "p10.jpg", "q1.jpg"};
-    EXPECT_EQ(BuildOrderedList(listing, 3, false, {}).names, expected);
+    EXPECT_EQ(BuildOrderedList(listing, Order::kNumbersByValue, false, {}).names, expected);
     // Never inverted, as the alphabetical order.
-    EXPECT_EQ(BuildOrderedList(listing, 3, true, {}).names, expected);
+    EXPECT_EQ(BuildOrderedList(listing, Order::kNumbersByValue, true, {}).names, expected);
     // Made once per read.
     const std::vector<std::uint32_t>* made = &listing.NaturalOrder();
     EXPECT_EQ(&listing.NaturalOrder(), made);
     fs.AddFile("/n", "p2.jpg");
     listing.Reread("");
-    EXPECT_EQ(BuildOrderedList(listing, 3, false, {}).names,
+    EXPECT_EQ(BuildOrderedList(listing, Order::kNumbersByValue, false, {}).names,
               (Names{"9.jpg", "10.jpg", "p0.jpg", "p2.jpg", "P9.jpg", "p9b.jpg", "p010.jpg",
                      "p10.jpg", "q1.jpg"}));
 }
@@ -135,7 +135,7 @@ TEST_F(ListingTest, AFolderThatCannotBeEnteredListsNothingAndRenamesNothing) {
     listing.Reread("/locked");
     EXPECT_EQ(listing.Count(), 0u);
 
-    const OrderedList list = BuildOrderedList(listing, 1, false, {});
+    const OrderedList list = BuildOrderedList(listing, Order::kAlphabetical, false, {});
     EXPECT_TRUE(list.names.empty());
     RunAddBatch(list, "0000_", 1, [](const std::string&) {});
     EXPECT_TRUE(fs.renames.empty());
@@ -174,7 +174,7 @@ TEST_F(ListingTest, AFolderWhoseListingFailsSaysSoAndListsNothing) {
 
 TEST_F(ListingTest, ABatchRenamesOnlyInTheFolderItsListCameFrom) {
     ListWith("*.jpg");
-    const OrderedList list = BuildOrderedList(listing, 1, false, {});
+    const OrderedList list = BuildOrderedList(listing, Order::kAlphabetical, false, {});
     listing.ApplyFilePath("/other");  // the user moves on before the batch
     fs.Enter("/");
     RunAddBatch(list, "0_", 1, [](const std::string&) {});
@@ -193,20 +193,22 @@ TEST_F(ListingTest, OrderedListFollowsOrderIndexAndInvert) {
     int starts = 0, ends = 0;
     const SortNotices notices{[&] { ++starts; }, [&] { ++ends; }};
 
-    EXPECT_EQ(BuildOrderedList(listing, 0, false, notices).names,
+    EXPECT_EQ(BuildOrderedList(listing, Order::kDate, false, notices).names,
               (Names{"c.jpg", "b.jpg", "a.jpg"}));
-    EXPECT_EQ(BuildOrderedList(listing, 0, true, notices).names,
+    EXPECT_EQ(BuildOrderedList(listing, Order::kDate, true, notices).names,
               (Names{"a.jpg", "b.jpg", "c.jpg"}));
     EXPECT_EQ(starts, 2);
     EXPECT_EQ(ends, 2);
-    // Invert does nothing in alphabetical order; other indices give nothing.
-    EXPECT_EQ(BuildOrderedList(listing, 1, true, notices).names,
+    // Invert does nothing in alphabetical order; no order sits at another
+    // index of the box.
+    EXPECT_EQ(BuildOrderedList(listing, Order::kAlphabetical, true, notices).names,
               (Names{"a.jpg", "b.jpg", "c.jpg"}));
-    EXPECT_TRUE(BuildOrderedList(listing, -1, false, notices).names.empty());
-    EXPECT_TRUE(BuildOrderedList(listing, 4, false, notices).names.empty());
+    EXPECT_EQ(OrderAt(-1), std::nullopt);
+    EXPECT_EQ(OrderAt(4), std::nullopt);
+    EXPECT_EQ(OrderAt(3), Order::kNumbersByValue);
     // "Date taken" (no capture times here: the modification times) sends no
     // notices.
-    EXPECT_EQ(BuildOrderedList(listing, 2, false, notices).names,
+    EXPECT_EQ(BuildOrderedList(listing, Order::kDateTaken, false, notices).names,
               (Names{"c.jpg", "a.jpg", "b.jpg"}));
     EXPECT_EQ(starts, 2);
 }
@@ -219,8 +221,10 @@ TEST_F(ListingTest, DateOrderGivesMissingNamesTheKeyMinusOne) {
     listing.ApplyFilePath("/d");
     listing.SetPatternText("*.jpg");
     fs.Remove("/d", "gone.jpg");
-    EXPECT_EQ(BuildOrderedList(listing, 0, false, {}).names, (Names{"b.jpg", "gone.jpg", "a.jpg"}));
-    EXPECT_EQ(BuildOrderedList(listing, 0, true, {}).names, (Names{"a.jpg", "gone.jpg", "b.jpg"}));
+    EXPECT_EQ(BuildOrderedList(listing, Order::kDate, false, {}).names,
+              (Names{"b.jpg", "gone.jpg", "a.jpg"}));
+    EXPECT_EQ(BuildOrderedList(listing, Order::kDate, true, {}).names,
+              (Names{"a.jpg", "gone.jpg", "b.jpg"}));
 }
 
 TEST_F(ListingTest, DateKeysAreTakenOncePerReadOfTheFolder) {
@@ -231,8 +235,10 @@ TEST_F(ListingTest, DateKeysAreTakenOncePerReadOfTheFolder) {
         fs.Find("/d", name)->modified_ns = fs.Find("/d", name)->date * 1000000000LL;
     listing.ApplyFilePath("/d");
     listing.SetPatternText("*.jpg");
-    EXPECT_EQ(BuildOrderedList(listing, 0, false, {}).names, (Names{"c.jpg", "b.jpg", "a.jpg"}));
-    EXPECT_EQ(BuildOrderedList(listing, 2, false, {}).names, (Names{"c.jpg", "b.jpg", "a.jpg"}));
+    EXPECT_EQ(BuildOrderedList(listing, Order::kDate, false, {}).names,
+              (Names{"c.jpg", "b.jpg", "a.jpg"}));
+    EXPECT_EQ(BuildOrderedList(listing, Order::kDateTaken, false, {}).names,
+              (Names{"c.jpg", "b.jpg", "a.jpg"}));
     EXPECT_EQ(fs.date_keys, 3);
 
     // Orders built again (the refresh of a keystroke) use the kept keys, and
@@ -240,16 +246,21 @@ TEST_F(ListingTest, DateKeysAreTakenOncePerReadOfTheFolder) {
     // files' dates as read stand.
     fs.Find("/d", "c.jpg")->date = 9;
     fs.Find("/d", "c.jpg")->modified_ns = 9000000000LL;
-    EXPECT_EQ(BuildOrderedList(listing, 0, true, {}).names, (Names{"a.jpg", "b.jpg", "c.jpg"}));
-    EXPECT_EQ(BuildOrderedList(listing, 2, false, {}).names, (Names{"c.jpg", "b.jpg", "a.jpg"}));
-    EXPECT_EQ(BuildOrderedList(listing, 0, false, {}).names, (Names{"c.jpg", "b.jpg", "a.jpg"}));
+    EXPECT_EQ(BuildOrderedList(listing, Order::kDate, true, {}).names,
+              (Names{"a.jpg", "b.jpg", "c.jpg"}));
+    EXPECT_EQ(BuildOrderedList(listing, Order::kDateTaken, false, {}).names,
+              (Names{"c.jpg", "b.jpg", "a.jpg"}));
+    EXPECT_EQ(BuildOrderedList(listing, Order::kDate, false, {}).names,
+              (Names{"c.jpg", "b.jpg", "a.jpg"}));
     EXPECT_EQ(fs.date_keys, 3);
 
     // A read of the folder takes them again, only when an order needs them.
     listing.Reread("");
-    EXPECT_EQ(BuildOrderedList(listing, 1, false, {}).names, (Names{"a.jpg", "b.jpg", "c.jpg"}));
+    EXPECT_EQ(BuildOrderedList(listing, Order::kAlphabetical, false, {}).names,
+              (Names{"a.jpg", "b.jpg", "c.jpg"}));
     EXPECT_EQ(fs.date_keys, 3);
-    EXPECT_EQ(BuildOrderedList(listing, 0, false, {}).names, (Names{"b.jpg", "a.jpg", "c.jpg"}));
+    EXPECT_EQ(BuildOrderedList(listing, Order::kDate, false, {}).names,
+              (Names{"b.jpg", "a.jpg", "c.jpg"}));
     EXPECT_EQ(listing.DateKeys(), (std::vector<std::int32_t>{3, 2, 9}));
     EXPECT_EQ(fs.date_keys, 6);
 }
@@ -260,7 +271,8 @@ TEST_F(ListingTest, EmptyListIsNotSortedAndGivesNoNotice) {
     Listing empty(fs, collation);
     empty.ApplyFilePath("/empty");
     EXPECT_TRUE(
-        BuildOrderedList(empty, 0, false, {[&] { ++notices; }, [&] { ++notices; }}).names.empty());
+        BuildOrderedList(empty, Order::kDate, false, {[&] { ++notices; }, [&] { ++notices; }})
+            .names.empty());
     EXPECT_EQ(notices, 0);
 }
 

@@ -45,7 +45,7 @@ OrderedList TakenOrderOf(const std::string& folder, bool invert) {
     Listing listing(*fs, *collation);
     listing.ApplyFilePath(folder);
     listing.SetPatternText("*.*");
-    return BuildOrderedList(listing, 2, invert, {});
+    return BuildOrderedList(listing, Order::kDateTaken, invert, {});
 }
 
 // The tests run with TZ=UTC: local modification times are UTC ones.
@@ -146,13 +146,13 @@ TEST(PhotoFilesTest, AFolderOfPhotosFollowsTheCaptureTimesExiv2Reports) {
     }
     for (const bool invert : {false, true}) {
         SCOPED_TRACE(invert ? "inverted" : "ascending");
-        EXPECT_EQ(BuildOrderedList(listing, 2, invert, {}).names,
+        EXPECT_EQ(BuildOrderedList(listing, Order::kDateTaken, invert, {}).names,
                   testing::SortedByTime(trip.by_name, reported, invert));
     }
     // The name order is not the capture order here, nor is the file time.
-    EXPECT_NE(BuildOrderedList(listing, 2, false, {}).names, trip.by_name);
-    EXPECT_NE(BuildOrderedList(listing, 2, false, {}).names,
-              BuildOrderedList(listing, 0, false, {}).names);
+    EXPECT_NE(BuildOrderedList(listing, Order::kDateTaken, false, {}).names, trip.by_name);
+    EXPECT_NE(BuildOrderedList(listing, Order::kDateTaken, false, {}).names,
+              BuildOrderedList(listing, Order::kDate, false, {}).names);
 }
 
 // Each (name, bytes) written to a folder of its own and read together, as a

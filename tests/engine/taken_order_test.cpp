@@ -112,7 +112,7 @@ class TakenListingTest : public ::testing::Test {
         fs.Find("/p", name)->modified_ns = WallClockTime(y, mo, d, h, mi, s).seconds * 1000000000;
         if (taken) fs.SetCaptureTime("/p", name, *taken);
     }
-    Names Built(int order, bool invert) {
+    Names Built(Order order, bool invert) {
         return BuildOrderedList(listing, order, invert, {}).names.Strings();
     }
 
@@ -122,30 +122,30 @@ class TakenListingTest : public ::testing::Test {
 };
 
 TEST_F(TakenListingTest, OrdersByCaptureTimeWithTheModificationTimeWhereThereIsNone) {
-    EXPECT_EQ(Built(2, false),
+    EXPECT_EQ(Built(Order::kDateTaken, false),
               (Names{"f.jpg", "d.jpg", "a.jpg", "c.jpg", "g.jpg", "b.jpg", "e.jpg"}));
-    EXPECT_EQ(Built(2, true),
+    EXPECT_EQ(Built(Order::kDateTaken, true),
               (Names{"e.jpg", "b.jpg", "c.jpg", "g.jpg", "a.jpg", "d.jpg", "f.jpg"}));
 }
 
 TEST_F(TakenListingTest, ReadsCaptureTimesOncePerListingRead) {
-    Built(0, false);
-    Built(1, false);
+    Built(Order::kDate, false);
+    Built(Order::kAlphabetical, false);
     EXPECT_EQ(fs.capture_reads, 0) << "only \"Date taken\" needs them";
-    const Names first = Built(2, false);
-    Built(2, true);
-    Built(0, true);
-    EXPECT_EQ(Built(2, false), first);
+    const Names first = Built(Order::kDateTaken, false);
+    Built(Order::kDateTaken, true);
+    Built(Order::kDate, true);
+    EXPECT_EQ(Built(Order::kDateTaken, false), first);
     EXPECT_EQ(fs.capture_reads, 1);
     EXPECT_EQ(fs.capture_names, 7u);
 
     // A new read of the folder may hold other files: their times are read anew.
     fs.SetCaptureTime("/p", "e.jpg", WallClockTime(2000, 1, 1, 0, 0, 0));
     listing.SetPatternText("*.JPG");
-    EXPECT_EQ(Built(2, false).at(1), "e.jpg");
+    EXPECT_EQ(Built(Order::kDateTaken, false).at(1), "e.jpg");
     EXPECT_EQ(fs.capture_reads, 2);
     listing.Reread("/p");
-    Built(2, false);
+    Built(Order::kDateTaken, false);
     EXPECT_EQ(fs.capture_reads, 3);
 }
 
