@@ -1019,9 +1019,7 @@ bool MainWindow::HasOrderData(Listing& listing, std::optional<Order> order) {
     return true;
 }
 
-std::optional<Order> MainWindow::ChosenOrder() const {
-    return OrderAt(order_box_->currentIndex());
-}
+std::optional<Order> MainWindow::ChosenOrder() const { return OrderAt(order_box_->currentIndex()); }
 
 void MainWindow::FolderRead(const std::string& path) {
     ReadRequest request;
