@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QFrame>
@@ -558,11 +559,16 @@ void MainWindow::CopySelectedFolderToPath() {
 
 void MainWindow::ReRootOnTypedPath() {
     const QString text = path_edit_->text();
-    if (!environment_.fs.DirectoryExists(Bytes(text)) || text.size() <= 1 || path_syncing_) return;
+    // One character is where a typed path begins ("." is a folder too), not a
+    // folder meant; the root alone is the way back up from a re-rooted tree.
+    const bool root = text == QStringLiteral("/") || text == QDir::separator();
+    if (!environment_.fs.DirectoryExists(Bytes(text)) || (text.size() <= 1 && !root) ||
+        path_syncing_)
+        return;
     ReRootOn(text);
 }
 
-void MainWindow::ReRootOn(const QString& text) {
+void MainWindow::ReRootOn(const QString& text, bool copy_path) {
     if (text == folder_tree_->Root()) return;
     if (pending_ && pending_->kind == ReadKind::kRoot && pending_->root_text == text) return;
     const std::shared_ptr<Directory> folder = folder_tree_->EnterTyped(text);
@@ -575,6 +581,7 @@ void MainWindow::ReRootOn(const QString& text) {
     request.pattern = Bytes(extension_box_->currentText());
     request.order = order_box_->currentIndex();
     request.root_text = text;
+    request.copy_path = copy_path;
     StartRead(std::move(request));
 }
 
@@ -584,13 +591,18 @@ void MainWindow::OpenFolder(const QString& path) {
         if (QFileInfo::exists(path)) throw Error(tr("\"%1\" is not a folder").arg(path));
         throw Error(tr("The folder \"%1\" does not exist").arg(path));
     }
-    // Straight to the tree: the typed-path rule that waits for a second
-    // character would leave "/" alone, and a given path is meant whole.
-    ReRootOn(path);
-    if (pending_ && pending_->kind == ReadKind::kRoot)
-        pending_->copy_path = true;
-    else
+    // Chosen in the tree as a click chooses it, so that the tree still leads
+    // back up; a folder the tree shows no way to (a hidden one on the way)
+    // becomes its root, as a typed path does.
+    const std::shared_ptr<Directory> folder = environment_.fs.Enter(Bytes(path));
+    if (folder && folder_tree_->SelectFolder(folder->Path())) {
         CopySelectedFolderToPath();
+        return;
+    }
+    // The read's end copies the path: the request carries it, since the
+    // read may end before this returns or long after.
+    ReRootOn(path, true);
+    if (!pending_ || pending_->kind != ReadKind::kRoot) CopySelectedFolderToPath();
 }
 
 void MainWindow::SelectPathOnMouseUp() {
