@@ -208,12 +208,15 @@ void MainWindow::BuildWidgets() {
     order_box_->setCurrentIndex(0);
     start_number_edit_ = Named(new SpinEdit(options), "startNumberEdit");
     start_number_edit_->SetValue(1);
-    // The design's field width, whatever the longest item: the open list
-    // shows the items whole.
-    for (QComboBox* box : {extension_box_, mask_box_, order_box_}) {
+    // The design's field width for the typed fields, whatever their text; the
+    // fields' column is as wide as the order's longest item needs, in every
+    // language and font ("Alphabetical," alone reads as the plain order).
+    for (QComboBox* box : {extension_box_, mask_box_}) {
         box->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         box->setMinimumWidth(97);
     }
+    order_box_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    order_box_->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     start_number_edit_->setMinimumWidth(97);
     // The labels name their fields for screen readers.
     extension_label->setBuddy(extension_box_);

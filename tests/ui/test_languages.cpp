@@ -10,6 +10,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 
 #include "engine/batch.h"
@@ -41,12 +43,38 @@ QString Described(const QWidget* widget) {
         .arg(widget->window()->height());
 }
 
+// A choice box's items that its closed face cannot show whole. (The typed
+// fields' items are text to edit, of any length, as a typed pattern is.)
+QStringList CutItems(const QComboBox* box) {
+    if (box->isEditable()) return {};
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.frame = box->hasFrame();
+    option.subControls = QStyle::SC_All;
+    // The style draws the label a pixel in from either side of this.
+    const int room =
+        box->style()
+            ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box)
+            .width() -
+        2;
+    QStringList cut;
+    for (int i = 0; i < box->count(); ++i)
+        if (box->fontMetrics().horizontalAdvance(box->itemText(i)) > room)
+            cut << QStringLiteral("%1 item \"%2\" in %3 px of %4")
+                       .arg(box->objectName(), box->itemText(i))
+                       .arg(room)
+                       .arg(box->width());
+    return cut;
+}
+
 // Every label, check box and button on show in `window` that is narrower or
-// lower than its text needs, or reaches out of the window.
+// lower than its text needs, or reaches out of the window; every item of a
+// choice box its face cannot show whole.
 QStringList Clipped(QWidget* window) {
     QStringList clipped;
     for (QWidget* widget : window->findChildren<QWidget*>()) {
         if (!widget->isVisibleTo(window)) continue;
+        if (const auto* box = qobject_cast<QComboBox*>(widget)) clipped << CutItems(box);
         const auto* label = qobject_cast<QLabel*>(widget);
         if (label == nullptr && qobject_cast<QAbstractButton*>(widget) == nullptr) continue;
         // The example and the count line hold a file name and a typed
@@ -110,7 +138,10 @@ const Expected kExpected[] = {
 
 // The English windows at the design font as they were placed by pixel:
 // left, top, width, height in the window, with the window at the design's
-// 711 x 496.
+// 711 x 496. The fields' column is as wide as the order's longest item
+// ("Alphabetical, numbers by value"), which the design cut short: the About
+// button and the check boxes stand 88 pixels further right than the design
+// had them, and the right pane takes 20 pixels of the tree's width.
 struct Placed {
     const char* window;
     const char* name;  // objectName, or the text of an unnamed label
@@ -118,23 +149,23 @@ struct Placed {
 };
 
 const Placed kDesign[] = {
-    {"mainWindow", "pathEdit", {0, 0, 225, 21}},
-    {"mainWindow", "folderTree", {0, 22, 226, 474}},
-    {"mainWindow", "Extension:", {243, 13, 63, 14}},
-    {"mainWindow", "Mask:", {243, 36, 35, 14}},
-    {"mainWindow", "Order:", {243, 61, 38, 14}},
-    {"mainWindow", "Start by:", {243, 84, 51, 14}},
-    {"mainWindow", "extensionBox", {339, 8, 97, 21}},
-    {"mainWindow", "maskBox", {339, 32, 97, 21}},
-    {"mainWindow", "orderBox", {339, 56, 97, 21}},
-    {"mainWindow", "startNumberEdit", {339, 80, 97, 22}},
-    {"mainWindow", "exampleCaption", {243, 114, 52, 13}},
-    {"mainWindow", "exampleLabel", {299, 114, 0, 13}},
-    {"mainWindow", "countLabel", {244, 131, 242, 13}},
-    {"mainWindow", "showListingBox", {243, 152, 160, 17}},
-    {"mainWindow", "aboutButton", {451, 4, 80, 25}},
-    {"mainWindow", "invertBox", {451, 32, 117, 17}},
-    {"mainWindow", "beepBox", {451, 48, 130, 17}},
+    {"mainWindow", "pathEdit", {0, 0, 205, 21}},
+    {"mainWindow", "folderTree", {0, 22, 206, 474}},
+    {"mainWindow", "Extension:", {223, 13, 63, 14}},
+    {"mainWindow", "Mask:", {223, 36, 35, 14}},
+    {"mainWindow", "Order:", {223, 61, 38, 14}},
+    {"mainWindow", "Start by:", {223, 84, 51, 14}},
+    {"mainWindow", "extensionBox", {319, 8, 205, 21}},
+    {"mainWindow", "maskBox", {319, 32, 205, 21}},
+    {"mainWindow", "orderBox", {319, 56, 205, 21}},
+    {"mainWindow", "startNumberEdit", {319, 80, 205, 22}},
+    {"mainWindow", "exampleCaption", {223, 114, 52, 13}},
+    {"mainWindow", "exampleLabel", {279, 114, 0, 13}},
+    {"mainWindow", "countLabel", {224, 131, 242, 13}},
+    {"mainWindow", "showListingBox", {223, 152, 160, 17}},
+    {"mainWindow", "aboutButton", {539, 4, 80, 25}},
+    {"mainWindow", "invertBox", {539, 32, 117, 17}},
+    {"mainWindow", "beepBox", {539, 48, 130, 17}},
     {"errorListWindow", "headingLabel", {4, 2, 324, 13}},
     {"errorListWindow", "errorText", {0, 22, 579, 292}},
     {"errorListWindow", "additionalTasksButton", {8, 320, 113, 25}},
