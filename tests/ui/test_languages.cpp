@@ -105,6 +105,7 @@ struct Expected {
     const char* add;
     const char* invert;
     const char* cancel;
+    const char* undo;
     const char* heading;
     const char* nothing_matches;
     const char* summary_of_one;
@@ -114,22 +115,22 @@ struct Expected {
 };
 
 const Expected kExpected[] = {
-    {"en", "&Add Leading Numbers", "Invert order", "Cancel",
+    {"en", "&Add Leading Numbers", "Invert order", "Cancel", "Undo",
      "Leading numbers could not be added to the following files:",
      "No file with type *.jpg in this directory.", "No errors. 1 filenames changed.",
      "No errors. 3 filenames changed.", "0 files have their old names again.", "&Copy"},
-    {"de", "Führende Nummern &hinzufügen", "Reihenfolge umkehren", "Abbrechen",
+    {"de", "Führende Nummern &hinzufügen", "Reihenfolge umkehren", "Abbrechen", "Rückgängig",
      "Den folgenden Dateien konnten keine führenden Nummern hinzugefügt werden:",
      "Keine Datei vom Typ *.jpg in diesem Ordner.", "Keine Fehler. 1 Dateiname geändert.",
      "Keine Fehler. 3 Dateinamen geändert.", "0 Dateien haben wieder ihre alten Namen.",
      "&Kopieren"},
     // French counts none as one.
-    {"fr", "A&jouter les numéros en tête", "Inverser l'ordre", "Annuler",
+    {"fr", "A&jouter les numéros en tête", "Inverser l'ordre", "Annuler", "Défaire",
      "Les numéros en tête n'ont pas pu être ajoutés aux fichiers suivants :",
      "Aucun fichier de type *.jpg dans ce dossier.", "Aucune erreur. 1 nom de fichier modifié.",
      "Aucune erreur. 3 noms de fichiers modifiés.", "0 fichier a retrouvé son ancien nom.",
      "Cop&ier"},
-    {"es", "&Añadir números iniciales", "Invertir el orden", "Cancelar",
+    {"es", "&Añadir números iniciales", "Invertir el orden", "Cancelar", "Deshacer",
      "No se pudieron añadir números iniciales a los siguientes archivos:",
      "Ningún archivo del tipo *.jpg en esta carpeta.", "Sin errores. 1 nombre de archivo cambiado.",
      "Sin errores. 3 nombres de archivo cambiados.",
@@ -231,6 +232,11 @@ class LanguagesTest : public WindowFixture {
         QCOMPARE(Find<QAbstractButton>(mainWindow(), "invertBox")->text(),
                  QString::fromUtf8(expected.invert));
         QCOMPARE(Find<QPushButton>(windows->removeDialog(), "cancelButton")->text(),
+                 QString::fromUtf8(expected.cancel));
+        // Undo and Cancel are both on the main window: two words.
+        QCOMPARE(Find<QPushButton>(mainWindow(), "undoButton")->text(),
+                 QString::fromUtf8(expected.undo));
+        QCOMPARE(Find<QPushButton>(mainWindow(), "cancelWorkButton")->text(),
                  QString::fromUtf8(expected.cancel));
         QCOMPARE(Find<QLabel>(windows->errors(), "headingLabel")->text(),
                  QString::fromUtf8(expected.heading));
