@@ -605,17 +605,17 @@
         <translation>Exemple : %1</translation>
     </message>
     <message numerus="yes">
-        <source>%n cannot be renamed</source>
+        <source>%Ln cannot be renamed</source>
         <translation>
-            <numerusform>%n ne peut pas être renommé</numerusform>
-            <numerusform>%n ne peuvent pas être renommés</numerusform>
+            <numerusform>%Ln ne peut pas être renommé</numerusform>
+            <numerusform>%Ln ne peuvent pas être renommés</numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n without a number of the mask stay as they are</source>
+        <source>%Ln without a number of the mask stay as they are</source>
         <translation>
-            <numerusform>%n sans numéro du masque reste tel quel</numerusform>
-            <numerusform>%n sans numéro du masque restent tels quels</numerusform>
+            <numerusform>%Ln sans numéro du masque reste tel quel</numerusform>
+            <numerusform>%Ln sans numéro du masque restent tels quels</numerusform>
         </translation>
     </message>
     <message>

@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
@@ -903,8 +904,8 @@ void MainWindow::RecoverInterruptedBatches() {
                      "%2 of %3 files had been renamed.\r\rTake these renames back? "
                      "(No keeps them.)")
                       .arg(folder)
-                      .arg(batch.renamed)
-                      .arg(FileCount(batch.record)));
+                      .arg(QLocale().toString(static_cast<qulonglong>(batch.renamed)),
+                           QLocale().toString(static_cast<qulonglong>(FileCount(batch.record)))));
         TakeBackReport report;
         std::size_t total = 0;
         if (take_back) {

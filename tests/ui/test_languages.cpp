@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -16,6 +17,7 @@
 
 #include "engine/batch.h"
 #include "engine/refresh.h"
+#include "ui/busy_work.h"
 #include "ui/translations.h"
 #include "ui_test_support.h"
 
@@ -277,6 +279,33 @@ class LanguagesTest : public WindowFixture {
             const QStringList clipped = Clipped(window);
             QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral("; "))));
         }
+    }
+
+    // The engine's lines count as the progress strip does, grouped as the
+    // locale groups ("106550 of 200000" stood beside "106,550").
+    void countsAreGroupedAlike_data() {
+        QTest::addColumn<QString>("locale");
+        for (const char* locale : {"en_US", "de_DE", "fr_FR", "es_ES"})
+            QTest::newRow(locale) << QString::fromLatin1(locale);
+    }
+    void countsAreGroupedAlike() {
+        QFETCH(QString, locale);
+        const QLocale before;
+        QLocale::setDefault(QLocale(locale));
+        const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+        Open(locale.left(2).toLatin1().constData());
+        const QLocale used;
+        const QString done = used.toString(106550), total = used.toString(200000);
+        QVERIFY2(done != QStringLiteral("106550"), qPrintable(done));  // the locale groups
+        ui::ProgressStrip strip;
+        strip.Show(106550, 200000, 0, 0);
+        const QString shown = Find<QLabel>(strip, "progressLabel")->text();
+        const QStringList lines = {QString::fromStdString(CancelledLine(106550, 200000)),
+                                   QString::fromStdString(SummaryLine(200000)),
+                                   QString::fromStdString(TakenBackLine(106550)), shown};
+        for (const QString& line : lines)
+            QVERIFY2(line.contains(line == lines[1] ? total : done), qPrintable(line));
+        QVERIFY2(lines[0].contains(total) && shown.contains(total), qPrintable(lines[0]));
     }
 
     void englishKeepsTheDesignPlaces() {
