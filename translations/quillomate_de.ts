@@ -605,17 +605,17 @@
         <translation>Beispiel: %1</translation>
     </message>
     <message numerus="yes">
-        <source>%n cannot be renamed</source>
+        <source>%Ln cannot be renamed</source>
         <translation>
-            <numerusform>%n kann nicht umbenannt werden</numerusform>
-            <numerusform>%n können nicht umbenannt werden</numerusform>
+            <numerusform>%Ln kann nicht umbenannt werden</numerusform>
+            <numerusform>%Ln können nicht umbenannt werden</numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n without a number of the mask stay as they are</source>
+        <source>%Ln without a number of the mask stay as they are</source>
         <translation>
-            <numerusform>%n ohne Nummer der Maske bleibt, wie sie ist</numerusform>
-            <numerusform>%n ohne Nummer der Maske bleiben, wie sie sind</numerusform>
+            <numerusform>%Ln ohne Nummer der Maske bleibt, wie sie ist</numerusform>
+            <numerusform>%Ln ohne Nummer der Maske bleiben, wie sie sind</numerusform>
         </translation>
     </message>
     <message>

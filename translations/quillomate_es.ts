@@ -605,17 +605,17 @@
         <translation>Ejemplo: %1</translation>
     </message>
     <message numerus="yes">
-        <source>%n cannot be renamed</source>
+        <source>%Ln cannot be renamed</source>
         <translation>
-            <numerusform>%n no se puede renombrar</numerusform>
-            <numerusform>%n no se pueden renombrar</numerusform>
+            <numerusform>%Ln no se puede renombrar</numerusform>
+            <numerusform>%Ln no se pueden renombrar</numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n without a number of the mask stay as they are</source>
+        <source>%Ln without a number of the mask stay as they are</source>
         <translation>
-            <numerusform>%n sin número de la máscara se queda como está</numerusform>
-            <numerusform>%n sin número de la máscara se quedan como están</numerusform>
+            <numerusform>%Ln sin número de la máscara se queda como está</numerusform>
+            <numerusform>%Ln sin número de la máscara se quedan como están</numerusform>
         </translation>
     </message>
     <message>

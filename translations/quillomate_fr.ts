@@ -335,7 +335,7 @@
     </message>
     <message>
         <source>Undo</source>
-        <translation>Annuler</translation>
+        <translation>Défaire</translation>
     </message>
     <message>
         <source>Files and their new names</source>
@@ -355,11 +355,11 @@
     </message>
     <message>
         <source>Undo Last Batch</source>
-        <translation>Annuler le dernier lot</translation>
+        <translation>Défaire le dernier lot</translation>
     </message>
     <message>
         <source>Undo Last Batch (%1)</source>
-        <translation>Annuler le dernier lot (%1)</translation>
+        <translation>Défaire le dernier lot (%1)</translation>
     </message>
     <message>
         <source>Error setting path: &quot;%1&quot;</source>
@@ -415,7 +415,7 @@
     </message>
     <message>
         <source>The last batch was undone: %1</source>
-        <translation>Le dernier lot a été annulé : %1</translation>
+        <translation>Le dernier lot a été défait : %1</translation>
     </message>
     <message>
         <source>A batch on &quot;%1&quot; is running in another program: it is left alone.</source>
@@ -605,17 +605,17 @@
         <translation>Exemple : %1</translation>
     </message>
     <message numerus="yes">
-        <source>%n cannot be renamed</source>
+        <source>%Ln cannot be renamed</source>
         <translation>
-            <numerusform>%n ne peut pas être renommé</numerusform>
-            <numerusform>%n ne peuvent pas être renommés</numerusform>
+            <numerusform>%Ln ne peut pas être renommé</numerusform>
+            <numerusform>%Ln ne peuvent pas être renommés</numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n without a number of the mask stay as they are</source>
+        <source>%Ln without a number of the mask stay as they are</source>
         <translation>
-            <numerusform>%n sans numéro du masque reste tel quel</numerusform>
-            <numerusform>%n sans numéro du masque restent tels quels</numerusform>
+            <numerusform>%Ln sans numéro du masque reste tel quel</numerusform>
+            <numerusform>%Ln sans numéro du masque restent tels quels</numerusform>
         </translation>
     </message>
     <message>

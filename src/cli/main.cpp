@@ -105,7 +105,7 @@ void RequireListing(Folder& folder, const std::string& path) {
     if (folder.listing->ReadFailed()) throw UsageError{"cannot read the folder: " + path};
 }
 
-// Set by Ctrl+C or SIGTERM: the batch ends after the rename in progress.
+// Set by Ctrl+C, SIGTERM or SIGHUP: the batch ends after the rename in progress.
 std::atomic<bool> stop_requested{false};
 
 // One line per file: old name, new name, and the error line where the

@@ -83,7 +83,7 @@ std::string UnaccountedLine(std::size_t count) {
 
 std::string CancelledLine(std::size_t renamed, std::size_t total) {
     return Fill(Translate("Batch", "Cancelled: %1 of %n files renamed.", nullptr, total),
-                {std::to_string(renamed)});
+                {NumberText(renamed)});
 }
 
 std::string UndecidedNumberReason() {

@@ -253,7 +253,12 @@ bool Listing::Read(std::vector<std::string>* subfolders) {
     natural_order_.reset();
     identities_.reset();
     entries_ = std::make_shared<const FolderEntries>();
-    if (!folder_) return false;
+    if (!folder_) {
+        // Not entered (no permission, or gone since it was chosen): its names
+        // are unknown, which an empty folder's count line would hide.
+        read_failed_ = true;
+        return false;
+    }
     std::vector<WildcardPattern> patterns;
     for (const std::string& piece : SplitPatternText(pattern_text_))
         patterns.emplace_back(piece, collation_);

@@ -114,7 +114,7 @@ class Listing {
     // know of the folder without reading it again. Never null.
     const std::shared_ptr<const FolderEntries>& Entries();
 
-    // True when the folder was entered but could not be read (to its end):
+    // True when the folder could not be entered, or not read to its end:
     // the listing then holds no names, which does not mean it has none.
     bool ReadFailed() {
         EnsureRead();

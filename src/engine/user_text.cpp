@@ -6,9 +6,19 @@
 namespace quillomate {
 namespace {
 std::atomic<TextHook> text_hook{nullptr};
+std::atomic<NumberHook> number_hook{nullptr};
 }  // namespace
 
 void SetTextHook(TextHook hook) { text_hook.store(hook); }
+void SetNumberHook(NumberHook hook) { number_hook.store(hook); }
+
+std::string NumberText(unsigned long long n) {
+    std::string text;
+    const NumberHook hook = number_hook.load();
+    if (hook == nullptr) return std::to_string(n);
+    hook(n, text);
+    return text;
+}
 
 std::string Translate(const char* context, const char* source, const char* disambiguation,
                       long long n) {
@@ -16,10 +26,9 @@ std::string Translate(const char* context, const char* source, const char* disam
     // Counts beyond an int are no plural form of any language's own.
     const int count = n < 0 ? -1 : static_cast<int>(n > INT_MAX ? INT_MAX : n);
     const TextHook hook = text_hook.load();
-    if (hook != nullptr && hook(context, source, disambiguation, count, text)) return text;
-    text = source;
+    if (hook == nullptr || !hook(context, source, disambiguation, count, text)) text = source;
     if (n < 0) return text;
-    const std::string number = std::to_string(n);
+    const std::string number = NumberText(static_cast<unsigned long long>(n));
     for (std::size_t at = text.find("%n"); at != std::string::npos;
          at = text.find("%n", at + number.size()))
         text.replace(at, 2, number);

@@ -16,14 +16,21 @@ namespace quillomate {
 
 // Writes `source` in the user's language (UTF-8) into `out`, false where
 // there is no translation; with `n` >= 0 a translation picks its plural
-// form for n and puts n for "%n". Called from any thread.
+// form for n and keeps "%n", which Translate() fills. Called from any thread.
 using TextHook = bool (*)(const char* context, const char* source, const char* disambiguation,
                           int n, std::string& out);
 // Not thread-safe against Translate(): set it before any work starts.
 void SetTextHook(TextHook hook);
 
-// `source` in the user's language. With `n` >= 0, "%n" becomes n and a
-// translation picks its plural form for n.
+// Writes `n` as the user's locale groups its digits ("106,550"), so that the
+// engine's lines count as the windows do; without one, digits alone.
+using NumberHook = void (*)(unsigned long long n, std::string& out);
+// Not thread-safe against NumberText(): set it before any work starts.
+void SetNumberHook(NumberHook hook);
+std::string NumberText(unsigned long long n);
+
+// `source` in the user's language. With `n` >= 0, "%n" becomes NumberText(n)
+// and a translation picks its plural form for n.
 std::string Translate(const char* context, const char* source, const char* disambiguation = nullptr,
                       long long n = -1);
 

@@ -28,6 +28,9 @@ void StopOnInterrupt(std::atomic<bool>& stop) {
     action.sa_flags = SA_RESETHAND;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    // The terminal closed: the batch in it ends as a stopped one does, its
+    // journal settled, not cut off mid-batch.
+    sigaction(SIGHUP, &action, nullptr);
     signal(SIGPIPE, SIG_IGN);
     signal(SIGXFSZ, SIG_IGN);
 }

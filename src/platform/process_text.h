@@ -15,7 +15,7 @@ std::vector<std::string> CommandLineWords(int argc, char** argv);
 // True when standard error is a terminal (a console window on Windows).
 bool StandardErrorIsTerminal();
 
-// Ctrl+C and a request to end (SIGINT, SIGTERM; on Windows the console's
+// Ctrl+C and a request to end (SIGINT, SIGTERM, SIGHUP; on Windows the console's
 // Ctrl+C, Ctrl+Break and close) set `stop` instead of ending the program, so
 // that a batch ends after the rename in progress; a second one ends it at
 // once. Output to a closed pipe or past the file-size limit fails as a write

@@ -66,7 +66,8 @@ void ProgressStrip::Start() {
     emit Started();
 }
 
-void ProgressStrip::Show(std::size_t done, std::size_t total, qint64 elapsed_ms) {
+void ProgressStrip::Show(std::size_t done, std::size_t total, std::size_t counted,
+                         qint64 counted_ms) {
     const QLocale locale;
     // The plural form follows the count of files, which a count beyond an
     // int's reach keeps at its largest.
@@ -75,8 +76,8 @@ void ProgressStrip::Show(std::size_t done, std::size_t total, qint64 elapsed_ms)
                                    .arg(locale.toString(static_cast<qulonglong>(done)),
                                         locale.toString(static_cast<qulonglong>(total)))
                              : tr("Looking at the files...");
-    if (done > 0 && elapsed_ms > 0) {
-        const double rate = static_cast<double>(done) * 1000.0 / static_cast<double>(elapsed_ms);
+    if (counted > 0 && counted_ms > 0) {
+        const double rate = static_cast<double>(counted) * 1000.0 / static_cast<double>(counted_ms);
         text += tr(", %1 a second").arg(locale.toString(rate, 'f', 0));
         if (total > done)
             text += tr(", about %1 left")
@@ -113,17 +114,21 @@ BusyWork::BusyWork(QObject* parent) : QObject(parent) {
     connect(show_timer_, &QTimer::timeout, this, &BusyWork::ShowProgress);
     poll_timer_ = new QTimer(this);
     poll_timer_->setInterval(kPollMs);
-    connect(poll_timer_, &QTimer::timeout, this, [this] {
-        for (ProgressStrip* strip : scene_.strips)
-            strip->Show(progress_->Done(), progress_->Total(), clock_.elapsed());
-    });
+    connect(poll_timer_, &QTimer::timeout, this, &BusyWork::ShowOnStrips);
+}
+
+void BusyWork::ShowOnStrips() {
+    const auto [counted, counted_ms] = progress_->SinceFirstDone(now_ms_());
+    for (ProgressStrip* strip : scene_.strips)
+        strip->Show(progress_->Done(), progress_->Total(), counted, counted_ms);
 }
 
 BusyWork::~BusyWork() { CancelAndWait(); }
 
 void BusyWork::Run(const WorkScene& scene, const std::function<void(WorkProgress&)>& work) {
     if (running_) return;
-    WorkProgress progress;
+    if (!now_ms_) now_ms_ = [this] { return clock_.elapsed(); };
+    WorkProgress progress(now_ms_);
     std::exception_ptr failure;
     std::atomic<bool> ended{false};
 
@@ -202,8 +207,8 @@ void BusyWork::ShowProgress() {
     for (ProgressStrip* strip : scene_.strips) {
         strip->Start();
         strip->CancelButton()->setEnabled(!progress_->Stopped());
-        strip->Show(progress_->Done(), progress_->Total(), clock_.elapsed());
     }
+    ShowOnStrips();
     poll_timer_->start();
 }
 

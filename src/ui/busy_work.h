@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <functional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/journal.h"
@@ -25,20 +26,38 @@ namespace quillomate::ui {
 // window's timer; the stop flag the other way round.
 class WorkProgress {
   public:
+    // `now_ms` is the work's clock, read when the first file is done.
+    explicit WorkProgress(std::function<qint64()> now_ms = {}) : now_ms_(std::move(now_ms)) {}
+
     StopFlag Stop() const { return &stop_; }
     bool Stopped() const { return stop_.load(); }
     void Report(std::size_t done, std::size_t total) {
         total_.store(total);
+        // The rate counts from the first file done: what went before it (a
+        // look at every file, the journal written) renamed nothing.
+        std::size_t none = 0;
+        if (done > 0 && now_ms_ && first_done_.compare_exchange_strong(none, done))
+            first_ms_.store(now_ms_());
         done_.store(done);
     }
     std::size_t Done() const { return done_.load(); }
     std::size_t Total() const { return total_.load(); }
+    // Files done since the first one, and the milliseconds since, at `now_ms`;
+    // {0, 0} before the first.
+    std::pair<std::size_t, qint64> SinceFirstDone(qint64 now_ms) const {
+        const qint64 since = first_ms_.load();
+        if (since < 0) return {0, 0};
+        return {done_.load() - first_done_.load(), now_ms - since};
+    }
 
   private:
     friend class BusyWork;
     std::atomic<bool> stop_{false};
     std::atomic<std::size_t> done_{0};
     std::atomic<std::size_t> total_{0};
+    std::function<qint64()> now_ms_;
+    std::atomic<std::size_t> first_done_{0};
+    std::atomic<qint64> first_ms_{-1};
 };
 
 // Done and total, a bar, the rate and the time left, and a Cancel button.
@@ -50,7 +69,9 @@ class ProgressStrip : public QWidget {
     explicit ProgressStrip(QWidget* parent = nullptr);
 
     void Start();
-    void Show(std::size_t done, std::size_t total, qint64 elapsed_ms);
+    // The rate and the time left come from the `counted` files done in the
+    // last `counted_ms`.
+    void Show(std::size_t done, std::size_t total, std::size_t counted, qint64 counted_ms);
     // For work that cannot tell how far it is: `text` over a bar that moves
     // to and fro.
     void ShowActivity(const QString& text);
@@ -95,12 +116,16 @@ class BusyWork : public QObject {
     // Cancels and waits for the worker to end, without returning to the
     // event loop (the window is closing).
     void CancelAndWait();
+    // The clock the rate is measured on, in milliseconds; a steady clock
+    // unless a test gives its own.
+    void SetClock(std::function<qint64()> now_ms) { now_ms_ = std::move(now_ms); }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void ShowProgress();
+    void ShowOnStrips();
     bool OnCancelButton(QObject* watched) const;
 
     bool running_ = false;
@@ -108,6 +133,7 @@ class BusyWork : public QObject {
     std::thread worker_;
     WorkScene scene_;
     QElapsedTimer clock_;
+    std::function<qint64()> now_ms_;
     QTimer* show_timer_ = nullptr;
     QTimer* poll_timer_ = nullptr;
     bool shown_ = false;

@@ -140,7 +140,11 @@ void ErrorListWindow::Show() {
 }
 
 // At the screen's top-left corner, wherever the window and the button are.
-void ErrorListWindow::ShowTasksMenu() { tasks_menu_->popup(QPoint(1, 1)); }
+void ErrorListWindow::ShowTasksMenu() {
+    // Below its button, as a button's menu opens (Qt moves it onto the screen).
+    tasks_menu_->popup(
+        additional_tasks_button_->mapToGlobal(QPoint(0, additional_tasks_button_->height())));
+}
 
 void ErrorListWindow::ToggleAllowEdit() {
     allow_edit_action_->setChecked(!allow_edit_action_->isChecked());

@@ -217,6 +217,39 @@ void FolderTree::TakeRoot(const QString& text, const std::string& path,
     Rebuild(std::move(subfolders));
 }
 
+bool FolderTree::SelectFolder(const std::string& path) {
+    QModelIndex at = model_->TopIndex();
+    // The desktop's own place also reaches every other: its search starts
+    // below it.
+    const auto inside = [&](const std::string& folder) {
+        return path == folder || path.starts_with(JoinFolderPath(folder, ""));
+    };
+    if (!at.isValid() || (!root_path_.empty() && !inside(model_->PathOf(at)))) return false;
+    std::vector<QModelIndex> way;
+    while (model_->PathOf(at) != path) {
+        if (model_->canFetchMore(at)) model_->fetchMore(at);
+        // The nearest place that holds it: the desktop's folder before Home,
+        // Home before the root.
+        QModelIndex next;
+        std::size_t longest = 0;
+        for (int row = 0; row < model_->rowCount(at); ++row) {
+            const QModelIndex child = model_->index(row, 0, at);
+            const std::string child_path = model_->PathOf(child);
+            if (inside(child_path) && child_path.size() > longest) {
+                next = child;
+                longest = child_path.size();
+            }
+        }
+        if (!next.isValid()) return false;
+        way.push_back(at);
+        at = next;
+    }
+    for (const QModelIndex& folder : way) expand(folder);
+    setCurrentIndex(at);
+    scrollTo(at);
+    return true;
+}
+
 void FolderTree::Rebuild(std::optional<std::vector<std::string>> subfolders) {
     // The selection moves by the program: the new top node is selected, so
     // Changed is raised for it before this returns.

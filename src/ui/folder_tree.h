@@ -76,6 +76,10 @@ class FolderTree : public QTreeView {
     // Then the rebuild on that folder's `path`, with its first level.
     void TakeRoot(const QString& text, const std::string& path,
                   std::vector<std::string> subfolders);
+    // Selects the folder `path` (as the system reports it) where the tree as
+    // it stands leads down to it, its way opened. False where it does not (a
+    // hidden folder on the way, one that cannot be read): nothing changes.
+    bool SelectFolder(const std::string& path);
 
     // What reads a new root's folder for its subfolders (nullopt: it cannot
     // be read); FileSystem::Subfolders until set. The window's listing reads

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QFrame>
@@ -14,6 +15,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
@@ -207,12 +209,15 @@ void MainWindow::BuildWidgets() {
     order_box_->setCurrentIndex(0);
     start_number_edit_ = Named(new SpinEdit(options), "startNumberEdit");
     start_number_edit_->SetValue(1);
-    // The design's field width, whatever the longest item: the open list
-    // shows the items whole.
-    for (QComboBox* box : {extension_box_, mask_box_, order_box_}) {
+    // The design's field width for the typed fields, whatever their text; the
+    // fields' column is as wide as the order's longest item needs, in every
+    // language and font ("Alphabetical," alone reads as the plain order).
+    for (QComboBox* box : {extension_box_, mask_box_}) {
         box->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         box->setMinimumWidth(97);
     }
+    order_box_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    order_box_->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     start_number_edit_->setMinimumWidth(97);
     // The labels name their fields for screen readers.
     extension_label->setBuddy(extension_box_);
@@ -563,11 +568,16 @@ void MainWindow::CopySelectedFolderToPath() {
 
 void MainWindow::ReRootOnTypedPath() {
     const QString text = path_edit_->text();
-    if (!environment_.fs.DirectoryExists(Bytes(text)) || text.size() <= 1 || path_syncing_) return;
+    // One character is where a typed path begins ("." is a folder too), not a
+    // folder meant; the root alone is the way back up from a re-rooted tree.
+    const bool root = text == QStringLiteral("/") || text == QDir::separator();
+    if (!environment_.fs.DirectoryExists(Bytes(text)) || (text.size() <= 1 && !root) ||
+        path_syncing_)
+        return;
     ReRootOn(text);
 }
 
-void MainWindow::ReRootOn(const QString& text) {
+void MainWindow::ReRootOn(const QString& text, bool copy_path) {
     if (text == folder_tree_->Root()) return;
     if (pending_ && pending_->kind == ReadKind::kRoot && pending_->root_text == text) return;
     const std::shared_ptr<Directory> folder = folder_tree_->EnterTyped(text);
@@ -580,6 +590,7 @@ void MainWindow::ReRootOn(const QString& text) {
     request.pattern = Bytes(extension_box_->currentText());
     request.order = ChosenOrder();
     request.root_text = text;
+    request.copy_path = copy_path;
     StartRead(std::move(request));
 }
 
@@ -589,13 +600,18 @@ void MainWindow::OpenFolder(const QString& path) {
         if (QFileInfo::exists(path)) throw Error(tr("\"%1\" is not a folder").arg(path));
         throw Error(tr("The folder \"%1\" does not exist").arg(path));
     }
-    // Straight to the tree: the typed-path rule that waits for a second
-    // character would leave "/" alone, and a given path is meant whole.
-    ReRootOn(path);
-    if (pending_ && pending_->kind == ReadKind::kRoot)
-        pending_->copy_path = true;
-    else
+    // Chosen in the tree as a click chooses it, so that the tree still leads
+    // back up; a folder the tree shows no way to (a hidden one on the way)
+    // becomes its root, as a typed path does.
+    const std::shared_ptr<Directory> folder = environment_.fs.Enter(Bytes(path));
+    if (folder && folder_tree_->SelectFolder(folder->Path())) {
         CopySelectedFolderToPath();
+        return;
+    }
+    // The read's end copies the path: the request carries it, since the
+    // read may end before this returns or long after.
+    ReRootOn(path, true);
+    if (!pending_ || pending_->kind != ReadKind::kRoot) CopySelectedFolderToPath();
 }
 
 void MainWindow::SelectPathOnMouseUp() {
@@ -926,8 +942,8 @@ void MainWindow::RecoverInterruptedBatches() {
                      "%2 of %3 files had been renamed.\r\rTake these renames back? "
                      "(No keeps them.)")
                       .arg(folder)
-                      .arg(batch.renamed)
-                      .arg(FileCount(batch.record)));
+                      .arg(QLocale().toString(static_cast<qulonglong>(batch.renamed)),
+                           QLocale().toString(static_cast<qulonglong>(FileCount(batch.record)))));
         TakeBackReport report;
         std::size_t total = 0;
         if (take_back) {

@@ -149,9 +149,10 @@ class MainWindow : public QWidget {
     void LetCtrlZReachUndo();
     // Offers to take back the batches the program was killed in.
     void RecoverInterruptedBatches();
-    // Selects `path` (absolute) as the command line asks: the tree is re-rooted
-    // on it and the path box shows it. Raises Error when it names no folder;
-    // the window then stays where it is.
+    // Selects `path` (absolute) as the command line asks: in the tree, which
+    // leads back up from it, or with the tree re-rooted on it where the tree
+    // shows no way to it; the path box shows it. Raises Error when it names
+    // no folder; the window then stays where it is.
     void OpenFolder(const QString& path);
 
   signals:
@@ -170,7 +171,8 @@ class MainWindow : public QWidget {
 
     // Folder navigation.
     void ReRootOnTypedPath();
-    void ReRootOn(const QString& text);
+    // `copy_path`: the path box shows the folder once it is taken.
+    void ReRootOn(const QString& text, bool copy_path = false);
     void FollowSelectedFolder();
     void CopySelectedFolderToPath();
     void SelectPathOnMouseUp();

@@ -216,11 +216,12 @@ void RemoveDialog::ShowPlan() {
     } else {
         example_label_->clear();
     }
+    // %Ln: grouped as the locale groups, as the windows' other counts are.
     QStringList notes;
     if (plan.failures > 0)
-        notes << tr("%n cannot be renamed", nullptr, static_cast<int>(plan.failures));
+        notes << tr("%Ln cannot be renamed", nullptr, static_cast<int>(plan.failures));
     if (const std::size_t left = list.names.size() - plan.Size(); left > 0)
-        notes << tr("%n without a number of the mask stay as they are", nullptr,
+        notes << tr("%Ln without a number of the mask stay as they are", nullptr,
                     static_cast<int>(left));
     failures_label_->setText(notes.join(QStringLiteral("; ")));
 }

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 #include <memory>
 
@@ -13,12 +14,20 @@ namespace {
 std::unique_ptr<QTranslator> own_translator;
 std::unique_ptr<QTranslator> qt_translator;
 
-// The engine's texts are looked up as the windows' are; an untranslated
-// text comes back as it was, with n for "%n", as the engine would make it.
+// The engine's texts are looked up as the windows' are. "%n" is left for the
+// engine to fill: Qt would write it without the locale's grouping, which the
+// windows' own counts have.
 bool TranslateEngineText(const char* context, const char* source, const char* disambiguation, int n,
                          std::string& out) {
-    out = QCoreApplication::translate(context, source, disambiguation, n).toStdString();
+    const QString translated =
+        own_translator ? own_translator->translate(context, source, disambiguation, n) : QString();
+    if (translated.isEmpty()) return false;
+    out = translated.toStdString();
     return true;
+}
+
+void GroupedNumber(unsigned long long n, std::string& out) {
+    out = QLocale().toString(static_cast<qulonglong>(n)).toStdString();
 }
 
 void Remove(std::unique_ptr<QTranslator>& translator) {
@@ -47,6 +56,7 @@ bool UseLanguage(const QLocale& locale) {
     Remove(own_translator);
     Remove(qt_translator);
     SetTextHook(&TranslateEngineText);
+    SetNumberHook(&GroupedNumber);
     // The build puts the program's translations into the program itself,
     // so that a build folder's program speaks the user's language too.
     own_translator = Load(locale, QStringLiteral("quillomate"), QStringLiteral(":/i18n"));

@@ -1,5 +1,6 @@
 // quillomate-cli stopped mid-batch, as a user stops it: Ctrl+C (SIGINT),
-// SIGTERM, or killed outright; then its undo, run as a user runs it.
+// SIGTERM, its terminal closed (SIGHUP), or killed outright; then its undo,
+// run as a user runs it.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -114,10 +115,12 @@ TEST_P(InterruptTest, AStoppedBatchSaysSoAndIsTakenBackWhole) {
     EXPECT_TRUE(std::filesystem::exists(dir / "f0.jpg"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, InterruptTest, ::testing::Values(SIGINT, SIGTERM, SIGKILL),
+INSTANTIATE_TEST_SUITE_P(Signals, InterruptTest,
+                         ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGKILL),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return std::string(info.param == SIGINT    ? "CtrlC"
                                                 : info.param == SIGTERM ? "Term"
+                                                : info.param == SIGHUP  ? "HangUp"
                                                                         : "Kill");
                          });
 

@@ -146,22 +146,28 @@ TEST_F(ListingTest, AFolderThatCannotBeEnteredListsNothingAndRenamesNothing) {
     EXPECT_EQ(listing.Names(), Names{"l.jpg"});
 }
 
-// Entered but not read (a folder that can be read but not searched): that is
-// no empty folder, and says so, where a folder that is empty does not.
+// Entered but not read (a folder that can be read but not searched), or not
+// entered at all (mode 000 or 111, or gone since it was chosen): that is no
+// empty folder, and says so, where a folder that is empty does not.
 TEST_F(ListingTest, AFolderWhoseListingFailsSaysSoAndListsNothing) {
     fs.AddFolder("/empty");
     fs.AddFile("/unreadable", "u.jpg");
     fs.refuse_read.insert("/unreadable");
+    fs.AddFile("/locked", "l.jpg");
+    fs.refuse_enter.insert("/locked");
     struct Case {
         const char* folder;
+        bool entered;
         bool failed;
         const char* count_line;
     };
-    for (const Case& c : {Case{"/other", false, "1 files( with type *.jpg)"},
-                          Case{"/empty", false, "No file with type *.jpg in this directory."},
-                          Case{"/unreadable", true, "This directory cannot be read."}}) {
+    for (const Case& c : {Case{"/other", true, false, "1 files( with type *.jpg)"},
+                          Case{"/empty", true, false, "No file with type *.jpg in this directory."},
+                          Case{"/unreadable", true, true, "This directory cannot be read."},
+                          Case{"/locked", false, true, "This directory cannot be read."},
+                          Case{"/gone", false, true, "This directory cannot be read."}}) {
         listing.Open(c.folder, "*.jpg");
-        EXPECT_NE(listing.Folder(), nullptr) << c.folder;
+        EXPECT_EQ(listing.Folder() != nullptr, c.entered) << c.folder;
         EXPECT_EQ(listing.ReadFailed(), c.failed) << c.folder;
         if (c.failed) {
             EXPECT_EQ(listing.Count(), 0u);

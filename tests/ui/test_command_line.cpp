@@ -125,58 +125,95 @@ class CommandLineTest : public WindowFixture {
     }
 
     // The argument goes the whole way: parsed against the start directory,
-    // then opened in the window as the program does at start.
+    // then opened in the window as the program does at start, its reads not
+    // waited for.
     void opensTheFolderGiven_data() {
         QTest::addColumn<QString>("argument");
         QTest::addColumn<QString>("opened");  // relative to the sandbox; empty: stays on desktop
         QTest::addColumn<QString>("count");
         QTest::addColumn<QString>("error");
+        QTest::addColumn<bool>("rerooted");  // else the tree keeps the desktop above it
 
         QTest::newRow("relative folder") << "Photos"
                                          << "home/Desktop/Photos"
-                                         << "2 files( with type *.jpg)" << QString();
+                                         << "2 files( with type *.jpg)" << QString() << false;
         QTest::newRow("trailing separator") << "Photos/"
                                             << "home/Desktop/Photos"
-                                            << "2 files( with type *.jpg)" << QString();
+                                            << "2 files( with type *.jpg)" << QString() << false;
         QTest::newRow("dot-dot") << "Photos/Trip/.."
                                  << "home/Desktop/Photos"
-                                 << "2 files( with type *.jpg)" << QString();
+                                 << "2 files( with type *.jpg)" << QString() << false;
         QTest::newRow("nested folder") << "Photos/Trip"
                                        << "home/Desktop/Photos/Trip"
-                                       << "1 files( with type *.jpg)" << QString();
+                                       << "1 files( with type *.jpg)" << QString() << false;
+        QTest::newRow("outside the desktop") << "../Elsewhere"
+                                             << "home/Elsewhere"
+                                             << "1 files( with type *.jpg)" << QString() << false;
+        // The tree shows no hidden folder: there is no way down to it.
+        QTest::newRow("below a hidden folder") << ".hidden/Inside"
+                                               << "home/Desktop/.hidden/Inside"
+                                               << "1 files( with type *.jpg)" << QString() << true;
         QTest::newRow("missing folder") << "Nowhere" << QString() << "1 files( with type *.jpg)"
-                                        << "The folder \"%1/Nowhere\" does not exist.";
+                                        << "The folder \"%1/Nowhere\" does not exist." << false;
         QTest::newRow("a file, not a folder")
             << "Photos/a.jpg" << QString() << "1 files( with type *.jpg)"
-            << "\"%1/Photos/a.jpg\" is not a folder.";
+            << "\"%1/Photos/a.jpg\" is not a folder." << false;
     }
     void opensTheFolderGiven() {
         QFETCH(QString, argument);
         QFETCH(QString, opened);
         QFETCH(QString, count);
         QFETCH(QString, error);
+        QFETCH(bool, rerooted);
         const QString desktop = sandbox->MakeFolder("home/Desktop");
         sandbox->MakeFolder("home/Desktop/Photos/Trip");
+        sandbox->MakeFolder("home/Desktop/.hidden/Inside");
+        sandbox->MakeFolder("home/Elsewhere");
         Touch(desktop + "/d.jpg");
         Touch(desktop + "/Photos/a.jpg");
         Touch(desktop + "/Photos/b.jpg");
         Touch(desktop + "/Photos/Trip/t.jpg");
+        Touch(desktop + "/.hidden/Inside/h.jpg");
+        Touch(sandbox->Path("home/Elsewhere/e.jpg"));
         windows = std::make_unique<Windows>(*sandbox);
+        mainWindow().AwaitEveryRead(false);
 
         const ui::StartRequest request = ui::ParseCommandLine({"quillomate", argument}, desktop);
         QCOMPARE(request.action, Action::kRun);
         ui::Guarded(&mainWindow(), [&] { mainWindow().OpenFolder(request.folder); });
+        WaitForReads(mainWindow());
 
         const QString shown = opened.isEmpty() ? desktop : sandbox->Path(opened);
         QCOMPARE(mainWindow().windowTitle(), QString("Quillomate v.1.0 (%1)").arg(shown));
         QCOMPARE(Find<QLabel>(mainWindow(), "countLabel")->text(), count);
         auto* tree = Find<ui::FolderTree>(mainWindow(), "folderTree");
         QCOMPARE(QString::fromStdString(tree->SelectedPath()), shown);
-        QCOMPARE(tree->Root(), opened.isEmpty() ? QString() : request.folder);
+        QCOMPARE(tree->Root(), rerooted ? request.folder : QString());
+        // Up from it the tree leads to the desktop, and from there anywhere.
+        if (!rerooted)
+            QCOMPARE(tree->model()->index(0, 0).data().toString(), QStringLiteral("Desktop"));
         QCOMPARE(Find<ui::PathEdit>(mainWindow(), "pathEdit")->text(),
                  opened.isEmpty() ? QString() : shown);
         QCOMPARE(prompts->errors,
                  error.isEmpty() ? QStringList() : QStringList{error.arg(desktop)});
+    }
+
+    // From a tree re-rooted on the folder given, the path box leads back:
+    // the root typed alone is taken.
+    void aTypedRootLeadsBackFromTheFolderGiven() {
+        const QString inside = sandbox->MakeFolder("home/Desktop/.hidden/Inside");
+        windows = std::make_unique<Windows>(*sandbox);
+        mainWindow().OpenFolder(inside);
+        auto* tree = Find<ui::FolderTree>(mainWindow(), "folderTree");
+        QCOMPARE(tree->Root(), inside);
+        auto* path = Find<ui::PathEdit>(mainWindow(), "pathEdit");
+        path->setFocus();
+        path->selectAll();
+        QTest::keyClicks(path, QStringLiteral("/"));
+        QCOMPARE(tree->Root(), QStringLiteral("/"));
+        QCOMPARE(tree->SelectedPath(), std::string("/"));
+        QCOMPARE(mainWindow().windowTitle(), QString("Quillomate v.1.0 (/)"));
+        QVERIFY(prompts->errors.isEmpty());
     }
 
     // The path box waits for a second typed character before it re-roots;

@@ -119,11 +119,14 @@ class ErrorListTest : public QObject {
         QCOMPARE(ok.count(), 0);
     }
 
-    void additionalTasksPopsTheMenuAtTheScreensCorner() {
-        window->move(600, 400);
-        Find<QPushButton>(*window, "additionalTasksButton")->click();
+    void additionalTasksPopsTheMenuAtItsButton() {
+        window->move(100, 80);
+        window->Show();
+        auto* button = Find<QPushButton>(*window, "additionalTasksButton");
+        button->click();
         QTRY_VERIFY(Find<QMenu>(*window, "tasksMenu")->isVisible());
-        QCOMPARE(Find<QMenu>(*window, "tasksMenu")->pos(), QPoint(1, 1));
+        QCOMPARE(Find<QMenu>(*window, "tasksMenu")->pos(),
+                 button->mapToGlobal(QPoint(0, button->height())));
         Find<QMenu>(*window, "tasksMenu")->hide();
         const QList<QAction*> items = Find<QMenu>(*window, "tasksMenu")->actions();
         QCOMPARE(items.size(), 3);

@@ -9,11 +9,15 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSplitter>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 
 #include "engine/batch.h"
 #include "engine/refresh.h"
+#include "ui/busy_work.h"
 #include "ui/translations.h"
 #include "ui_test_support.h"
 
@@ -41,12 +45,38 @@ QString Described(const QWidget* widget) {
         .arg(widget->window()->height());
 }
 
+// A choice box's items that its closed face cannot show whole. (The typed
+// fields' items are text to edit, of any length, as a typed pattern is.)
+QStringList CutItems(const QComboBox* box) {
+    if (box->isEditable()) return {};
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.frame = box->hasFrame();
+    option.subControls = QStyle::SC_All;
+    // The style draws the label a pixel in from either side of this.
+    const int room =
+        box->style()
+            ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box)
+            .width() -
+        2;
+    QStringList cut;
+    for (int i = 0; i < box->count(); ++i)
+        if (box->fontMetrics().horizontalAdvance(box->itemText(i)) > room)
+            cut << QStringLiteral("%1 item \"%2\" in %3 px of %4")
+                       .arg(box->objectName(), box->itemText(i))
+                       .arg(room)
+                       .arg(box->width());
+    return cut;
+}
+
 // Every label, check box and button on show in `window` that is narrower or
-// lower than its text needs, or reaches out of the window.
+// lower than its text needs, or reaches out of the window; every item of a
+// choice box its face cannot show whole.
 QStringList Clipped(QWidget* window) {
     QStringList clipped;
     for (QWidget* widget : window->findChildren<QWidget*>()) {
         if (!widget->isVisibleTo(window)) continue;
+        if (const auto* box = qobject_cast<QComboBox*>(widget)) clipped << CutItems(box);
         const auto* label = qobject_cast<QLabel*>(widget);
         if (label == nullptr && qobject_cast<QAbstractButton*>(widget) == nullptr) continue;
         // The example and the count line hold a file name and a typed
@@ -77,6 +107,7 @@ struct Expected {
     const char* add;
     const char* invert;
     const char* cancel;
+    const char* undo;
     const char* heading;
     const char* nothing_matches;
     const char* summary_of_one;
@@ -86,22 +117,22 @@ struct Expected {
 };
 
 const Expected kExpected[] = {
-    {"en", "&Add Leading Numbers", "Invert order", "Cancel",
+    {"en", "&Add Leading Numbers", "Invert order", "Cancel", "Undo",
      "Leading numbers could not be added to the following files:",
      "No file with type *.jpg in this directory.", "No errors. 1 filenames changed.",
      "No errors. 3 filenames changed.", "0 files have their old names again.", "&Copy"},
-    {"de", "Führende Nummern &hinzufügen", "Reihenfolge umkehren", "Abbrechen",
+    {"de", "Führende Nummern &hinzufügen", "Reihenfolge umkehren", "Abbrechen", "Rückgängig",
      "Den folgenden Dateien konnten keine führenden Nummern hinzugefügt werden:",
      "Keine Datei vom Typ *.jpg in diesem Ordner.", "Keine Fehler. 1 Dateiname geändert.",
      "Keine Fehler. 3 Dateinamen geändert.", "0 Dateien haben wieder ihre alten Namen.",
      "&Kopieren"},
     // French counts none as one.
-    {"fr", "A&jouter les numéros en tête", "Inverser l'ordre", "Annuler",
+    {"fr", "A&jouter les numéros en tête", "Inverser l'ordre", "Annuler", "Défaire",
      "Les numéros en tête n'ont pas pu être ajoutés aux fichiers suivants :",
      "Aucun fichier de type *.jpg dans ce dossier.", "Aucune erreur. 1 nom de fichier modifié.",
      "Aucune erreur. 3 noms de fichiers modifiés.", "0 fichier a retrouvé son ancien nom.",
      "Cop&ier"},
-    {"es", "&Añadir números iniciales", "Invertir el orden", "Cancelar",
+    {"es", "&Añadir números iniciales", "Invertir el orden", "Cancelar", "Deshacer",
      "No se pudieron añadir números iniciales a los siguientes archivos:",
      "Ningún archivo del tipo *.jpg en esta carpeta.", "Sin errores. 1 nombre de archivo cambiado.",
      "Sin errores. 3 nombres de archivo cambiados.",
@@ -110,7 +141,10 @@ const Expected kExpected[] = {
 
 // The English windows at the design font as they were placed by pixel:
 // left, top, width, height in the window, with the window at the design's
-// 711 x 496.
+// 711 x 496. The fields' column is as wide as the order's longest item
+// ("Alphabetical, numbers by value"), which the design cut short: the About
+// button and the check boxes stand 88 pixels further right than the design
+// had them, and the right pane takes 20 pixels of the tree's width.
 struct Placed {
     const char* window;
     const char* name;  // objectName, or the text of an unnamed label
@@ -118,23 +152,23 @@ struct Placed {
 };
 
 const Placed kDesign[] = {
-    {"mainWindow", "pathEdit", {0, 0, 225, 21}},
-    {"mainWindow", "folderTree", {0, 22, 226, 474}},
-    {"mainWindow", "Extension:", {243, 13, 63, 14}},
-    {"mainWindow", "Mask:", {243, 36, 35, 14}},
-    {"mainWindow", "Order:", {243, 61, 38, 14}},
-    {"mainWindow", "Start by:", {243, 84, 51, 14}},
-    {"mainWindow", "extensionBox", {339, 8, 97, 21}},
-    {"mainWindow", "maskBox", {339, 32, 97, 21}},
-    {"mainWindow", "orderBox", {339, 56, 97, 21}},
-    {"mainWindow", "startNumberEdit", {339, 80, 97, 22}},
-    {"mainWindow", "exampleCaption", {243, 114, 52, 13}},
-    {"mainWindow", "exampleLabel", {299, 114, 0, 13}},
-    {"mainWindow", "countLabel", {244, 131, 242, 13}},
-    {"mainWindow", "showListingBox", {243, 152, 160, 17}},
-    {"mainWindow", "aboutButton", {451, 4, 80, 25}},
-    {"mainWindow", "invertBox", {451, 32, 117, 17}},
-    {"mainWindow", "beepBox", {451, 48, 130, 17}},
+    {"mainWindow", "pathEdit", {0, 0, 205, 21}},
+    {"mainWindow", "folderTree", {0, 22, 206, 474}},
+    {"mainWindow", "Extension:", {223, 13, 63, 14}},
+    {"mainWindow", "Mask:", {223, 36, 35, 14}},
+    {"mainWindow", "Order:", {223, 61, 38, 14}},
+    {"mainWindow", "Start by:", {223, 84, 51, 14}},
+    {"mainWindow", "extensionBox", {319, 8, 205, 21}},
+    {"mainWindow", "maskBox", {319, 32, 205, 21}},
+    {"mainWindow", "orderBox", {319, 56, 205, 21}},
+    {"mainWindow", "startNumberEdit", {319, 80, 205, 22}},
+    {"mainWindow", "exampleCaption", {223, 114, 52, 13}},
+    {"mainWindow", "exampleLabel", {279, 114, 0, 13}},
+    {"mainWindow", "countLabel", {224, 131, 242, 13}},
+    {"mainWindow", "showListingBox", {223, 152, 160, 17}},
+    {"mainWindow", "aboutButton", {539, 4, 80, 25}},
+    {"mainWindow", "invertBox", {539, 32, 117, 17}},
+    {"mainWindow", "beepBox", {539, 48, 130, 17}},
     {"errorListWindow", "headingLabel", {4, 2, 324, 13}},
     {"errorListWindow", "errorText", {0, 22, 579, 292}},
     {"errorListWindow", "additionalTasksButton", {8, 320, 113, 25}},
@@ -201,6 +235,11 @@ class LanguagesTest : public WindowFixture {
                  QString::fromUtf8(expected.invert));
         QCOMPARE(Find<QPushButton>(windows->removeDialog(), "cancelButton")->text(),
                  QString::fromUtf8(expected.cancel));
+        // Undo and Cancel are both on the main window: two words.
+        QCOMPARE(Find<QPushButton>(mainWindow(), "undoButton")->text(),
+                 QString::fromUtf8(expected.undo));
+        QCOMPARE(Find<QPushButton>(mainWindow(), "cancelWorkButton")->text(),
+                 QString::fromUtf8(expected.cancel));
         QCOMPARE(Find<QLabel>(windows->errors(), "headingLabel")->text(),
                  QString::fromUtf8(expected.heading));
         // The engine's lines: the desktop's count line and the plural forms.
@@ -240,6 +279,33 @@ class LanguagesTest : public WindowFixture {
             const QStringList clipped = Clipped(window);
             QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral("; "))));
         }
+    }
+
+    // The engine's lines count as the progress strip does, grouped as the
+    // locale groups ("106550 of 200000" stood beside "106,550").
+    void countsAreGroupedAlike_data() {
+        QTest::addColumn<QString>("locale");
+        for (const char* locale : {"en_US", "de_DE", "fr_FR", "es_ES"})
+            QTest::newRow(locale) << QString::fromLatin1(locale);
+    }
+    void countsAreGroupedAlike() {
+        QFETCH(QString, locale);
+        const QLocale before;
+        QLocale::setDefault(QLocale(locale));
+        const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+        Open(locale.left(2).toLatin1().constData());
+        const QLocale used;
+        const QString done = used.toString(106550), total = used.toString(200000);
+        QVERIFY2(done != QStringLiteral("106550"), qPrintable(done));  // the locale groups
+        ui::ProgressStrip strip;
+        strip.Show(106550, 200000, 0, 0);
+        const QString shown = Find<QLabel>(strip, "progressLabel")->text();
+        const QStringList lines = {QString::fromStdString(CancelledLine(106550, 200000)),
+                                   QString::fromStdString(SummaryLine(200000)),
+                                   QString::fromStdString(TakenBackLine(106550)), shown};
+        for (const QString& line : lines)
+            QVERIFY2(line.contains(line == lines[1] ? total : done), qPrintable(line));
+        QVERIFY2(lines[0].contains(total) && shown.contains(total), qPrintable(lines[0]));
     }
 
     void englishKeepsTheDesignPlaces() {

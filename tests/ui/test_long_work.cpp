@@ -8,9 +8,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <limits>
@@ -93,6 +96,26 @@ class GatedFileSystem final : public FileSystem {
     }
     std::unique_ptr<FileSystem> real = MakeSystemFileSystem();
     Gate gate;
+};
+
+// Steps a worker waits for, one after the other, as the test allows them.
+class Steps {
+  public:
+    void Allow(int step) {
+        std::lock_guard lock(mutex_);
+        allowed_ = std::max(allowed_, step);
+        wake_.notify_all();
+    }
+    void WaitFor(int step) {
+        std::unique_lock lock(mutex_);
+        // Bounded, so that a failing test cannot hang the run.
+        wake_.wait_for(lock, std::chrono::seconds(60), [&] { return allowed_ >= step; });
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    int allowed_ = 0;
 };
 
 QStringList Numbered(int count) {
@@ -209,6 +232,53 @@ class LongWorkTest : public WindowFixture {
         QCOMPARE(FilesIn(folder), Numbered(3000));
         QCOMPARE(prompts->messages,
                  QStringList{"The last batch was undone: 1000 files have their old names again."});
+    }
+
+    // An undo looks at every file before its first rename, which took over
+    // a minute on a big folder: the rate and the time left count from the
+    // first file done, not from the start of the work. The clock is the
+    // test's, so that nothing hangs on how fast the machine is.
+    void theRateCountsFromTheFirstFileDone() {
+        QWidget window;
+        auto* strip = new ui::ProgressStrip(&window);
+        window.show();
+        ui::BusyWork busy;
+        std::atomic<qint64> now_ms{0};
+        busy.SetClock([&] { return now_ms.load(); });
+        Steps steps;
+        auto* label = Find<QLabel>(*strip, "progressLabel");
+        const QLocale locale;
+        QString looking, first, later;
+        QTimer::singleShot(0, this, [&] {
+            const auto end = qScopeGuard([&] { steps.Allow(3); });
+            QTRY_VERIFY_WITH_TIMEOUT(strip->isVisible(), 5000);
+            QTRY_VERIFY(!label->text().isEmpty());
+            looking = label->text();
+            now_ms = 60000;  // a minute of looking
+            steps.Allow(1);
+            QTRY_VERIFY(label->text().startsWith(
+                QStringLiteral("%1 of %2 files").arg(locale.toString(1), locale.toString(1000))));
+            first = label->text();
+            now_ms = 61000;
+            steps.Allow(2);
+            QTRY_VERIFY(
+                label->text().startsWith(QStringLiteral("%1 of").arg(locale.toString(101))));
+            later = label->text();
+        });
+        busy.Run({{}, {strip}}, [&](ui::WorkProgress& progress) {
+            progress.Report(0, 0);
+            steps.WaitFor(1);
+            progress.Report(1, 1000);
+            steps.WaitFor(2);
+            progress.Report(101, 1000);
+            steps.WaitFor(3);
+        });
+        QCOMPARE(looking, QStringLiteral("Looking at the files..."));
+        // One file done gives no rate yet: it is where the count begins.
+        QCOMPARE(first,
+                 QStringLiteral("%1 of %2 files").arg(locale.toString(1), locale.toString(1000)));
+        QCOMPARE(later, QStringLiteral("%1 of %2 files, 100 a second, about 9 s left")
+                            .arg(locale.toString(101), locale.toString(1000)));
     }
 
     void escapeStopsTheRemoveBatch() {

@@ -166,16 +166,33 @@ class MainWindowTest : public WindowFixture {
         QVERIFY(prompts->errors.isEmpty());
     }
 
-    void aSingleCharacterNeverReRoots() {
+    // One character is where a typed path begins ("." names the listed
+    // folder, "P" a folder beside it); the root alone is a folder meant.
+    void aSingleCharacterReRootsOnlyOnTheRoot_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("top");  // the tree's top node after
+        QTest::newRow("dot") << "."
+                             << "Desktop";
+        QTest::newRow("letter") << "P"
+                                << "Desktop";
+        QTest::newRow("root") << "/"
+                              << "/";
+    }
+    void aSingleCharacterReRootsOnlyOnTheRoot() {
+        QFETCH(QString, typed);
+        QFETCH(QString, top);
+        sandbox->MakeFolder(QStringLiteral("home/Desktop/P"));
         Open();
-        Find<ui::PathEdit>(mainWindow(), "pathEdit")->setText(QStringLiteral("/"));
-        QCOMPARE(Find<ui::FolderTree>(mainWindow(), "folderTree")->Root(), QString());
+        Find<ui::PathEdit>(mainWindow(), "pathEdit")->setText(typed);
+        QCOMPARE(Find<ui::FolderTree>(mainWindow(), "folderTree")->Root(),
+                 top == typed ? typed : QString());
         QCOMPARE(Find<ui::FolderTree>(mainWindow(), "folderTree")
                      ->model()
                      ->index(0, 0)
                      .data()
                      .toString(),
-                 QStringLiteral("Desktop"));
+                 top);
+        QVERIFY(prompts->errors.isEmpty());
     }
 
     void aFolderTheTreeCannotTakeKeepsTheOldRoot() {

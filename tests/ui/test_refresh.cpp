@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <set>
 
 #include "platform/fake_file_system.h"
 #include "ui/folder_tree.h"
@@ -63,6 +64,37 @@ class CountingFileSystem final : public FileSystem {
     int reads = 0;  // of a listing or of a folder's subfolders
     int date_keys = 0;
     int capture_reads = 0;
+};
+
+// The real file system, but for folders it refuses: ones that cannot be
+// entered (as mode 000 or 111 stops a user, though not root), and ones whose
+// listing fails part way.
+class RefusingFileSystem final : public FileSystem {
+    class FailingRead final : public ForwardingDirectory {
+      public:
+        using ForwardingDirectory::ForwardingDirectory;
+        bool ForEachEntry(const std::function<void(std::string_view, EntryInfo)>&) override {
+            return false;
+        }
+    };
+
+  public:
+    std::shared_ptr<Directory> Enter(const std::string& path) override {
+        if (refuse_enter.count(path) != 0) return nullptr;
+        auto folder = real->Enter(path);
+        if (folder && refuse_read.count(folder->Path()) != 0)
+            return std::make_shared<FailingRead>(std::move(folder));
+        return folder;
+    }
+    std::string CurrentDirectory() override { return real->CurrentDirectory(); }
+    bool DirectoryExists(const std::string& path) override { return real->DirectoryExists(path); }
+    std::optional<std::vector<std::string>> Subfolders(const std::string& path) override {
+        if (refuse_enter.count(path) != 0 || refuse_read.count(path) != 0) return std::nullopt;
+        return real->Subfolders(path);
+    }
+    std::unique_ptr<FileSystem> real = MakeSystemFileSystem();
+    std::set<std::string> refuse_enter;
+    std::set<std::string> refuse_read;
 };
 
 const QString kBadMask = QStringLiteral("Invalid characters in the mask ( \\ / : * ? \" < > | )");
@@ -134,6 +166,33 @@ class RefreshTest : public WindowFixture {
         QCOMPARE(Find<QLabel>(mainWindow(), "countLabel")->palette().color(QPalette::WindowText),
                  QColor(Qt::black));
         QVERIFY(!Find<QLabel>(mainWindow(), "exampleCaption")->isHidden());
+    }
+
+    // A folder shown, then no longer readable when it is read again (here for
+    // a new pattern): its count line says so, not that it has no such file.
+    void aFolderThatCannotBeReadSaysSo_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("cannot be entered") << "enter";
+        QTest::newRow("listing fails") << "list";
+        QTest::newRow("deleted while shown") << "delete";
+    }
+    void aFolderThatCannotBeReadSaysSo() {
+        QFETCH(QString, fault);
+        Touch(folder + "/a.jpg");
+        RefusingFileSystem fs;
+        OpenOn(folder, &fs);
+        QCOMPARE(Find<QLabel>(mainWindow(), "countLabel")->text(),
+                 QStringLiteral("1 files( with type *.jpg)"));
+        if (fault == "enter") fs.refuse_enter.insert(folder.toStdString());
+        if (fault == "list") fs.refuse_read.insert(folder.toStdString());
+        if (fault == "delete") QVERIFY(QDir(folder).removeRecursively());
+        Find<QComboBox>(mainWindow(), "extensionBox")->setEditText(QStringLiteral("*.*"));
+        QCOMPARE(Find<QLabel>(mainWindow(), "countLabel")->text(),
+                 QStringLiteral("This directory cannot be read."));
+        QCOMPARE(Find<QLabel>(mainWindow(), "countLabel")->palette().color(QPalette::WindowText),
+                 QColor(Qt::red));
+        QVERIFY(Find<QLabel>(mainWindow(), "exampleCaption")->isHidden());
+        QVERIFY(windows->ListNames().isEmpty());
     }
 
     void maskCheckRemovesForbiddenCharacters() {

@@ -189,16 +189,17 @@ class SettingsTest : public WindowFixture {
         QTest::addColumn<QByteArray>("ini");
         QTest::addColumn<QRect>("outer");
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-        QTest::newRow("inside") << QByteArray("Left=100\nTop=50\nWidth=500\nHeight=300\n")
-                                << QRect(100, 50, 500, 300);
+        // 600 wide: above the least width the window's controls need.
+        QTest::newRow("inside") << QByteArray("Left=100\nTop=50\nWidth=600\nHeight=300\n")
+                                << QRect(100, 50, 600, 300);
         QTest::newRow("largest size")
             << QByteArray("Left=10\nTop=20\nWidth=2147483647\nHeight=2147483647\n") << area;
         QTest::newRow("largest place")
-            << QByteArray("Left=2147483647\nTop=2147483647\nWidth=500\nHeight=300\n")
-            << QRect(area.right() - 499, area.bottom() - 299, 500, 300);
+            << QByteArray("Left=2147483647\nTop=2147483647\nWidth=600\nHeight=300\n")
+            << QRect(area.right() - 599, area.bottom() - 299, 600, 300);
         QTest::newRow("above and left")
-            << QByteArray("Left=-500\nTop=-2147483648\nWidth=500\nHeight=300\n")
-            << QRect(area.topLeft(), QSize(500, 300));
+            << QByteArray("Left=-500\nTop=-2147483648\nWidth=600\nHeight=300\n")
+            << QRect(area.topLeft(), QSize(600, 300));
     }
     void storedBoundsAreHeldToTheScreen() {
         QFETCH(QByteArray, ini);
