@@ -1022,7 +1022,8 @@ void MainWindow::RefreshListing() {
         pending_.reset();
         EndReading();
     }
-    add_button_->setEnabled(listing_ != nullptr);
+    // A folder not read has nothing to number: a batch would say it renamed all.
+    add_button_->setEnabled(listing_ != nullptr && !listing_->ReadFailed());
     ShowPreview();
     RemoveFirstForbiddenMaskCharacter();
     RebuildOrderedList();
@@ -1207,7 +1208,7 @@ void MainWindow::EndReading() {
         QGuiApplication::restoreOverrideCursor();
         read_shown_ = false;
     }
-    remove_button_->setEnabled(listing_ != nullptr);
+    remove_button_->setEnabled(listing_ != nullptr && !listing_->ReadFailed());
     undo_button_->setEnabled(true);
 }
 

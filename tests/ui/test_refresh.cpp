@@ -193,6 +193,9 @@ class RefreshTest : public WindowFixture {
                  QColor(Qt::red));
         QVERIFY(Find<QLabel>(mainWindow(), "exampleCaption")->isHidden());
         QVERIFY(windows->ListNames().isEmpty());
+        // No batch on a folder not read: it would say it renamed all.
+        QVERIFY(!Find<QPushButton>(mainWindow(), "addButton")->isEnabled());
+        QVERIFY(!Find<QPushButton>(mainWindow(), "removeButton")->isEnabled());
     }
 
     void maskCheckRemovesForbiddenCharacters() {
