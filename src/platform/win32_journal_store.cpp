@@ -212,6 +212,49 @@ class Win32JournalStore final : public JournalStore {
         return bytes;
     }
 
+    std::unique_ptr<Pieces> ReadInPieces(const std::string& name) override {
+        // A megabyte at a time: a big batch's journal is never held whole,
+        // and a damaged one is given up without being read to its end.
+        class FilePieces final : public Pieces {
+          public:
+            FilePieces(HANDLE file, std::uint64_t size) : file_(file), size_(size) {}
+            ~FilePieces() override { CloseHandle(file_); }
+            FilePieces(const FilePieces&) = delete;
+            FilePieces& operator=(const FilePieces&) = delete;
+            bool Next(std::string& bytes) override {
+                constexpr DWORD kPiece = 1 << 20;
+                const std::size_t had = bytes.size();
+                bytes.resize(had + kPiece);
+                DWORD got = 0;
+                const bool ok = ReadFile(file_, bytes.data() + had, kPiece, &got, nullptr) != 0;
+                bytes.resize(had + got);
+                if (!ok) failed_ = true;
+                if (!ok || got == 0) return false;
+                // What an append adds meanwhile is read too, within reason.
+                read_ += got;
+                if (read_ > kMaxJournalBytes) failed_ = true;
+                return !failed_;
+            }
+            bool Failed() const override { return failed_; }
+            std::uint64_t Size() const override { return size_; }
+
+          private:
+            HANDLE file_;
+            std::uint64_t size_;
+            std::uint64_t read_ = 0;
+            bool failed_ = false;
+        };
+        const HANDLE file = OpenForReading(name);
+        if (file == INVALID_HANDLE_VALUE) return nullptr;
+        LARGE_INTEGER size{};
+        if (GetFileType(file) != FILE_TYPE_DISK || !GetFileSizeEx(file, &size) ||
+            static_cast<std::uint64_t>(size.QuadPart) > kMaxJournalBytes) {
+            CloseHandle(file);
+            return nullptr;
+        }
+        return std::make_unique<FilePieces>(file, static_cast<std::uint64_t>(size.QuadPart));
+    }
+
     std::optional<Ends> ReadEnds(const std::string& name, std::size_t head,
                                  std::size_t tail) override {
         const HANDLE file = OpenForReading(name);
