@@ -117,6 +117,8 @@ struct BatchOptions {
     std::int32_t start = 1;
     bool invert = false;
     bool replace = false;  // renumber: a number the mask wrote is replaced
+
+    bool operator==(const BatchOptions&) const = default;
 };
 
 // The add batch's plan of the files `listing` holds, ordered and numbered

@@ -1038,6 +1038,17 @@ bool MainWindow::HasOrderData(Listing& listing, std::optional<Order> order) {
 
 std::optional<Order> MainWindow::ChosenOrder() const { return OrderAt(order_box_->currentIndex()); }
 
+std::optional<BatchOptions> MainWindow::ChosenOptions() const {
+    const std::optional<Order> order = ChosenOrder();
+    if (!order) return std::nullopt;
+    return BatchOptions{Bytes(extension_box_->currentText()),
+                        Bytes(mask_box_->currentText()),
+                        *order,
+                        start_number_edit_->Value(),
+                        invert_box_->isChecked(),
+                        replace_box_->isChecked()};
+}
+
 void MainWindow::FolderRead(const std::string& path) {
     ReadRequest request;
     request.path = path;
@@ -1058,10 +1069,12 @@ void MainWindow::StartRead(ReadRequest request) {
         listing_path_ = request.path;
         read_pattern_ = request.pattern;
     }
-    request.invert = invert_box_->isChecked();
-    request.replace = replace_box_->isChecked();
-    request.mask = Bytes(mask_box_->currentText());
-    request.start = start_number_edit_->Value();
+    request.options = ChosenOptions();
+    if (request.options) {
+        // Of the folder being read, which may be read for another pattern.
+        request.options->pattern = request.pattern;
+        request.options->order = request.order.value_or(request.options->order);
+    }
     pending_ = request;
     if (!was_reading) BeginReading();
     if (read_shown_) ShowReadProgress();
@@ -1094,11 +1107,10 @@ void MainWindow::StartRead(ReadRequest request) {
             read->SetStop(nullptr);
             // Ordering and planning a big folder takes a second of its own:
             // not on the window's thread.
-            if (!stop && read->Folder() && request.order && !FirstForbiddenInMask(request.mask))
-                *plan = std::make_shared<Plan>(
-                    MakeBatchPlan(BuildOrderedList(*read, *request.order, request.invert),
-                                  request.mask, request.start, request.replace, *read->Entries(),
-                                  JournalledNames(journals, read->Folder())));
+            if (!stop && read->Folder() && request.order && request.options &&
+                !FirstForbiddenInMask(request.options->mask))
+                *plan = std::make_shared<Plan>(MakeBatchPlan(
+                    *read, *request.options, JournalledNames(journals, read->Folder())));
         },
         [this, read, subfolders, plan, request](std::exception_ptr failure) {
             pending_.reset();
@@ -1120,9 +1132,7 @@ void MainWindow::ReadEnded(const ReadRequest& request, std::shared_ptr<Listing> 
                            std::optional<std::vector<std::string>> subfolders,
                            std::shared_ptr<Plan> plan) {
     ready_plan_.reset();
-    if (plan)
-        ready_plan_ = ReadyPlan{std::move(plan), read.get(),   request.order, request.invert,
-                                request.replace, request.mask, request.start};
+    if (plan) ready_plan_ = ReadyPlan{std::move(plan), read.get(), *request.options};
     switch (request.kind) {
         case ReadKind::kFolder:
         case ReadKind::kDates:
@@ -1264,7 +1274,7 @@ void MainWindow::RemoveFirstForbiddenMaskCharacter() {
 }
 
 void MainWindow::RebuildOrderedList() {
-    const std::optional<Order> order = ChosenOrder();
+    const std::optional<BatchOptions> options = ChosenOptions();
     const SortNotices notices{[this] {
                                   list_was_visible_ = !listing_view_->isHidden();
                                   listing_view_->hide();
@@ -1280,19 +1290,15 @@ void MainWindow::RebuildOrderedList() {
     // made beside it.
     ReleasePlan();
     if (!listing_) return;
-    shown_order_ = order;
+    shown_order_ = options ? std::optional<Order>(options->order) : std::nullopt;
     std::optional<ReadyPlan> ready = std::exchange(ready_plan_, std::nullopt);
-    if (ready && ready->listing == listing_.get() && ready->order == order &&
-        ready->invert == invert_box_->isChecked() && ready->replace == replace_box_->isChecked() &&
-        ready->mask == Bytes(mask_box_->currentText()) &&
-        ready->start == start_number_edit_->Value()) {
+    if (ready && ready->listing == listing_.get() && options && ready->options == *options) {
         plan_model_->SetPlan(std::move(*ready->plan));
-    } else if (order) {
+    } else if (options) {
         ready.reset();  // before the new one is made beside it
-        plan_model_->SetPlan(MakeBatchPlan(
-            BuildOrderedList(*listing_, *order, invert_box_->isChecked(), notices),
-            Bytes(mask_box_->currentText()), start_number_edit_->Value(), replace_box_->isChecked(),
-            *listing_->Entries(), JournalledNames(environment_.journals, listing_->Folder())));
+        plan_model_->SetPlan(
+            MakeBatchPlan(*listing_, *options,
+                          JournalledNames(environment_.journals, listing_->Folder()), notices));
     } else {
         // No order: nothing to number.
         Plan none;
@@ -1301,7 +1307,7 @@ void MainWindow::RebuildOrderedList() {
     }
     if (const std::size_t failures = plan_model_->CurrentPlan().failures; failures > 0)
         ShowPreview(failures);
-    if (!order) {
+    if (!options) {
         ShowMessage(this, tr("This shouldn't happen. This, that the value of "
                              "OrderPop.ItemIndex is not equal to 0 or 1. Report to "
                              "the author."));

@@ -211,23 +211,16 @@ class MainWindow : public QWidget {
         std::string path;
         std::string pattern;
         std::optional<Order> order;  // none where the box shows no order
-        QString root_text;       // kRoot: as typed
-        bool copy_path = false;  // kRoot: the path box shows the folder after
+        QString root_text;           // kRoot: as typed
+        bool copy_path = false;      // kRoot: the path box shows the folder after
         // The plan is made on the worker too, for the options as they were
         // when the read began; the window takes it if they still are.
-        bool invert = false;
-        bool replace = false;
-        std::string mask;
-        std::int32_t start = 0;
+        std::optional<BatchOptions> options;
     };
     struct ReadyPlan {
         std::shared_ptr<Plan> plan;
         const Listing* listing = nullptr;  // of which it was made
-        std::optional<Order> order;
-        bool invert = false;
-        bool replace = false;
-        std::string mask;
-        std::int32_t start = 0;
+        BatchOptions options;
     };
     std::optional<ReadyPlan> ready_plan_;
     void StartRead(ReadRequest request);
@@ -244,6 +237,8 @@ class MainWindow : public QWidget {
     static bool HasOrderData(Listing& listing, std::optional<Order> order);
     // The order the Order box shows; none for an index no order has.
     std::optional<Order> ChosenOrder() const;
+    // The options the boxes show, none without an order.
+    std::optional<BatchOptions> ChosenOptions() const;
 
     void LoadSettings();
     void SaveSettings();
