@@ -1,6 +1,7 @@
 // A batch worked out before anything is renamed: per file the old name, the
 // new name and whether the rename will succeed, and if not the very reason
-// and error line the batch would write. Both batches carry out such a plan.
+// and error line the batch would write. A batch renames by the plan's rule
+// row by row; a renumber by the plan's steps.
 #pragma once
 
 #include <cstddef>
