@@ -32,38 +32,6 @@
 using namespace quillomate;
 using namespace quillomate::testing;
 
-namespace {
-
-// The real file system, except that chosen folders cannot be read.
-// Folders that can be entered but not read to the end (an I/O error).
-class UnreadableFolders final : public FileSystem {
-    class FailingRead final : public ForwardingDirectory {
-      public:
-        using ForwardingDirectory::ForwardingDirectory;
-        bool ForEachEntry(const std::function<void(std::string_view, EntryInfo)>&) override {
-            return false;
-        }
-    };
-
-  public:
-    std::shared_ptr<Directory> Enter(const std::string& path) override {
-        auto folder = real->Enter(path);
-        if (folder && unreadable.count(folder->Path()) != 0)
-            return std::make_shared<FailingRead>(std::move(folder));
-        return folder;
-    }
-    std::string CurrentDirectory() override { return real->CurrentDirectory(); }
-    bool DirectoryExists(const std::string& path) override { return real->DirectoryExists(path); }
-    std::optional<std::vector<std::string>> Subfolders(const std::string& path) override {
-        if (unreadable.count(path) != 0) return std::nullopt;
-        return real->Subfolders(path);
-    }
-    std::unique_ptr<FileSystem> real = MakeSystemFileSystem();
-    std::set<std::string> unreadable;
-};
-
-}  // namespace
-
 class MainWindowTest : public WindowFixture {
     Q_OBJECT
 
@@ -196,8 +164,8 @@ class MainWindowTest : public WindowFixture {
     }
 
     void aFolderTheTreeCannotTakeKeepsTheOldRoot() {
-        UnreadableFolders fs;
-        fs.unreadable.insert(photos.toStdString());
+        RefusingFileSystem fs;
+        fs.refuse_read.insert(photos.toStdString());
         windows = std::make_unique<Windows>(*sandbox, &fs);
         mainWindow().show();
         prompts->Reset();
@@ -214,9 +182,9 @@ class MainWindowTest : public WindowFixture {
     }
 
     void aFailedReRootLeavesTheSelectionAndCaption() {
-        UnreadableFolders fs;
+        RefusingFileSystem fs;
         const QString trip = photos + "/Trip";
-        fs.unreadable.insert(trip.toStdString());
+        fs.refuse_read.insert(trip.toStdString());
         windows = std::make_unique<Windows>(*sandbox, &fs);
         Open(false);
         windows->ClickFolder("Photos");

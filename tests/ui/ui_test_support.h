@@ -8,7 +8,9 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <set>
 
+#include "platform/fake_file_system.h"
 #include "platform/file_system.h"
 #include "ui/error_list_window.h"
 #include "ui/main_window.h"
@@ -25,6 +27,37 @@ T* Find(const QObject& window, const char* name) {
     if (found == nullptr) qFatal("%s has no %s", qPrintable(window.objectName()), name);
     return found;
 }
+
+// The real file system, but for folders it refuses: ones that cannot be
+// entered (as mode 000 or 111 stops a user, though not root), and ones whose
+// listing fails part way.
+class RefusingFileSystem final : public FileSystem {
+    class FailingRead final : public ForwardingDirectory {
+      public:
+        using ForwardingDirectory::ForwardingDirectory;
+        bool ForEachEntry(const std::function<void(std::string_view, EntryInfo)>&) override {
+            return false;
+        }
+    };
+
+  public:
+    std::shared_ptr<Directory> Enter(const std::string& path) override {
+        if (refuse_enter.count(path) != 0) return nullptr;
+        auto folder = real->Enter(path);
+        if (folder && refuse_read.count(folder->Path()) != 0)
+            return std::make_shared<FailingRead>(std::move(folder));
+        return folder;
+    }
+    std::string CurrentDirectory() override { return real->CurrentDirectory(); }
+    bool DirectoryExists(const std::string& path) override { return real->DirectoryExists(path); }
+    std::optional<std::vector<std::string>> Subfolders(const std::string& path) override {
+        if (refuse_enter.count(path) != 0 || refuse_read.count(path) != 0) return std::nullopt;
+        return real->Subfolders(path);
+    }
+    std::unique_ptr<FileSystem> real = MakeSystemFileSystem();
+    std::set<std::string> refuse_enter;
+    std::set<std::string> refuse_read;
+};
 
 class RecordingPrompter final : public ui::Prompter {
   public:
