@@ -87,10 +87,10 @@ struct Folder {
 Folder Open(const std::string& path, const std::string& pattern, bool lock) {
     Folder folder;
     if (!folder.fs->DirectoryExists(path)) throw UsageError{"no such folder: " + path};
+    folder.journals = MakeUserJournalStore();
     if (lock) {
         const std::shared_ptr<Directory> entered = folder.fs->Enter(path);
         if (!entered) throw UsageError{"cannot open the folder: " + path};
-        folder.journals = MakeUserJournalStore();
         folder.lock = LockFolderForBatch(*folder.journals, *entered);
     }
     folder.listing = std::make_unique<Listing>(*folder.fs, *folder.collation);
@@ -129,8 +129,7 @@ int PrintPlan(const Plan& plan) {
     return plan.failures == 0 ? 0 : 1;
 }
 
-int CarryOut(const Plan& plan) {
-    auto journals = MakeUserJournalStore();
+int CarryOut(const Plan& plan, JournalStore& journals) {
     Progress progress(plan.Size());
     std::size_t failures = 0;
     const auto error = [&](const std::string& line) {
@@ -140,7 +139,7 @@ int CarryOut(const Plan& plan) {
     };
     std::size_t tried = 0;
     const std::size_t renamed = CarryOutPlan(
-        plan, error, journals.get(),
+        plan, error, &journals,
         [&](std::size_t done) {
             tried = done;
             progress.Update(done);
@@ -163,8 +162,7 @@ int CarryOut(const Plan& plan) {
 // A batch of this folder that was cut short is still to be settled: a new
 // one on top would make the way back longer.
 void WarnOfInterruptedBatch(Folder& folder, const std::string& dir) {
-    const auto journals = MakeUserJournalStore();
-    if (HasInterruptedBatch(*journals, *folder.listing->Folder()))
+    if (HasInterruptedBatch(*folder.journals, *folder.listing->Folder()))
         std::fprintf(stderr,
                      "%s: warning: a batch on this folder was interrupted and is not settled; "
                      "'%s undo %s' takes it back.\n",
@@ -173,10 +171,7 @@ void WarnOfInterruptedBatch(Folder& folder, const std::string& dir) {
 
 // What the folder's kept journals know of the names its batches wrote.
 WrittenFrom JournalKnowledge(Folder& folder) {
-    return [&folder](const std::vector<std::string>& names) {
-        const auto journals = MakeUserJournalStore();
-        return NamesBeforeBatches(*journals, *folder.listing->Folder(), names);
-    };
+    return JournalledNames(folder.journals.get(), folder.listing->Folder());
 }
 
 int Add(const std::string& dir, BatchOptions options, const std::string& order,
@@ -192,7 +187,7 @@ int Add(const std::string& dir, BatchOptions options, const std::string& order,
     RequireListing(folder, dir);
     WarnOfInterruptedBatch(folder, dir);
     const Plan plan = MakeBatchPlan(*folder.listing, options, JournalKnowledge(folder));
-    return dry_run ? PrintPlan(plan) : CarryOut(plan);
+    return dry_run ? PrintPlan(plan) : CarryOut(plan, *folder.journals);
 }
 
 int Remove(const std::string& dir, const std::string& pattern, const std::string& count_text,
@@ -210,15 +205,14 @@ int Remove(const std::string& dir, const std::string& pattern, const std::string
     if (mask && plan.Size() < list.names.size())
         std::fprintf(stderr, "%zu files without a number of the mask stay as they are.\n",
                      list.names.size() - plan.Size());
-    return dry_run ? PrintPlan(plan) : CarryOut(plan);
+    return dry_run ? PrintPlan(plan) : CarryOut(plan, *folder.journals);
 }
 
 int Undo(const std::string& dir) {
     Folder folder = Open(dir, "*", true);
-    auto journals = MakeUserJournalStore();
     std::size_t failures = 0;
     const TakeBackReport report = UndoLastBatch(
-        *journals, *folder.listing->Folder(),
+        *folder.journals, *folder.listing->Folder(),
         [&](const std::string& line) {
             ++failures;
             std::fprintf(stderr, "%s\n", line.c_str());

@@ -1180,18 +1180,18 @@ std::unordered_map<std::string, std::string> NamesBeforeBatches(
         const JournalRecord record = ReadJournal(store, name);
         if (!record.damage.empty()) return false;
         const JournalItems& items = record.items;
+        // A renumber's cycle passes a file through a name of its own: the
+        // row that took it on and the one that moved it aside.
+        std::unordered_map<std::size_t, std::size_t> aside_of;
+        for (const auto& [aside, on] : MovesAside(items)) aside_of.emplace(on, aside);
         for (std::size_t i = 0; i < items.size() && left > 0; ++i) {
+            // A rename noted as failed wrote no name.
+            if (!record.failed.empty() && record.failed[i]) continue;
             const auto want = wanted.find(items.NewName(i));
             if (want == wanted.end() || want->second) continue;
-            std::string_view old_name = items.OldName(i);
-            // A renumber's cycle passes a file through a name of its own.
-            if (old_name.starts_with(kTemporaryStart)) {
-                for (std::size_t j = 0; j < items.size(); ++j) {
-                    if (items.NewName(j) != old_name) continue;
-                    old_name = items.OldName(j);
-                    break;
-                }
-            }
+            const auto aside = aside_of.find(i);
+            const std::string_view old_name =
+                items.OldName(aside != aside_of.end() ? aside->second : i);
             want->second = true;
             --left;
             before.emplace(std::string(want->first), std::string(old_name));

@@ -28,9 +28,6 @@ using LineSink = std::function<void(const std::string& line)>;
 
 enum class BatchKind { kAdd, kRemove, kUndo };
 
-// Every name a renumber gives a file on its way round a cycle begins so.
-inline constexpr std::string_view kTemporaryStart = "quillomate-";
-
 // One planned rename and the file it is meant for.
 struct JournalItem {
     std::string old_name;

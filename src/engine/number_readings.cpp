@@ -11,9 +11,8 @@ namespace quillomate {
 std::optional<std::size_t> NumberReadings::Length(std::string_view mask,
                                                   std::string_view name) const {
     if (!empty()) {
-        const std::string key(name);
-        if (undecided_.contains(key)) return std::nullopt;
-        if (const auto found = decided_.find(key); found != decided_.end()) return found->second;
+        if (undecided_.contains(name)) return std::nullopt;
+        if (const auto found = decided_.find(name); found != decided_.end()) return found->second;
     }
     return LeadingNumberLength(mask, name);
 }

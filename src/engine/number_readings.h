@@ -25,7 +25,7 @@ class NumberReadings {
     std::optional<std::size_t> Length(std::string_view mask, std::string_view name) const;
     // Whether `name` has several readings and none could be settled.
     bool Undecided(std::string_view name) const {
-        return !undecided_.empty() && undecided_.contains(std::string(name));
+        return !undecided_.empty() && undecided_.contains(name);
     }
     bool empty() const { return decided_.empty() && undecided_.empty(); }
 
@@ -34,8 +34,15 @@ class NumberReadings {
         std::string_view mask, const NameList& names,
         const std::function<std::unordered_map<std::string, std::string>(
             const std::vector<std::string>&)>& written_from);
-    std::unordered_map<std::string, std::size_t> decided_;
-    std::unordered_set<std::string> undecided_;
+    // Looked up by a view: a batch asks for every row it renames.
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const {
+            return std::hash<std::string_view>{}(name);
+        }
+    };
+    std::unordered_map<std::string, std::size_t, Hash, std::equal_to<>> decided_;
+    std::unordered_set<std::string, Hash, std::equal_to<>> undecided_;
 };
 
 // For the names given, the name each had before the batch that gave it its

@@ -189,6 +189,9 @@ class RowIndex {
     std::vector<Pair> pairs_;
 };
 
+// Every temporary name of a renumber begins so.
+constexpr std::string_view kTemporaryStart = "quillomate-";
+
 // A prefix no name of the folder, as its file system compares names, and no
 // new name begins with: the temporary names made from it replace nothing.
 std::string TemporaryPrefix(const FolderEntries& present, const std::vector<std::string>& taken,
