@@ -683,6 +683,13 @@ void MainWindow::ReleasePlan() { plan_model_->SetPlan(Plan{}); }
 
 namespace {
 
+// What `order` needs of the files besides their names: their date keys or
+// capture times, read into `listing`.
+void ReadOrderData(Listing& listing, std::optional<Order> order) {
+    if (order == Order::kDate) listing.DateKeys();
+    if (order == Order::kDateTaken) listing.TakenTimes();
+}
+
 QStringList Lines(const std::vector<std::string>& lines) {
     QStringList converted;
     converted.reserve(static_cast<qsizetype>(lines.size()));
@@ -758,8 +765,7 @@ MainWindow::FolderReader MainWindow::ShownFolderReader() {
         Listing fresh(*fs, *collation, pattern);
         fresh.SetStop(stop);
         fresh.Open(path, pattern);
-        if (order == Order::kDate) fresh.DateKeys();
-        if (order == Order::kDateTaken) fresh.TakenTimes();
+        ReadOrderData(fresh, order);
         fresh.SetStop(nullptr);
         if (stop != nullptr && stop->load()) return std::nullopt;
         return FolderNow{BuildOrderedList(fresh, *order, invert), fresh.Entries()};
@@ -1102,8 +1108,7 @@ void MainWindow::StartRead(ReadRequest request) {
                     break;
             }
             // The dates the order wants come with the names, in the same read.
-            if (request.order == Order::kDate) read->DateKeys();
-            if (request.order == Order::kDateTaken) read->TakenTimes();
+            ReadOrderData(*read, request.order);
             read->SetStop(nullptr);
             // Ordering and planning a big folder takes a second of its own:
             // not on the window's thread.
@@ -1305,8 +1310,8 @@ void MainWindow::RebuildOrderedList() {
         none.list.folder = listing_->Folder();
         plan_model_->SetPlan(std::move(none));
     }
-    if (const std::size_t failures = plan_model_->CurrentPlan().failures; failures > 0)
-        ShowPreview(failures);
+    // Again with the plan: its failures, and how it read the example's number.
+    ShowPreview(plan_model_->CurrentPlan().failures);
     if (!options) {
         ShowMessage(this, tr("This shouldn't happen. This, that the value of "
                              "OrderPop.ItemIndex is not equal to 0 or 1. Report to "

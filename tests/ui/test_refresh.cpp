@@ -167,6 +167,18 @@ class RefreshTest : public WindowFixture {
         QVERIFY(!Find<QPushButton>(mainWindow(), "removeButton")->isEnabled());
     }
 
+    // A number longer than the mask's places: the example reads it as the
+    // listing does, also right after the mask was typed.
+    void theExampleReadsANumberPastTheMasksPlacesAsThePlanDoes() {
+        for (const char* name : {"9999IMG_a.jpg", "10000IMG_b.jpg", "10001IMG_c.jpg"})
+            Touch(folder + "/" + name);
+        OpenOn(folder);
+        Find<QCheckBox>(mainWindow(), "replaceBox")->setChecked(true);
+        Find<QComboBox>(mainWindow(), "maskBox")->setEditText(QStringLiteral("0000"));
+        QCOMPARE(Find<QLabel>(mainWindow(), "exampleLabel")->text(),
+                 QStringLiteral("0001IMG_b.jpg"));
+    }
+
     void maskCheckRemovesForbiddenCharacters() {
         Touch(folder + "/a.jpg");
         OpenOn(folder);
