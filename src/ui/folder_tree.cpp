@@ -4,8 +4,12 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPersistentModelIndex>
 #include <QSignalBlocker>
+#include <QThreadPool>
 #include <algorithm>
+#include <mutex>
+#include <unordered_map>
 
 #include "platform/subfolder_probe.h"
 #include "ui/folder_places.h"
@@ -22,7 +26,17 @@ struct FolderTreeModel::Node {
     // Whether an unread folder has subfolders, asked once when the view
     // first wants to know whether to draw an expand arrow.
     std::optional<bool> has_subfolders;
+    bool probing = false;
     std::vector<std::unique_ptr<Node>> children;
+};
+
+// The looks for subfolders under way. One that ends after the model has
+// gone finds `model` null and tells no one.
+struct FolderTreeModel::Probes {
+    std::mutex mutex;
+    FolderTreeModel* model = nullptr;
+    // Window's thread only: the nodes waiting for their folder's answer.
+    std::unordered_map<std::string, std::vector<QPersistentModelIndex>> waiting;
 };
 
 FolderTreeModel::FolderTreeModel(FileSystem& fs, Collation& collation, QObject* parent)
@@ -30,9 +44,30 @@ FolderTreeModel::FolderTreeModel(FileSystem& fs, Collation& collation, QObject* 
       fs_(fs),
       collation_(collation),
       invisible_(std::make_unique<Node>()),
-      folder_icon_(QFileIconProvider().icon(QFileIconProvider::Folder)) {}
+      folder_icon_(QFileIconProvider().icon(QFileIconProvider::Folder)),
+      probes_(std::make_shared<Probes>()) {
+    probes_->model = this;
+}
 
-FolderTreeModel::~FolderTreeModel() = default;
+FolderTreeModel::~FolderTreeModel() {
+    const std::lock_guard lock(probes_->mutex);
+    probes_->model = nullptr;
+}
+
+void FolderTreeModel::Probe(Node* node) const {
+    node->probing = true;
+    std::vector<QPersistentModelIndex>& waiting = probes_->waiting[node->path];
+    waiting.emplace_back(createIndex(node->row, 0, node));
+    if (waiting.size() > 1) return;  // asked already
+    QThreadPool::globalInstance()->start([probes = probes_, path = node->path] {
+        const bool has = HasVisibleSubfolder(path);
+        const std::lock_guard lock(probes->mutex);
+        if (probes->model == nullptr) return;
+        QMetaObject::invokeMethod(
+            probes->model, [model = probes->model, path, has] { model->Probed(path, has); },
+            Qt::QueuedConnection);
+    });
+}
 
 void FolderTreeModel::SetDesktopRoot(const std::string& desktop, const std::string& home) {
     home_ = home;
@@ -128,8 +163,28 @@ bool FolderTreeModel::hasChildren(const QModelIndex& parent) const {
     if (node->loaded) return !node->children.empty();
     // The desktop also holds the system's other places.
     if (node->desktop) return true;
-    if (!node->has_subfolders) node->has_subfolders = HasVisibleSubfolder(node->path);
-    return *node->has_subfolders;
+    if (node->has_subfolders) return *node->has_subfolders;
+    if (!node->probing) Probe(node);
+    return true;
+}
+
+bool FolderTreeModel::Probing() const { return !probes_->waiting.empty(); }
+
+void FolderTreeModel::Probed(const std::string& path, bool has_subfolders) {
+    const auto found = probes_->waiting.find(path);
+    if (found == probes_->waiting.end()) return;
+    const std::vector<QPersistentModelIndex> waiting = std::move(found->second);
+    probes_->waiting.erase(found);
+    for (const QPersistentModelIndex& index : waiting) {
+        // Gone with a reset of the tree, or read meanwhile.
+        if (!index.isValid()) continue;
+        Node* node = NodeOf(index);
+        node->probing = false;
+        if (node->loaded) continue;
+        node->has_subfolders = has_subfolders;
+        // Only a missing arrow changes what the view draws.
+        if (!has_subfolders) emit dataChanged(index, index);
+    }
 }
 
 bool FolderTreeModel::canFetchMore(const QModelIndex& parent) const {

@@ -14,7 +14,8 @@
 namespace quillomate::ui {
 
 // Folders only, no hidden ones, read lazily as nodes expand; an unread folder
-// shows an expand arrow only when it has a subfolder. It has one top
+// shows an expand arrow only when it has a subfolder, which is looked for off
+// the window's thread (until it is known, the arrow shows). It has one top
 // node: at start the desktop, whose children are the desktop's folders plus
 // the system's other places (folder_places.h); after re-rooting, a folder.
 class FolderTreeModel : public QAbstractItemModel {
@@ -38,6 +39,8 @@ class FolderTreeModel : public QAbstractItemModel {
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     bool hasChildren(const QModelIndex& parent = {}) const override;
     bool canFetchMore(const QModelIndex& parent) const override;
+    // True while a look for some folder's subfolders is under way.
+    bool Probing() const;
     void fetchMore(const QModelIndex& parent) override;
 
   private:
@@ -45,12 +48,18 @@ class FolderTreeModel : public QAbstractItemModel {
     Node* NodeOf(const QModelIndex& index) const;
     void Load(Node* node, std::vector<std::string> names);
     void ResetTo(std::unique_ptr<Node> top);
+    // Asks off the window's thread whether the node's folder has a
+    // subfolder: a folder of a million files takes long to tell.
+    void Probe(Node* node) const;
+    void Probed(const std::string& path, bool has_subfolders);
+    struct Probes;
 
     FileSystem& fs_;
     Collation& collation_;
     std::unique_ptr<Node> invisible_;
     std::string home_;
     QIcon folder_icon_;
+    std::shared_ptr<Probes> probes_;
 };
 
 // The folder tree of the main window: a view over FolderTreeModel that
