@@ -1,8 +1,10 @@
 // How long the window's thread goes without returning to its event loop
-// while long work runs: a folder read, the "Date taken" read, an add batch
-// and its undo; and how long a start takes to the first paint with the kept
-// journals of the state folder. A timer ticks every 5 ms on the window's
-// thread; the longest gap between two ticks is the longest stall.
+// while long work runs: the tree looking into DIR, the path typed key by
+// key and DIR read, keys typed in the mask, a change of order, the "Date
+// taken" read, an add batch and its undo; and how long a start takes to the
+// first paint with the kept journals of the state folder. A timer ticks
+// every 5 ms on the window's thread; the longest gap between two ticks is
+// the longest stall.
 //
 //   QT_QPA_PLATFORM=offscreen quillomate_stall_bench DIR STATE
 //
@@ -16,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeView>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -63,6 +66,13 @@ class StallMeter {
     qint64 longest_ = 0;
 };
 
+// Events handled for `ms`, as between two keys of a quick typist.
+void HandleEventsFor(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,13 +109,44 @@ int main(int argc, char** argv) {
 
     StallMeter meter;
     auto* path = form.findChild<QLineEdit*>("pathEdit");
+    // The tree shows DIR under its parent, and asks whether it has subfolders.
     meter.Start();
-    path->setText(dir);
+    path->setText(parent);
+    Settle(form);
+    form.findChild<QTreeView*>("folderTree")->expandAll();
+    HandleEventsFor(1000);
+    meter.Stop("parent typed, tree looks in");
+
+    meter.Start();
+    for (qsizetype typed = parent.size() + 1; typed <= dir.size(); ++typed) {
+        path->setText(dir.left(typed));
+        HandleEventsFor(30);
+    }
     Settle(form);
     meter.Stop("typed path, folder read");
     std::printf("  %s\n", qPrintable(form.findChild<QLabel*>("countLabel")->text()));
 
+    auto* mask = form.findChild<QComboBox*>("maskBox");
+    const QString typed_mask = mask->currentText();
+    meter.Start();
+    for (const QChar key : QStringLiteral("abc")) {
+        mask->setEditText(mask->currentText() + key);
+        HandleEventsFor(30);
+    }
+    Settle(form);
+    mask->setEditText(typed_mask);
+    Settle(form);
+    meter.Stop("keys typed in the mask");
+
     auto* order = form.findChild<QComboBox*>("orderBox");
+    meter.Start();
+    for (const int index : {1, 3, 0}) {  // "Alphabetical", by value, "Date"
+        order->setCurrentIndex(index);
+        emit order->activated(index);
+        Settle(form);
+    }
+    meter.Stop("order changed three times");
+
     meter.Start();
     order->setCurrentIndex(2);  // "Date taken", as the user picks it
     emit order->activated(2);

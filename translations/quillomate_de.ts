@@ -374,8 +374,8 @@
         <translation>Den Ordner „%1“ gibt es nicht</translation>
     </message>
     <message>
-        <source>Quillomate v.1.0 - Leading numbers for your files</source>
-        <translation>Quillomate v.1.0 - Führende Nummern für Ihre Dateien</translation>
+        <source>Quillomate %1 - Leading numbers for your files</source>
+        <translation>Quillomate %1 - Führende Nummern für Ihre Dateien</translation>
     </message>
     <message>
         <source>English version</source>
@@ -462,12 +462,16 @@
         <translation>Das sollte nicht passieren: Der Wert von OrderPop.ItemIndex ist weder 0 noch 1. Bitte dem Autor melden.</translation>
     </message>
     <message>
-        <source>Welcome to use Quillomate v.1.0 first time!</source>
-        <translation>Willkommen bei Ihrem ersten Start von Quillomate v.1.0!</translation>
+        <source>Welcome to use Quillomate %1 first time!</source>
+        <translation>Willkommen bei Ihrem ersten Start von Quillomate %1!</translation>
     </message>
     <message>
         <source>Replace existing numbers</source>
         <translation>Vorhandene Nummern ersetzen</translation>
+    </message>
+    <message>
+        <source>Sorting the names by their numbers...</source>
+        <translation>Die Namen werden nach ihren Nummern sortiert...</translation>
     </message>
 </context>
 <context>
@@ -515,6 +519,10 @@
     <message>
         <source>Where the number at the start ends cannot be told from the digits after it: the name is left as it is.</source>
         <translation>Wo die Nummer am Anfang endet, ist an den Ziffern danach nicht zu erkennen: der Name bleibt, wie er ist.</translation>
+    </message>
+    <message>
+        <source>The new name is longer than this folder allows (%1 characters).</source>
+        <translation>Der neue Name ist länger, als dieser Ordner erlaubt (%1 Zeichen).</translation>
     </message>
 </context>
 <context>

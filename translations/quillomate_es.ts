@@ -374,8 +374,8 @@
         <translation>La carpeta «%1» no existe</translation>
     </message>
     <message>
-        <source>Quillomate v.1.0 - Leading numbers for your files</source>
-        <translation>Quillomate v.1.0 - Números iniciales para sus archivos</translation>
+        <source>Quillomate %1 - Leading numbers for your files</source>
+        <translation>Quillomate %1 - Números iniciales para sus archivos</translation>
     </message>
     <message>
         <source>English version</source>
@@ -462,12 +462,16 @@
         <translation>Esto no debería ocurrir: el valor de OrderPop.ItemIndex no es 0 ni 1. Informe al autor.</translation>
     </message>
     <message>
-        <source>Welcome to use Quillomate v.1.0 first time!</source>
-        <translation>¡Bienvenido a Quillomate v.1.0, que usa por primera vez!</translation>
+        <source>Welcome to use Quillomate %1 first time!</source>
+        <translation>¡Bienvenido a Quillomate %1, que usa por primera vez!</translation>
     </message>
     <message>
         <source>Replace existing numbers</source>
         <translation>Reemplazar los números existentes</translation>
+    </message>
+    <message>
+        <source>Sorting the names by their numbers...</source>
+        <translation>Ordenando los nombres por sus números...</translation>
     </message>
 </context>
 <context>
@@ -515,6 +519,10 @@
     <message>
         <source>Where the number at the start ends cannot be told from the digits after it: the name is left as it is.</source>
         <translation>No se puede saber dónde termina el número del principio por las cifras que lo siguen: el nombre se deja como está.</translation>
+    </message>
+    <message>
+        <source>The new name is longer than this folder allows (%1 characters).</source>
+        <translation>El nuevo nombre es más largo de lo que permite esta carpeta (%1 caracteres).</translation>
     </message>
 </context>
 <context>

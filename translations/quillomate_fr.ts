@@ -120,7 +120,7 @@
     </message>
     <message>
         <source>Nothing was renamed: another batch or undo is running on this folder. Try again when it has ended.</source>
-        <translation>Rien n'a été renommé : un autre lot ou une annulation est en cours dans ce dossier. Réessayez quand il sera terminé.</translation>
+        <translation>Rien n&apos;a été renommé : un autre lot ou une annulation est en cours dans ce dossier. Réessayez quand il sera terminé.</translation>
     </message>
     <message>
         <source>The journal of a batch on this folder is damaged (%1): only the files it still lists in full were looked for.</source>
@@ -374,8 +374,8 @@
         <translation>Le dossier « %1 » n&apos;existe pas</translation>
     </message>
     <message>
-        <source>Quillomate v.1.0 - Leading numbers for your files</source>
-        <translation>Quillomate v.1.0 - Des numéros en tête pour vos fichiers</translation>
+        <source>Quillomate %1 - Leading numbers for your files</source>
+        <translation>Quillomate %1 - Des numéros en tête pour vos fichiers</translation>
     </message>
     <message>
         <source>English version</source>
@@ -462,12 +462,16 @@
         <translation>Cela ne devrait pas arriver : la valeur de OrderPop.ItemIndex n&apos;est ni 0 ni 1. Signalez-le à l&apos;auteur.</translation>
     </message>
     <message>
-        <source>Welcome to use Quillomate v.1.0 first time!</source>
-        <translation>Bienvenue dans Quillomate v.1.0, que vous utilisez pour la première fois !</translation>
+        <source>Welcome to use Quillomate %1 first time!</source>
+        <translation>Bienvenue dans Quillomate %1, que vous utilisez pour la première fois !</translation>
     </message>
     <message>
         <source>Replace existing numbers</source>
         <translation>Remplacer les numéros existants</translation>
+    </message>
+    <message>
+        <source>Sorting the names by their numbers...</source>
+        <translation>Tri des noms selon leurs numéros...</translation>
     </message>
 </context>
 <context>
@@ -515,6 +519,10 @@
     <message>
         <source>Where the number at the start ends cannot be told from the digits after it: the name is left as it is.</source>
         <translation>On ne peut pas savoir où finit le numéro du début, les chiffres qui suivent s&apos;y confondent : le nom reste tel quel.</translation>
+    </message>
+    <message>
+        <source>The new name is longer than this folder allows (%1 characters).</source>
+        <translation>Le nouveau nom est plus long que ce dossier ne le permet (%1 caractères).</translation>
     </message>
 </context>
 <context>

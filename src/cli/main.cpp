@@ -27,7 +27,7 @@ namespace quillomate {
 namespace {
 
 constexpr const char* kProgram = "quillomate-cli";
-constexpr const char* kVersion = "quillomate-cli 1.0";
+constexpr const char* kVersion = "quillomate-cli " QUILLOMATE_VERSION;
 
 // Bad usage: one line, then exit status 2.
 struct UsageError {

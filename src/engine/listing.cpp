@@ -1,5 +1,6 @@
 #include "engine/listing.h"
 
+#include <algorithm>
 #include <mutex>
 #include <utility>
 
@@ -356,6 +357,18 @@ OrderedList BuildOrderedList(Listing& listing, Order order, bool invert,
     // Taken with the date keys, if they were asked for.
     list.identities = listing.Identities();
     return list;
+}
+
+bool ListedAsBefore(const OrderedList& now, const FolderEntries& entries_now,
+                    const OrderedList& before, const FolderEntries& entries_before) {
+    if (now.names.size() != before.names.size() || entries_now.Size() != entries_before.Size())
+        return false;
+    if (!std::equal(now.names.begin(), now.names.end(), before.names.begin())) return false;
+    bool same = true;
+    entries_now.ForEach([&](std::string_view name, EntryKind kind) {
+        if (same && entries_before.Find(name) != kind) same = false;
+    });
+    return same;
 }
 
 }  // namespace quillomate

@@ -152,6 +152,7 @@ class Listing {
     // for them then reads nothing.
     bool HasDateKeys() const { return date_keys_.has_value(); }
     bool HasTakenTimes() const { return taken_times_.has_value(); }
+    bool HasNaturalOrder() const { return natural_order_.has_value(); }
 
     // Once `*stop` is set, a read or a look at the files in progress skips
     // what is left of its work: its result is then incomplete, to be thrown
@@ -255,6 +256,12 @@ std::optional<Order> OrderAt(int index);
 // The order a word of the command line names: "date", "name", "taken",
 // "natural"; nullopt for any other word.
 std::optional<Order> OrderNamed(std::string_view word);
+
+// True when a second read of a folder found what the first did: the same
+// entries, each of the same kind, and the same names listed in the same
+// order. A plan made of the first then holds for the second.
+bool ListedAsBefore(const OrderedList& now, const FolderEntries& entries_now,
+                    const OrderedList& before, const FolderEntries& entries_before);
 
 // The listing's names in `order`; "Date" and "Date taken" turned round by
 // `invert`.

@@ -44,6 +44,14 @@ void BackgroundReads::Stop() {
     current_.reset();
 }
 
+void BackgroundReads::Finish() {
+    if (!current_) return;
+    const std::shared_ptr<Job> job = current_;
+    if (job->worker.joinable()) job->worker.join();
+    // Its queued report then finds it ended.
+    Ended(job);
+}
+
 void BackgroundReads::Ended(const std::shared_ptr<Job>& job) {
     if (job->worker.joinable()) job->worker.join();
     running_.erase(std::remove(running_.begin(), running_.end(), job), running_.end());

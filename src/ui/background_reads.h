@@ -32,6 +32,9 @@ class BackgroundReads : public QObject {
     // Stops the current read: its `done` never runs.
     void Stop();
     bool Pending() const { return current_ != nullptr; }
+    // Waits on this thread for the current read to end, and runs its `done`
+    // now; nothing when none is under way.
+    void Finish();
 
   private:
     struct Job;

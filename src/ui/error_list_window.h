@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include "ui/prompts.h"
+
 class QAction;
 class QLabel;
 class QMenu;
@@ -55,7 +57,7 @@ class ErrorListWindow : public QWidget {
     QAction* allow_edit_action_ = nullptr;
     QAction* save_to_file_action_ = nullptr;
     // The name the next save proposes: the full path chosen last.
-    QString save_file_name_ = QStringLiteral("Quillomate v.1.0 Error List.txt");
+    QString save_file_name_ = kTitle + QStringLiteral(" Error List.txt");
     bool shown_once_ = false;
 };
 

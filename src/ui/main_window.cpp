@@ -120,8 +120,10 @@ void PathEdit::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 MainWindow::MainWindow(const Environment& environment, QWidget* parent)
-    : QWidget(parent), environment_(environment), collation_(environment.collation) {
+    : QWidget(parent), environment_(environment) {
     setObjectName(QStringLiteral("mainWindow"));
+    session_ =
+        new FolderSession(environment_.fs, environment_.collation, environment_.journals, this);
     InstallAccessibleFactory();
     BuildWidgets();
     ConnectHandlers();
@@ -138,8 +140,8 @@ MainWindow::MainWindow(const Environment& environment, QWidget* parent)
 MainWindow::~MainWindow() {
     // Its workers use the collation and the file system: they stop, and are
     // waited for, before the members go (children would go after them).
-    delete reads_;
-    reads_ = nullptr;
+    delete session_;
+    session_ = nullptr;
 }
 
 void MainWindow::BuildWidgets() {
@@ -151,7 +153,8 @@ void MainWindow::BuildWidgets() {
     left_pane_->setMinimumWidth(30);
     path_edit_ = Named(new PathEdit(left_pane_), "pathEdit");
     path_edit_->setAccessibleName(tr("Folder path"));
-    folder_tree_ = Named(new FolderTree(environment_.fs, collation_, left_pane_), "folderTree");
+    folder_tree_ = Named(new FolderTree(environment_.fs, session_->SharedCollation(), left_pane_),
+                         "folderTree");
     folder_tree_->setAccessibleName(tr("Folders"));
     auto* left = new QVBoxLayout(left_pane_);
     left->setContentsMargins(0, 0, 0, 0);
@@ -350,7 +353,6 @@ void MainWindow::BuildWidgets() {
     progress_strip_ = Named(new ProgressStrip(right_pane_), "progressStrip");
     StackVertically(right_pane_, {{options}, {list_area, 1}, {progress_strip_}, {button_strip}});
     busy_ = new BusyWork(this);
-    reads_ = new BackgroundReads(this);
     read_show_timer_ = new QTimer(this);
     read_show_timer_->setSingleShot(true);
     // As long as work waits before it shows: a flash of a bar would only distract.
@@ -452,11 +454,30 @@ void MainWindow::ConnectHandlers() {
     connect(folder_tree_, &FolderTree::Clicked, this,
             handle(&MainWindow::ReadSelectedFolderIfUnread));
     connect(read_show_timer_, &QTimer::timeout, this, &MainWindow::ShowReadProgress);
+    connect(session_, &FolderSession::ReadBegan, this, &MainWindow::BeginReading);
+    connect(session_, &FolderSession::ReadEnded, this,
+            [this](const ReadRequest& request,
+                   const std::optional<std::vector<std::string>>& subfolders) {
+                Guarded(this, [&] { ReadEnded(request, subfolders); });
+            });
+    connect(session_, &FolderSession::ReadFailed, this, [this](std::exception_ptr failure) {
+        Guarded(this, [&] {
+            // Nothing of it is shown; the folder stays unread.
+            EndReading();
+            RefreshListing();
+            std::rethrow_exception(failure);
+        });
+    });
+    connect(session_, &FolderSession::PlanChanged, this, handle(&MainWindow::ShowNewPlan));
+    connect(session_, &FolderSession::PlanFailed, this, [this](std::exception_ptr failure) {
+        Guarded(this, [&] { std::rethrow_exception(failure); });
+    });
+    connect(session_, &FolderSession::SortingByDate, this, &MainWindow::ShowSortingByDate);
     connect(progress_strip_->CancelButton(), &QPushButton::clicked, this, [this] {
         if (!busy_->Running()) StopReading();
     });
     escape_watch_ = new EscapeWatch(this, [this] {
-        if (!Reading() || busy_->Running()) return false;
+        if (!session_->ReadPending() || busy_->Running()) return false;
         StopReading();
         return true;
     });
@@ -541,10 +562,11 @@ void MainWindow::FollowSelectedFolder() {
     const std::string path = folder_tree_->SelectedPath();
     // No folder selected changes nothing; the folder held, or the one being
     // read, is not read again.
+    const Listing* listing = session_->FileListing();
+    const std::optional<ReadRequest>& pending = session_->PendingRead();
     const bool held =
-        listing_ && !pending_ && (path == listing_path_ || path == listing_->FolderPath());
-    const bool being_read =
-        pending_ && pending_->kind == ReadKind::kFolder && pending_->path == path;
+        listing && !pending && (path == session_->ListingPath() || path == listing->FolderPath());
+    const bool being_read = pending && pending->kind == ReadKind::kFolder && pending->path == path;
     if (!path.empty() && !held && !being_read) {
         FolderRead(path);
         return;
@@ -554,9 +576,9 @@ void MainWindow::FollowSelectedFolder() {
 }
 
 void MainWindow::ReadSelectedFolderIfUnread() {
-    if (listing_ || Reading()) return;
+    if (session_->FileListing() || Reading()) return;
     const std::string path = folder_tree_->SelectedPath();
-    FolderRead(path.empty() ? listing_path_ : path);
+    FolderRead(path.empty() ? session_->ListingPath() : path);
 }
 
 void MainWindow::CopySelectedFolderToPath() {
@@ -579,7 +601,8 @@ void MainWindow::ReRootOnTypedPath() {
 
 void MainWindow::ReRootOn(const QString& text, bool copy_path) {
     if (text == folder_tree_->Root()) return;
-    if (pending_ && pending_->kind == ReadKind::kRoot && pending_->root_text == text) return;
+    const std::optional<ReadRequest>& pending = session_->PendingRead();
+    if (pending && pending->kind == ReadKind::kRoot && pending->root_text == text) return;
     const std::shared_ptr<Directory> folder = folder_tree_->EnterTyped(text);
     if (!folder) throw Error(tr("Error setting path: \"%1\"").arg(text));
     // Read once, off the window's thread, for the tree and the listing
@@ -611,7 +634,8 @@ void MainWindow::OpenFolder(const QString& path) {
     // The read's end copies the path: the request carries it, since the
     // read may end before this returns or long after.
     ReRootOn(path, true);
-    if (!pending_ || pending_->kind != ReadKind::kRoot) CopySelectedFolderToPath();
+    const std::optional<ReadRequest>& pending = session_->PendingRead();
+    if (!pending || pending->kind != ReadKind::kRoot) CopySelectedFolderToPath();
 }
 
 void MainWindow::SelectPathOnMouseUp() {
@@ -635,7 +659,7 @@ void MainWindow::OpenErrorList() {
 
 void MainWindow::ShowAbout() {
     const QStringList lines = {
-        tr("Quillomate v.1.0 - Leading numbers for your files"),
+        tr("Quillomate %1 - Leading numbers for your files").arg(kVersionText),
         tr("English version"),
         QString(),
         QStringLiteral("Quillomate, 2026"),
@@ -655,40 +679,25 @@ void MainWindow::ShowAbout() {
 }
 
 void MainWindow::OpenRemoveDialog() {
+    // The dialog plans from the names the preview shows.
+    session_->FinishPlan();
     if (remove_dialog_ != nullptr) remove_dialog_->exec();
 }
 
-const OrderedList& MainWindow::OrderedNames() const { return plan_model_->CurrentPlan().list; }
-
-const Plan& MainWindow::AddPlan() const { return plan_model_->CurrentPlan(); }
-
 void MainWindow::RereadListing() {
     // A read under way for a folder starts again, so that it is as fresh.
-    if (pending_ && pending_->kind != ReadKind::kDates) {
-        ReadRequest again = *pending_;
+    const std::optional<ReadRequest>& pending = session_->PendingRead();
+    if (pending && pending->kind != ReadKind::kOrder) {
+        ReadRequest again = *pending;
         again.pattern = Bytes(extension_box_->currentText());
         StartRead(std::move(again));
         return;
     }
     const std::string selected = folder_tree_->SelectedPath();
-    FolderRead(selected.empty() ? listing_path_ : selected);
+    FolderRead(selected.empty() ? session_->ListingPath() : selected);
 }
-
-const FolderEntries& MainWindow::ReadEntries() {
-    static const FolderEntries kNone;
-    return listing_ ? *listing_->Entries() : kNone;
-}
-
-void MainWindow::ReleasePlan() { plan_model_->SetPlan(Plan{}); }
 
 namespace {
-
-// What `order` needs of the files besides their names: their date keys or
-// capture times, read into `listing`.
-void ReadOrderData(Listing& listing, std::optional<Order> order) {
-    if (order == Order::kDate) listing.DateKeys();
-    if (order == Order::kDateTaken) listing.TakenTimes();
-}
 
 QStringList Lines(const std::vector<std::string>& lines) {
     QStringList converted;
@@ -748,144 +757,150 @@ void MainWindow::LetCtrlZReachUndo() {
 }
 
 void MainWindow::RereadShownFolder() {
-    if (!listing_ || busy_->Running()) return;
+    if (!session_->FileListing() || busy_->Running()) return;
     RereadListing();
     RefreshListing();
 }
 
-MainWindow::FolderReader MainWindow::ShownFolderReader() {
-    const std::string path = listing_ ? listing_->FolderPath() : std::string();
-    const std::string pattern = listing_ ? listing_->PatternText() : std::string();
-    const std::optional<Order> order = shown_order_;
-    const bool invert = invert_box_->isChecked();
-    FileSystem* fs = &environment_.fs;
-    Collation* collation = &collation_;
-    return [=](StopFlag stop) -> std::optional<FolderNow> {
-        if (!order) return std::nullopt;
-        Listing fresh(*fs, *collation, pattern);
-        fresh.SetStop(stop);
-        fresh.Open(path, pattern);
-        ReadOrderData(fresh, order);
-        fresh.SetStop(nullptr);
-        if (stop != nullptr && stop->load()) return std::nullopt;
-        return FolderNow{BuildOrderedList(fresh, *order, invert), fresh.Entries()};
-    };
-}
-
-void MainWindow::AddLeadingNumbers() {
+bool MainWindow::RunBatch(const Batch& batch) {
     error_list_->Clear();
-    setWindowTitle(tr("Adding the leading numbers to file names..."));
-    // The worker's own copy: the shown plan is the window thread's.
-    const OrderedList list = OrderedNames();
-    std::size_t total = list.names.size();
-    const std::string mask = Bytes(mask_box_->currentText());
-    const std::int32_t start = start_number_edit_->Value();
-    const bool replace = replace_box_->isChecked();
-    const FolderReader read_again = ShownFolderReader();
-    JournalStore* journals = environment_.journals;
-    std::vector<std::string> lines;
-    std::size_t renamed = 0;
-    bool cancelled = false;
+    batch.caption(true);
+    BatchOutcome outcome;
     try {
-        const std::unique_ptr<JournalStore::Hold> lock = LockForBatch(list.folder);
-        const bool open = RunWork({}, [&](WorkProgress& progress) {
-            progress.Report(0, total);
-            const auto sink = [&](const std::string& line) { lines.push_back(line); };
-            const auto tried = [&](std::size_t done) { progress.Report(done, total); };
-            if (!replace) {
-                renamed = CarryOutRule(list, RenameRule::Add(mask, start), sink, journals, tried,
-                                       progress.Stop());
-            } else if (const auto now = read_again(progress.Stop())) {
-                // A renumber's new names are often names other files have:
-                // it plans from the folder as it is now, not as it was
-                // shown, which another program may have changed since.
-                const Plan plan = MakeRenumberPlan(now->list, mask, start, *now->entries,
-                                                   JournalledNames(journals, now->list.folder));
-                total = plan.Size();
-                progress.Report(0, total);
-                renamed = CarryOutPlan(plan, sink, journals, tried, progress.Stop());
-            }
-            cancelled = progress.Stopped() && progress.Done() < total;
-        });
-        if (!open) return;
+        const std::unique_ptr<JournalStore::Hold> lock = session_->LockForBatch(batch.folder);
+        const bool open =
+            RunWork(batch.scene, [&](WorkProgress& progress) { batch.work(progress, outcome); });
+        if (!open) {
+            batch.caption(false);
+            return false;
+        }
     } catch (const BatchNotStarted&) {
         // Nothing was renamed; the error box says why.
+        batch.caption(false);
         UpdateCaption();
         throw;
     }
     UpdateUndoAction();
-    error_list_->AddLines(Lines(lines));
-    if (cancelled) error_list_->AddLine(QString::fromStdString(CancelledLine(renamed, total)));
+    QStringList lines = Lines(outcome.lines);
+    if (outcome.cancelled)
+        lines << QString::fromStdString(CancelledLine(outcome.renamed, outcome.total));
     UpdateCaption();
+    batch.caption(false);
     if (BeepWhenReady()) Beep();
-    if (error_list_->HasErrorLines()) {
-        // The names read before the batch, also of the files just renamed;
-        // the Add button waits for the next refresh. A cancelled batch left
-        // some files renamed and some not: the folder is shown as it is.
-        if (cancelled) RereadListing();
-        RefreshListing();
-        error_list_->Show();
-        add_button_->setEnabled(false);
-        LetCtrlZReachUndo();
-        return;
+    const bool errors = !lines.isEmpty();
+    if (errors) {
+        if (const QString heading = batch.heading ? batch.heading() : QString(); !heading.isEmpty())
+            error_list_->SetHeading(heading);
+        error_list_->AddLines(lines);
+    } else {
+        ShowMessage(batch.message_parent, batch.message(outcome));
     }
-    ShowMessage(this, tr("The leading numbers added to all selected files SUCCESSFULLY!"));
-    error_list_->AddLine(QString::fromStdString(SummaryLine(renamed)));
-    // The read that follows takes the batch buttons off; a second Space
-    // then goes nowhere, and the focus comes back to the button after it.
-    RereadListing();
+    if (const QString last = batch.closing_line(outcome, errors); !last.isEmpty())
+        error_list_->AddLine(last);
+    // A read that follows takes the batch buttons off; a second Space then
+    // goes nowhere, and the focus comes back to the button after it.
+    if (!errors || outcome.cancelled || batch.reread_after_errors) RereadListing();
     RefreshListing();
-    LetCtrlZReachUndo();
+    UpdateUndoAction();
+    if (errors) {
+        error_list_->Show();
+        if (!batch.reread_after_errors) add_button_->setEnabled(false);
+    }
+    return true;
+}
+
+void MainWindow::AddLeadingNumbers() {
+    // The batch carries out the plan the preview shows: a start number not
+    // yet refreshed is, and a plan asked for and not yet come is waited for.
+    if (start_number_timer_->isActive()) RefreshAfterStartNumber();
+    session_->FinishPlan();
+    // Shared with the worker: a plan is not changed once made.
+    const std::shared_ptr<const Plan> shown = session_->CurrentPlan();
+    const bool replace = replace_box_->isChecked();
+    const FolderSession::FolderReader read_again = session_->ShownFolderReader();
+    const std::shared_ptr<const FolderEntries> shown_entries =
+        session_->FileListing() ? session_->FileListing()->Entries()
+                                : std::make_shared<const FolderEntries>();
+    JournalStore* journals = environment_.journals;
+    Batch batch;
+    batch.caption = [this](bool running) {
+        if (running) setWindowTitle(tr("Adding the leading numbers to file names..."));
+    };
+    batch.folder = shown->list.folder;
+    batch.work = [&](WorkProgress& progress, BatchOutcome& outcome) {
+        outcome.total = shown->list.names.size();
+        progress.Report(0, outcome.total);
+        const auto sink = [&](const std::string& line) { outcome.lines.push_back(line); };
+        const auto tried = [&](std::size_t done) { progress.Report(done, outcome.total); };
+        if (!replace) {
+            outcome.renamed =
+                CarryOutRule(shown->list, shown->rule, sink, journals, tried, progress.Stop());
+        } else if (const auto now = read_again(progress.Stop())) {
+            // A renumber's new names are often names other files have: the
+            // plan shown is carried out only where the folder is still as it
+            // was read; otherwise it is made again from the folder as it is.
+            std::shared_ptr<const Plan> plan = shown;
+            if (!ListedAsBefore(now->list, *now->entries, shown->list, *shown_entries))
+                plan = std::make_shared<const Plan>(
+                    MakeRenumberPlan(now->list, shown->rule.mask, shown->rule.start, *now->entries,
+                                     JournalledNames(journals, now->list.folder)));
+            outcome.total = plan->Size();
+            progress.Report(0, outcome.total);
+            outcome.renamed = CarryOutPlan(*plan, sink, journals, tried, progress.Stop());
+        }
+        outcome.cancelled = progress.Stopped() && progress.Done() < outcome.total;
+    };
+    batch.message_parent = this;
+    batch.message = [this](const BatchOutcome&) {
+        return tr("The leading numbers added to all selected files SUCCESSFULLY!");
+    };
+    batch.closing_line = [](const BatchOutcome& outcome, bool errors) {
+        return errors ? QString() : QString::fromStdString(SummaryLine(outcome.renamed));
+    };
+    batch.reread_after_errors = false;
+    if (RunBatch(batch)) LetCtrlZReachUndo();
 }
 
 void MainWindow::UpdateUndoAction() {
     // While a read runs the buttons wait; its end asks again.
-    if (Reading()) return;
-    const std::shared_ptr<Directory> folder = listing_ ? listing_->Folder() : nullptr;
-    const bool undoable = environment_.journals != nullptr && folder &&
-                          HasUndoableBatch(*environment_.journals, *folder);
+    if (session_->ReadPending()) return;
+    const bool undoable = session_->HasUndoableBatch();
     undo_action_->setEnabled(undoable);
     undo_button_->setVisible(undoable);
 }
 
-std::unique_ptr<JournalStore::Hold> MainWindow::LockForBatch(
-    const std::shared_ptr<const Directory>& folder) const {
-    if (environment_.journals == nullptr || folder == nullptr) return nullptr;
-    return LockFolderForBatch(*environment_.journals, *folder);
-}
-
 void MainWindow::UndoLastBatch() {
     UpdateUndoAction();
-    if (!undo_action_->isEnabled()) return;
-    error_list_->Clear();
-    JournalStore& store = *environment_.journals;
-    if (!listing_) return;
-    const std::shared_ptr<Directory> folder = listing_->Folder();
+    if (!undo_action_->isEnabled() || !session_->FileListing()) return;
+    const std::shared_ptr<Directory> folder = session_->FileListing()->Folder();
     if (!folder) return;
-    std::vector<std::string> raw_lines;
+    JournalStore& store = *environment_.journals;
     TakeBackReport report;
-    std::size_t total = 0;
-    const std::unique_ptr<JournalStore::Hold> lock = LockForBatch(folder);
-    const bool open = RunWork({}, [&](WorkProgress& progress) {
+    Batch batch;
+    batch.caption = [](bool) {};
+    batch.folder = folder;
+    batch.work = [&](WorkProgress& progress, BatchOutcome& outcome) {
         report = quillomate::UndoLastBatch(
-            store, *folder, [&](const std::string& line) { raw_lines.push_back(line); },
+            store, *folder, [&](const std::string& line) { outcome.lines.push_back(line); },
             progress.Stop(),
             [&](std::size_t tried, std::size_t all) { progress.Report(tried, all); });
-        total = progress.Total();
-    });
-    if (!open) return;
-    QStringList lines = Lines(raw_lines);
-    if (report.unaccounted > 0)
-        lines << QString::fromStdString(UnaccountedLine(report.unaccounted));
-    if (report.stopped) lines << QString::fromStdString(CancelledLine(report.moved, total));
-    RereadListing();
-    RefreshListing();
-    UpdateUndoAction();
-    if (BeepWhenReady()) Beep();
-    ShowTakeBack(tr(report.interrupted ? kInterruptedHeading : kUndoHeading), lines, report.moved,
-                 report.interrupted
-                     ? tr("The last batch had been interrupted; it was taken back: %1")
-                     : tr("The last batch was undone: %1"));
+        if (report.unaccounted > 0) outcome.lines.push_back(UnaccountedLine(report.unaccounted));
+        outcome.renamed = report.moved;
+        outcome.total = progress.Total();
+        outcome.cancelled = report.stopped;
+    };
+    batch.message_parent = this;
+    batch.message = [&](const BatchOutcome& outcome) {
+        return (report.interrupted
+                    ? tr("The last batch had been interrupted; it was taken back: %1")
+                    : tr("The last batch was undone: %1"))
+            .arg(QString::fromStdString(TakenBackLine(outcome.renamed)));
+    };
+    batch.closing_line = [](const BatchOutcome& outcome, bool errors) {
+        return errors ? QString::fromStdString(TakenBackLine(outcome.renamed)) : QString();
+    };
+    batch.heading = [&] { return tr(report.interrupted ? kInterruptedHeading : kUndoHeading); };
+    RunBatch(batch);
 }
 
 void MainWindow::ShowTakeBack(const QString& heading, const QStringList& lines, std::size_t moved,
@@ -996,50 +1011,49 @@ void MainWindow::RefreshAfterStartNumber() {
 
 void MainWindow::RefreshListing() {
     const std::string pattern = Bytes(extension_box_->currentText());
-    if (pending_ && pending_->kind != ReadKind::kDates) {
+    const std::optional<ReadRequest>& pending = session_->PendingRead();
+    if (pending && pending->kind != ReadKind::kOrder) {
         // The folder is being read: the refresh comes when it has been, and
         // a read for another pattern starts again with this one.
-        if (pending_->pattern != pattern) {
-            ReadRequest again = *pending_;
+        if (pending->pattern != pattern) {
+            ReadRequest again = *pending;
             again.pattern = pattern;
             StartRead(std::move(again));
         }
         return;
     }
-    if (pattern != read_pattern_) {
-        FolderRead(listing_path_);
+    if (pattern != session_->ReadPattern()) {
+        FolderRead(session_->ListingPath());
         return;
     }
     const std::optional<Order> order = ChosenOrder();
-    if (listing_ && !HasOrderData(*listing_, order)) {
-        if (!pending_ || pending_->order != order) {
+    Listing* listing = session_->FileListing();
+    if (listing && !FolderSession::HasOrderData(*listing, order)) {
+        if (!pending || pending->order != order) {
             ReadRequest request;
-            request.kind = ReadKind::kDates;
-            request.path = listing_path_;
+            request.kind = ReadKind::kOrder;
+            request.path = session_->ListingPath();
             request.pattern = pattern;
             request.order = order;
             StartRead(std::move(request));
         }
         return;
     }
-    // A read of dates the order no longer needs.
-    if (pending_) {
-        reads_->Stop();
-        pending_.reset();
+    // A read for an order no longer chosen.
+    if (pending) {
+        session_->StopRead();
         EndReading();
     }
     // A folder not read has nothing to number: a batch would say it renamed all.
-    add_button_->setEnabled(listing_ != nullptr && !listing_->ReadFailed());
+    add_button_->setEnabled(listing != nullptr && !listing->ReadFailed());
     ShowPreview();
     RemoveFirstForbiddenMaskCharacter();
     RebuildOrderedList();
 }
 
-bool MainWindow::HasOrderData(Listing& listing, std::optional<Order> order) {
-    if (listing.Names().empty()) return true;
-    if (order == Order::kDate) return listing.HasDateKeys();
-    if (order == Order::kDateTaken) return listing.HasTakenTimes();
-    return true;
+FolderSession::StoredOptions MainWindow::StoredOptions() const {
+    return {extension_box_->currentText(), mask_box_->currentText(), order_box_->currentIndex(),
+            start_number_edit_->Value(),   invert_box_->isChecked(), replace_box_->isChecked()};
 }
 
 std::optional<Order> MainWindow::ChosenOrder() const { return OrderAt(order_box_->currentIndex()); }
@@ -1064,84 +1078,29 @@ void MainWindow::FolderRead(const std::string& path) {
 }
 
 void MainWindow::StartRead(ReadRequest request) {
-    reads_->Stop();
-    const bool was_reading = pending_.has_value();
-    if (request.kind == ReadKind::kFolder) {
-        // The last read's names go now, with the plan made of them, so that
-        // a big folder is never held twice; the window shows the folder as
-        // unread until its read ends.
-        ReleasePlan();
-        listing_.reset();
-        listing_path_ = request.path;
-        read_pattern_ = request.pattern;
-    }
     request.options = ChosenOptions();
     if (request.options) {
         // Of the folder being read, which may be read for another pattern.
         request.options->pattern = request.pattern;
         request.options->order = request.order.value_or(request.options->order);
     }
-    pending_ = request;
-    if (!was_reading) BeginReading();
+    const ReadKind kind = request.kind;
+    session_->StartRead(std::move(request));
     if (read_shown_) ShowReadProgress();
-    if (request.kind == ReadKind::kFolder) ShowPreview();
+    if (kind == ReadKind::kFolder) ShowPreview();
+    AwaitReadsIfAsked();
+}
 
-    // What the worker reads into; the window takes it once the read has ended.
-    std::shared_ptr<Listing> read =
-        request.kind == ReadKind::kDates
-            ? std::make_shared<Listing>(*listing_)
-            : std::make_shared<Listing>(environment_.fs, collation_, request.pattern);
-    auto subfolders = std::make_shared<std::optional<std::vector<std::string>>>();
-    auto plan = std::make_shared<std::shared_ptr<Plan>>();
-    JournalStore* journals = environment_.journals;
-    reads_->Start(
-        [read, subfolders, plan, request, journals](const std::atomic<bool>& stop) {
-            read->SetStop(&stop);
-            switch (request.kind) {
-                case ReadKind::kFolder:
-                    read->Open(request.path, request.pattern);
-                    break;
-                case ReadKind::kRoot:
-                    *subfolders = read->ReadWithSubfolders(request.path);
-                    break;
-                case ReadKind::kDates:
-                    break;
-            }
-            // The dates the order wants come with the names, in the same read.
-            ReadOrderData(*read, request.order);
-            read->SetStop(nullptr);
-            // Ordering and planning a big folder takes a second of its own:
-            // not on the window's thread.
-            if (!stop && read->Folder() && request.order && request.options &&
-                !FirstForbiddenInMask(request.options->mask))
-                *plan = std::make_shared<Plan>(MakeBatchPlan(
-                    *read, *request.options, JournalledNames(journals, read->Folder())));
-        },
-        [this, read, subfolders, plan, request](std::exception_ptr failure) {
-            pending_.reset();
-            Guarded(this, [&] {
-                if (failure) {
-                    // Nothing of it is shown; the folder stays unread.
-                    EndReading();
-                    RefreshListing();
-                    std::rethrow_exception(failure);
-                }
-                ReadEnded(request, read, std::move(*subfolders), std::move(*plan));
-            });
-        });
+void MainWindow::AwaitReadsIfAsked() {
     while (await_reads_ && Reading())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-void MainWindow::ReadEnded(const ReadRequest& request, std::shared_ptr<Listing> read,
-                           std::optional<std::vector<std::string>> subfolders,
-                           std::shared_ptr<Plan> plan) {
-    ready_plan_.reset();
-    if (plan) ready_plan_ = ReadyPlan{std::move(plan), read.get(), *request.options};
+void MainWindow::ReadEnded(const ReadRequest& request,
+                           const std::optional<std::vector<std::string>>& subfolders) {
     switch (request.kind) {
         case ReadKind::kFolder:
-        case ReadKind::kDates:
-            listing_ = std::move(read);
+        case ReadKind::kOrder:
             EndReading();
             RefreshListing();
             UpdateUndoAction();
@@ -1149,20 +1108,15 @@ void MainWindow::ReadEnded(const ReadRequest& request, std::shared_ptr<Listing> 
         case ReadKind::kRoot:
             if (!subfolders) {
                 // The tree, its selection, the caption and the listing stay
-                // as they were; the process's directory goes back.
-                if (!listing_path_.empty()) environment_.fs.Enter(listing_path_);
+                // as they were.
                 EndReading();
                 RefreshListing();
                 UpdateUndoAction();
                 throw Error(tr("Error setting path: \"%1\"").arg(request.root_text));
             }
-            ReleasePlan();
-            listing_ = std::move(read);
-            listing_path_ = request.path;
-            read_pattern_ = request.pattern;
             EndReading();
             // The tree's new selection is the folder now held: it refreshes.
-            folder_tree_->TakeRoot(request.root_text, request.path, std::move(*subfolders));
+            folder_tree_->TakeRoot(request.root_text, request.path, *subfolders);
             if (request.copy_path) CopySelectedFolderToPath();
             break;
     }
@@ -1178,17 +1132,17 @@ void MainWindow::ReadEnded(const ReadRequest& request, std::shared_ptr<Listing> 
 }
 
 void MainWindow::StopReading() {
-    if (!pending_) return;
-    const ReadRequest stopped = *pending_;
-    reads_->Stop();
-    pending_.reset();
-    if (stopped.kind == ReadKind::kRoot && !listing_path_.empty())
-        environment_.fs.Enter(listing_path_);
-    if (stopped.kind == ReadKind::kDates && listing_) {
+    const std::optional<ReadRequest>& pending = session_->PendingRead();
+    if (!pending) return;
+    const ReadKind stopped = pending->kind;
+    session_->StopRead();
+    Listing* listing = session_->FileListing();
+    if (stopped == ReadKind::kOrder && listing) {
         // Back to the order shown before, or to one that needs no look at
         // the files.
-        const Order back = shown_order_ && HasOrderData(*listing_, shown_order_)
-                               ? *shown_order_
+        const std::optional<BatchOptions>& shown = session_->PlanOptions();
+        const Order back = shown && FolderSession::HasOrderData(*listing, shown->order)
+                               ? shown->order
                                : Order::kAlphabetical;
         order_box_->setCurrentIndex(static_cast<int>(back));
     }
@@ -1223,40 +1177,44 @@ void MainWindow::EndReading() {
         QGuiApplication::restoreOverrideCursor();
         read_shown_ = false;
     }
-    remove_button_->setEnabled(listing_ != nullptr && !listing_->ReadFailed());
+    Listing* listing = session_->FileListing();
+    remove_button_->setEnabled(listing != nullptr && !listing->ReadFailed());
     undo_button_->setEnabled(true);
 }
 
 void MainWindow::ShowReadProgress() {
-    if (!pending_) return;
+    const std::optional<ReadRequest>& pending = session_->PendingRead();
+    if (!pending) return;
     if (!read_shown_) {
         read_shown_ = true;
         QGuiApplication::setOverrideCursor(Qt::BusyCursor);
     }
     if (busy_->Running()) return;
     progress_strip_->Start();
-    progress_strip_->ShowActivity(pending_->kind != ReadKind::kDates ? tr("Reading the folder...")
-                                  : pending_->order == Order::kDateTaken
-                                      ? tr("Reading when the photos were taken...")
-                                      : tr("Reading the dates of the files..."));
+    progress_strip_->ShowActivity(
+        pending->kind != ReadKind::kOrder          ? tr("Reading the folder...")
+        : pending->order == Order::kDateTaken      ? tr("Reading when the photos were taken...")
+        : pending->order == Order::kNumbersByValue ? tr("Sorting the names by their numbers...")
+                                                   : tr("Reading the dates of the files..."));
 }
 
 void MainWindow::ShowPreview(std::size_t failures) {
     Preview preview;
-    if (listing_) {
+    Listing* listing = session_->FileListing();
+    if (listing) {
         const std::string mask = Bytes(mask_box_->currentText());
         // The shown plan's readings of numbers, where it is the plan of this mask.
-        const RenameRule& rule = plan_model_->CurrentPlan().rule;
+        const RenameRule& rule = session_->CurrentPlan()->rule;
         const NumberReadings* readings =
             rule.readings && rule.mask == mask ? rule.readings.get() : nullptr;
-        preview = MakePreview(listing_->Names(), Bytes(extension_box_->currentText()), mask,
-                              start_number_edit_->Value(), failures, listing_->ReadFailed(),
+        preview = MakePreview(listing->Names(), Bytes(extension_box_->currentText()), mask,
+                              start_number_edit_->Value(), failures, listing->ReadFailed(),
                               replace_box_->isChecked(), readings);
     } else {
-        preview.count_line =
-            (pending_ ? tr("Reading the folder...")
-                      : tr("The folder was not read: click it in the tree to read it."))
-                .toStdString();
+        preview.count_line = (session_->PendingRead()
+                                  ? tr("Reading the folder...")
+                                  : tr("The folder was not read: click it in the tree to read it."))
+                                 .toStdString();
         preview.nothing_matches = true;
     }
     count_label_->setText(QString::fromUtf8(preview.count_line));
@@ -1280,42 +1238,38 @@ void MainWindow::RemoveFirstForbiddenMaskCharacter() {
 
 void MainWindow::RebuildOrderedList() {
     const std::optional<BatchOptions> options = ChosenOptions();
-    const SortNotices notices{[this] {
-                                  list_was_visible_ = !listing_view_->isHidden();
-                                  listing_view_->hide();
-                                  setWindowTitle(tr("Sorting by date..."));
-                                  repaint();
-                              },
-                              [this] {
-                                  listing_view_->setVisible(list_was_visible_);
-                                  UpdateCaption();
-                              }};
-    // The plan from the names and entries the listing read: no second read.
-    // The old one goes first, with the view's rows, not after the new one is
-    // made beside it.
-    ReleasePlan();
-    if (!listing_) return;
-    shown_order_ = options ? std::optional<Order>(options->order) : std::nullopt;
-    std::optional<ReadyPlan> ready = std::exchange(ready_plan_, std::nullopt);
-    if (ready && ready->listing == listing_.get() && options && ready->options == *options) {
-        plan_model_->SetPlan(std::move(*ready->plan));
-    } else if (options) {
-        ready.reset();  // before the new one is made beside it
-        plan_model_->SetPlan(
-            MakeBatchPlan(*listing_, *options,
-                          JournalledNames(environment_.journals, listing_->Folder()), notices));
+    if (session_->RequestPlan(options)) {
+        ShowPreview(session_->CurrentPlan()->failures);
     } else {
-        // No order: nothing to number.
-        Plan none;
-        none.list.folder = listing_->Folder();
-        plan_model_->SetPlan(std::move(none));
+        AwaitReadsIfAsked();
     }
-    // Again with the plan: its failures, and how it read the example's number.
-    ShowPreview(plan_model_->CurrentPlan().failures);
-    if (!options) {
+    if (session_->FileListing() && !options) {
         ShowMessage(this, tr("This shouldn't happen. This, that the value of "
                              "OrderPop.ItemIndex is not equal to 0 or 1. Report to "
                              "the author."));
+    }
+}
+
+void MainWindow::ShowNewPlan() {
+    const std::shared_ptr<const Plan>& plan = session_->CurrentPlan();
+    plan_model_->SetPlan(plan);
+    // Again with the plan: its failures, and how it read the example's number.
+    if (session_->FileListing()) ShowPreview(plan->failures);
+    if (ctrl_z_waits_ && !Reading()) {
+        ctrl_z_waits_ = false;
+        LetCtrlZReachUndo();
+    }
+}
+
+void MainWindow::ShowSortingByDate(bool started) {
+    if (started) {
+        list_was_visible_ = !listing_view_->isHidden();
+        listing_view_->hide();
+        setWindowTitle(tr("Sorting by date..."));
+        repaint();
+    } else {
+        listing_view_->setVisible(list_was_visible_);
+        UpdateCaption();
     }
 }
 
@@ -1352,17 +1306,26 @@ void MainWindow::LoadSettings() {
     place();
     height = store.ReadInteger(kSection, QStringLiteral("Height"), primary->size().height() - 100);
     place();
-    extension_box_->setEditText(
-        store.ReadString(kSection, QStringLiteral("FilterEd"), QStringLiteral("*.jpg")));
-    mask_box_->setEditText(
-        store.ReadString(kSection, QStringLiteral("MaskEd"), QStringLiteral("0000_")));
-    const int order = store.ReadInteger(kSection, QStringLiteral("OrderPop"), 0);
-    order_box_->setCurrentIndex(OrderAt(order) ? order : -1);
-    start_number_edit_->SetValue(store.ReadInteger(kSection, QStringLiteral("StartNum"), 1));
-    invert_box_->setChecked(store.ReadBool(kSection, QStringLiteral("Invert"), false));
-    replace_box_->setChecked(store.ReadBool(kSection, QStringLiteral("ReplaceNumbers"), false));
+    FolderSession::StoredOptions options = StoredOptions();
+    const auto show = [&] {
+        extension_box_->setEditText(options.pattern);
+        mask_box_->setEditText(options.mask);
+        order_box_->setCurrentIndex(OrderAt(options.order) ? options.order : -1);
+        start_number_edit_->SetValue(options.start);
+        invert_box_->setChecked(options.invert);
+        replace_box_->setChecked(options.replace);
+    };
+    try {
+        FolderSession::LoadOptions(store, kSection, options);
+    } catch (...) {
+        // The ones read before it take effect.
+        show();
+        throw;
+    }
+    show();
     loaded_state_ = store.ReadInteger(kSection, QStringLiteral("WindowState"), 0);
-    if (left == -100) ShowMessage(this, tr("Welcome to use Quillomate v.1.0 first time!"));
+    if (left == -100)
+        ShowMessage(this, tr("Welcome to use Quillomate %1 first time!").arg(kVersionText));
 }
 
 void MainWindow::SaveSettings() {
@@ -1381,22 +1344,16 @@ void MainWindow::SaveSettings() {
                                           normalGeometry().size() + frame);
     }
     const auto integer = &SettingsStore::IntegerText;
-    settings_->WriteAllWithin(
-        kSection,
-        {{QStringLiteral("Left"), integer(bounds.left())},
-         {QStringLiteral("Top"), integer(bounds.top())},
-         {QStringLiteral("Width"), integer(bounds.width())},
-         {QStringLiteral("Height"), integer(bounds.height())},
-         {QStringLiteral("FilterEd"), extension_box_->currentText()},
-         {QStringLiteral("MaskEd"), mask_box_->currentText()},
-         {QStringLiteral("OrderPop"), integer(order_box_->currentIndex())},
-         {QStringLiteral("StartNum"), integer(start_number_edit_->Value())},
-         {QStringLiteral("Invert"), SettingsStore::BoolText(invert_box_->isChecked())},
-         {QStringLiteral("ReplaceNumbers"), SettingsStore::BoolText(replace_box_->isChecked())},
-         {QStringLiteral("WindowState"), integer(isMinimized()   ? 1
-                                                 : isMaximized() ? 2
-                                                                 : 0)}},
-        kSaveLimit);
+    std::vector<std::pair<QString, QString>> values = {
+        {QStringLiteral("Left"), integer(bounds.left())},
+        {QStringLiteral("Top"), integer(bounds.top())},
+        {QStringLiteral("Width"), integer(bounds.width())},
+        {QStringLiteral("Height"), integer(bounds.height())}};
+    for (auto& option : FolderSession::OptionSettings(StoredOptions())) values.push_back(option);
+    values.emplace_back(QStringLiteral("WindowState"), integer(isMinimized()   ? 1
+                                                               : isMaximized() ? 2
+                                                                               : 0));
+    settings_->WriteAllWithin(kSection, values, kSaveLimit);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -1407,9 +1364,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         busy_->CancelAndWait();
     }
     // A read's result has no window to go to.
-    if (pending_) {
-        reads_->Stop();
-        pending_.reset();
+    if (session_->PendingRead()) {
+        session_->StopRead();
         EndReading();
     }
     // A failed save is shown in the error box; the window closes all the

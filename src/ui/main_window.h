@@ -15,8 +15,8 @@
 #include "platform/file_system.h"
 #include "platform/journal_store.h"
 #include "settings/settings_store.h"
-#include "ui/background_reads.h"
 #include "ui/busy_work.h"
+#include "ui/folder_session.h"
 
 class QAction;
 class QCheckBox;
@@ -91,47 +91,27 @@ class MainWindow : public QWidget {
     void RefreshListing();
     void UpdateCaption();
     bool BeepWhenReady() const;
-    // The ordered list as the last refresh left it, with its folder.
-    const OrderedList& OrderedNames() const;
-    // The add batch's plan for that list and the options of the last refresh.
-    const Plan& AddPlan() const;
     // A fresh read of the tree's selected folder, or of the folder a read
     // under way is for. Reads run off the window's thread: until one has
     // ended the batch buttons are off and the preview waits.
     void RereadListing();
-    // True while a read of a folder, or of its files' dates, is under way.
-    bool Reading() const { return reads_->Pending(); }
+    // True while a read of a folder, or of what its order needs, or a plan
+    // is under way.
+    bool Reading() const { return session_->ReadPending() || session_->Planning(); }
+    FolderSession& Session() { return *session_; }
     // Stops the read under way (Escape, Cancel). A folder read stopped leaves
     // the selected folder unread: no names, no batch, until it is read again.
     // A typed folder stopped leaves the tree where it was; a stopped read of
     // dates puts the order back.
     void StopReading();
     // For tests that look at the window right after an action: every read
-    // that starts from now on is waited for, the events handled meanwhile,
-    // before the action returns.
+    // and plan that starts from now on is waited for, the events handled
+    // meanwhile, before the action returns.
     void AwaitEveryRead(bool await) { await_reads_ = await; }
     // What the last read that ended found; null when nothing is read.
-    Listing* FileListing() { return listing_.get(); }
-    // Every entry of the last read; empty when nothing is read.
-    const FolderEntries& ReadEntries();
-    JournalStore* Journals() const { return environment_.journals; }
-    // The shown folder read again for a batch that plans from its names
-    // (a renumber, a removal of the mask's numbers), on the batch's worker;
-    // nullopt once `stop` is set.
-    struct FolderNow {
-        OrderedList list;
-        std::shared_ptr<const FolderEntries> entries;
-    };
-    using FolderReader = std::function<std::optional<FolderNow>(StopFlag stop)>;
+    Listing* FileListing() { return session_->FileListing(); }
     // F5: the shown folder read again.
     void RereadShownFolder();
-    // Made on the window's thread, run on the worker: the shown folder,
-    // pattern and order as they are when it is made.
-    FolderReader ShownFolderReader();
-    // The folder held for a batch or undo from before it starts; throws
-    // BatchNotStarted while another program's (or this one's) holds it.
-    std::unique_ptr<JournalStore::Hold> LockForBatch(
-        const std::shared_ptr<const Directory>& folder) const;
     // Enables "Undo Last Batch", and shows the Undo button, when the selected
     // folder has a batch to undo.
     void UpdateUndoAction();
@@ -144,6 +124,41 @@ class MainWindow : public QWidget {
     bool Busy() const { return busy_->Running(); }
     // Stops the work after the rename in progress.
     void CancelWork();
+
+    // What a batch of the windows (add, remove, undo) came to.
+    struct BatchOutcome {
+        std::vector<std::string> lines;  // error lines
+        std::size_t renamed = 0;
+        std::size_t total = 0;
+        bool cancelled = false;
+    };
+    // What differs between those batches; the sequence around them is one:
+    // the error list emptied, the folder held, the work run with its
+    // progress and Cancel, its lines and a cancel's line, the captions given
+    // back, the beep, the message or the error list, the folder read again.
+    struct Batch {
+        // The caption shown while it runs (true), and taken off (false).
+        std::function<void(bool running)> caption;
+        WorkScene scene;
+        std::shared_ptr<const Directory> folder;
+        // Off the window's thread.
+        std::function<void(WorkProgress&, BatchOutcome&)> work;
+        QWidget* message_parent = nullptr;
+        // Shown when there are no error lines.
+        std::function<QString(const BatchOutcome&)> message;
+        // The error list's last line, after its error lines (`errors`) or
+        // alone; none when empty.
+        std::function<QString(const BatchOutcome&, bool errors)> closing_line;
+        // Above the error lines; none when empty.
+        std::function<QString()> heading;
+        // An add that left error lines shows the names read before it, and
+        // its Add button waits for the next refresh; other batches, and a
+        // cancelled add, show the folder as it is.
+        bool reread_after_errors = true;
+    };
+    // False when the window was closed meanwhile: nothing more is shown then.
+    // Throws BatchNotStarted, nothing renamed, when the folder is held.
+    bool RunBatch(const Batch& batch);
     // After a batch, moves the focus off a text field that would take Ctrl+Z
     // for itself, so that Ctrl+Z undoes the batch.
     void LetCtrlZReachUndo();
@@ -195,50 +210,31 @@ class MainWindow : public QWidget {
     void ShowPreview(std::size_t failures = 0);
     void RemoveFirstForbiddenMaskCharacter();
     void RebuildOrderedList();
-    // The plan holds the last read's names, table and identities: it goes as
-    // a read of the listing begins and before a new plan is made, so that a
-    // big folder is never held twice. A rebuild of the plan must follow.
-    void ReleasePlan();
+    // The session's new plan in the listing, the count line and the example.
+    void ShowNewPlan();
+    void ShowSortingByDate(bool started);
+    // Until the plan asked for has come, events are handled here when every
+    // read is waited for.
+    void AwaitReadsIfAsked();
 
-    // Reads off the window's thread.
-    enum class ReadKind {
-        kFolder,  // the selected folder, or the one held, afresh
-        kRoot,    // a typed folder, with its subfolders for the tree
-        kDates,   // the date keys or taken times of the listing's names
-    };
-    struct ReadRequest {
-        ReadKind kind = ReadKind::kFolder;
-        std::string path;
-        std::string pattern;
-        std::optional<Order> order;  // none where the box shows no order
-        QString root_text;           // kRoot: as typed
-        bool copy_path = false;      // kRoot: the path box shows the folder after
-        // The plan is made on the worker too, for the options as they were
-        // when the read began; the window takes it if they still are.
-        std::optional<BatchOptions> options;
-    };
-    struct ReadyPlan {
-        std::shared_ptr<Plan> plan;
-        const Listing* listing = nullptr;  // of which it was made
-        BatchOptions options;
-    };
-    std::optional<ReadyPlan> ready_plan_;
+    // Reads off the window's thread, through the session.
+    using ReadKind = FolderSession::ReadKind;
+    using ReadRequest = FolderSession::ReadRequest;
     void StartRead(ReadRequest request);
     void FolderRead(const std::string& path);
-    void ReadEnded(const ReadRequest& request, std::shared_ptr<Listing> read,
-                   std::optional<std::vector<std::string>> subfolders, std::shared_ptr<Plan> plan);
+    void ReadEnded(const ReadRequest& request,
+                   const std::optional<std::vector<std::string>>& subfolders);
     // The batch buttons off and the progress on its way, or back.
     void BeginReading();
     void EndReading();
     void ShowReadProgress();
     void ReadSelectedFolderIfUnread();
-    // Whether the listing holds what `order` needs, so that the ordered list
-    // is made without a look at the files.
-    static bool HasOrderData(Listing& listing, std::optional<Order> order);
     // The order the Order box shows; none for an index no order has.
     std::optional<Order> ChosenOrder() const;
     // The options the boxes show, none without an order.
     std::optional<BatchOptions> ChosenOptions() const;
+    // The boxes' texts and states, as stored.
+    FolderSession::StoredOptions StoredOptions() const;
 
     void LoadSettings();
     void SaveSettings();
@@ -252,22 +248,11 @@ class MainWindow : public QWidget {
     void RememberNormalBounds();
 
     Environment environment_;
-    SerializedCollation collation_;
-    // What the last read that ended found; null while a folder read is under
-    // way, or once one was stopped: nothing is read then.
-    std::shared_ptr<Listing> listing_;
-    // The folder and pattern text the last folder read was asked for.
-    std::string listing_path_;
-    std::string read_pattern_;
-    BackgroundReads* reads_ = nullptr;
-    std::optional<ReadRequest> pending_;
+    FolderSession* session_ = nullptr;
     QTimer* read_show_timer_ = nullptr;
     bool read_shown_ = false;
     QObject* escape_watch_ = nullptr;
     QPointer<QWidget> focus_before_read_;
-    // The order of the last ordered list made, which a stopped read of dates
-    // goes back to.
-    std::optional<Order> shown_order_;
     // A batch asked for LetCtrlZReachUndo while the read after it ran.
     bool ctrl_z_waits_ = false;
     bool await_reads_ = false;

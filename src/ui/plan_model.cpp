@@ -16,14 +16,14 @@ PlanModel::PlanModel(QObject* parent)
     : QAbstractTableModel(parent),
       failure_icon_(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning)) {}
 
-void PlanModel::SetPlan(Plan plan) {
+void PlanModel::SetPlan(std::shared_ptr<const Plan> plan) {
     beginResetModel();
     plan_ = std::move(plan);
     endResetModel();
 }
 
 int PlanModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(plan_.Size());
+    return parent.isValid() ? 0 : static_cast<int>(plan_->Size());
 }
 
 int PlanModel::columnCount(const QModelIndex& parent) const {
@@ -33,11 +33,11 @@ int PlanModel::columnCount(const QModelIndex& parent) const {
 QVariant PlanModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
     const auto row = static_cast<std::size_t>(index.row());
-    const bool fails = !plan_.WillRename(row);
+    const bool fails = !plan_->WillRename(row);
     switch (role) {
         case Qt::DisplayRole:
-            return index.column() == kName ? QString::fromUtf8(plan_.list.names[row])
-                                           : QString::fromStdString(plan_.NewName(row));
+            return index.column() == kName ? QString::fromUtf8(plan_->list.names[row])
+                                           : QString::fromStdString(plan_->NewName(row));
         case Qt::ForegroundRole:
             // The red the window's own warnings use.
             if (fails) return QColor(Qt::red);
@@ -48,7 +48,7 @@ QVariant PlanModel::data(const QModelIndex& index, int role) const {
         case Qt::ToolTipRole:
         // The colour and the tooltip reach no screen reader; the description does.
         case Qt::AccessibleDescriptionRole:
-            if (fails) return Explanation(plan_, row);
+            if (fails) return Explanation(*plan_, row);
             return {};
         default:
             return {};
@@ -82,10 +82,17 @@ QString PlanModel::Explanation(const Plan& plan, std::size_t row) {
                       : tr("The new name cannot be used here (it would hide the "
                            "file, or leave the folder).");
             break;
-        case PlanOutcome::kNameTooLong:
-            why = tr("The new name is longer than this folder allows (%1 bytes).")
-                      .arg(plan.list.folder ? plan.list.folder->MaxNameBytes() : 0);
+        case PlanOutcome::kNameTooLong: {
+            // In the unit the folder's file system counts: Windows counts
+            // characters, the others bytes.
+            const Directory* folder = plan.list.folder.get();
+            const qulonglong limit = folder != nullptr ? folder->MaxNameBytes() : 0;
+            why = folder != nullptr && folder->NameLengthUnit() == "chars"
+                      ? tr("The new name is longer than this folder allows (%1 characters).")
+                            .arg(limit)
+                      : tr("The new name is longer than this folder allows (%1 bytes).").arg(limit);
             break;
+        }
         case PlanOutcome::kFileExists:
             why = tr("A file with the new name already exists.");
             break;

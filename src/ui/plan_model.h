@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QIcon>
+#include <memory>
 
 #include "engine/plan.h"
 
@@ -17,8 +18,9 @@ class PlanModel : public QAbstractTableModel {
   public:
     explicit PlanModel(QObject* parent = nullptr);
 
-    void SetPlan(Plan plan);
-    const Plan& CurrentPlan() const { return plan_; }
+    // Shared with whoever made it: a plan is not changed once made.
+    void SetPlan(std::shared_ptr<const Plan> plan);
+    const Plan& CurrentPlan() const { return *plan_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -30,7 +32,7 @@ class PlanModel : public QAbstractTableModel {
     static QString Explanation(const Plan& plan, std::size_t row);
 
   private:
-    Plan plan_;
+    std::shared_ptr<const Plan> plan_ = std::make_shared<const Plan>();
     QIcon failure_icon_;
 };
 

@@ -12,7 +12,9 @@ class QWidget;
 
 namespace quillomate::ui {
 
-inline const QString kTitle = QStringLiteral("Quillomate v.1.0");
+// The version as the windows write it ("v.1.0").
+inline const QString kVersionText = QStringLiteral("v." QUILLOMATE_VERSION);
+inline const QString kTitle = QStringLiteral("Quillomate ") + kVersionText;
 
 class Prompter {
   public:

@@ -32,6 +32,7 @@ RemoveDialog::RemoveDialog(MainWindow* main_window, ErrorListWindow* error_list,
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
       main_window_(main_window),
+      session_(main_window->Session()),
       error_list_(error_list) {
     setObjectName(QStringLiteral("removeDialog"));
     setWindowTitle(tr(kCaption));
@@ -191,7 +192,7 @@ void RemoveDialog::Centre() {
     setGeometry(QRect(outer_at + QPoint(frame.left(), frame.top()), size()));
 }
 
-std::string RemoveDialog::Mask() const { return main_window_->AddPlan().rule.mask; }
+std::string RemoveDialog::Mask() const { return session_.CurrentPlan()->rule.mask; }
 
 bool RemoveDialog::ByMask() const { return mask_numbers_box_->isChecked(); }
 
@@ -199,17 +200,17 @@ void RemoveDialog::ShowPlan() {
     mask_numbers_box_->setText(
         tr("Only numbers of the mask %1").arg(QString::fromStdString(Mask())));
     const std::int32_t count = count_edit_->Value();
-    const OrderedList& list = main_window_->OrderedNames();
+    const OrderedList& list = session_.CurrentPlan()->list;
     if ((!ByMask() && count <= 0) || list.names.empty()) {
         example_label_->clear();
         failures_label_->clear();
         return;
     }
     // The names and entries of the last read: the folder is not read again.
-    const FolderEntries& entries = main_window_->ReadEntries();
+    const FolderEntries& entries = session_.ReadEntries();
     const Plan plan =
         ByMask() ? MakeRemoveMaskNumberPlan(list, Mask(), entries,
-                                            JournalledNames(main_window_->Journals(), list.folder))
+                                            JournalledNames(session_.Journals(), list.folder))
                  : MakeRemovePlan(list, count, entries);
     if (plan.Size() > 0) {
         example_label_->setText(tr("Example: %1").arg(QString::fromStdString(plan.NewName(0))));
@@ -251,71 +252,52 @@ void RemoveDialog::RemoveLeadingNumbers() {
     const std::int32_t count = count_edit_->Value();
     const bool by_mask = ByMask();
     if (!by_mask && count <= 0) return;
-    error_list_->Clear();
-    setWindowTitle(tr("Removing Leading Numbers from Filenames..."));
-    // The worker's own copy: the shown plan is the window thread's.
+    // Shared with the worker: a plan is not changed once made.
+    const std::shared_ptr<const Plan> shown = session_.CurrentPlan();
     const std::string mask = Mask();
-    OrderedList list = main_window_->OrderedNames();
-    JournalStore* journals = main_window_->Journals();
-    const MainWindow::FolderReader read_again = main_window_->ShownFolderReader();
-    std::size_t total = by_mask ? WithMaskNumbers(list, mask).names.size() : list.names.size();
-    QStringList lines;
-    std::size_t renamed = 0;
-    bool cancelled = false;
-    try {
-        const std::unique_ptr<JournalStore::Hold> lock = main_window_->LockForBatch(list.folder);
-        const bool open = main_window_->RunWork(
-            {{count_edit_, remove_now_button_, cancel_button_}, {progress_strip_}},
-            [&](WorkProgress& progress) {
-                progress.Report(0, total);
-                RenameRule rule = RenameRule::Remove(count);
-                if (by_mask) {
-                    // Which names have a number, and how each reads, is
-                    // told from the folder as it is now, not as it was
-                    // shown: another program may have changed it since.
-                    const auto now = read_again(progress.Stop());
-                    if (!now) {
-                        cancelled = true;
-                        return;
-                    }
-                    list = WithMaskNumbers(now->list, mask);
-                    rule = RemoveMaskNumberRule(list.names, mask,
-                                                JournalledNames(journals, list.folder));
-                    total = list.names.size();
-                    progress.Report(0, total);
-                }
-                renamed = CarryOutRule(
-                    list, rule,
-                    [&](const std::string& line) { lines.push_back(QString::fromUtf8(line)); },
-                    journals, [&](std::size_t tried) { progress.Report(tried, total); },
-                    progress.Stop());
-                cancelled = progress.Stopped() && progress.Done() < total;
-            });
-        if (!open) {
-            setWindowTitle(tr(kCaption));
-            reject();
-            return;
+    JournalStore* journals = session_.Journals();
+    const FolderSession::FolderReader read_again = session_.ShownFolderReader();
+    MainWindow::Batch batch;
+    batch.caption = [this](bool running) {
+        setWindowTitle(running ? tr("Removing Leading Numbers from Filenames...") : tr(kCaption));
+    };
+    batch.scene = {{count_edit_, remove_now_button_, cancel_button_}, {progress_strip_}};
+    batch.folder = shown->list.folder;
+    batch.work = [&](WorkProgress& progress, MainWindow::BatchOutcome& outcome) {
+        OrderedList list = by_mask ? WithMaskNumbers(shown->list, mask) : shown->list;
+        outcome.total = list.names.size();
+        progress.Report(0, outcome.total);
+        RenameRule rule = RenameRule::Remove(count);
+        if (by_mask) {
+            // Which names have a number, and how each reads, is told from
+            // the folder as it is now, not as it was shown: another program
+            // may have changed it since.
+            const auto now = read_again(progress.Stop());
+            if (!now) {
+                outcome.cancelled = true;
+                return;
+            }
+            list = WithMaskNumbers(now->list, mask);
+            rule = RemoveMaskNumberRule(list.names, mask, JournalledNames(journals, list.folder));
+            outcome.total = list.names.size();
+            progress.Report(0, outcome.total);
         }
-    } catch (const BatchNotStarted&) {
-        // Nothing was renamed; the error box says why.
-        setWindowTitle(tr(kCaption));
-        throw;
+        outcome.renamed = CarryOutRule(
+            list, rule, [&](const std::string& line) { outcome.lines.push_back(line); }, journals,
+            [&](std::size_t tried) { progress.Report(tried, outcome.total); }, progress.Stop());
+        outcome.cancelled = progress.Stopped() && progress.Done() < outcome.total;
+    };
+    batch.message_parent = this;
+    batch.message = [this](const MainWindow::BatchOutcome&) {
+        return tr("The leading numbers removed from all selected files SUCCESSFULLY!");
+    };
+    batch.closing_line = [](const MainWindow::BatchOutcome& outcome, bool errors) {
+        return errors ? QString() : QString::fromStdString(SummaryLine(outcome.renamed));
+    };
+    if (!main_window_->RunBatch(batch)) {
+        reject();
+        return;
     }
-    error_list_->AddLines(lines);
-    if (cancelled) error_list_->AddLine(QString::fromStdString(CancelledLine(renamed, total)));
-    main_window_->UpdateCaption();
-    setWindowTitle(tr(kCaption));
-    if (main_window_->BeepWhenReady()) Beep();
-    if (error_list_->HasErrorLines()) {
-        error_list_->Show();
-    } else {
-        ShowMessage(this, tr("The leading numbers removed from all selected files SUCCESSFULLY!"));
-        error_list_->AddLine(QString::fromStdString(SummaryLine(total)));
-    }
-    // Failed or not, the listing then holds the names the files have on disk.
-    main_window_->RereadListing();
-    main_window_->RefreshListing();
-    main_window_->UpdateUndoAction();
     accept();
     main_window_->LetCtrlZReachUndo();
 }

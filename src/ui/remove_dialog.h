@@ -12,6 +12,7 @@ class QPushButton;
 namespace quillomate::ui {
 
 class ErrorListWindow;
+class FolderSession;
 class MainWindow;
 class ProgressStrip;
 class SpinEdit;
@@ -49,6 +50,8 @@ class RemoveDialog : public QDialog {
     bool ByMask() const;
 
     MainWindow* main_window_;
+    // The main window's folder, its plan and its journals.
+    FolderSession& session_;
     ErrorListWindow* error_list_;
     SpinEdit* count_edit_ = nullptr;
     QCheckBox* mask_numbers_box_ = nullptr;

@@ -199,7 +199,7 @@ class MainWindowTest : public WindowFixture {
                  QStringLiteral("3 files( with type *.jpg)"));
         // The plan shown and the one the Add button runs are the old folder's.
         QCOMPARE(windows->ListNames().size(), 3);
-        QCOMPARE(mainWindow().AddPlan().Size(), std::size_t{3});
+        QCOMPARE(mainWindow().Session().CurrentPlan()->Size(), std::size_t{3});
     }
 
     void typedPathsShowTheFoldersOwnPath_data() {
@@ -246,6 +246,9 @@ class MainWindowTest : public WindowFixture {
         const QModelIndexList found = model->match(model->index(0, 0, model->index(0, 0)),
                                                    Qt::DisplayRole, folder, 1, Qt::MatchExactly);
         QCOMPARE(found.size(), 1);
+        // Looked for off the window's thread: the arrow shows until it is known.
+        model->hasChildren(found.front());
+        QTRY_VERIFY(!static_cast<ui::FolderTreeModel*>(model)->Probing());
         QCOMPARE(model->hasChildren(found.front()), arrow);
         // Told without reading the folder's subfolders into the tree.
         QVERIFY(model->canFetchMore(found.front()));
