@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <chrono>
@@ -13,6 +14,7 @@
 #include "platform/fake_file_system.h"
 #include "ui/busy_work.h"
 #include "ui/folder_tree.h"
+#include "ui/spin_edit.h"
 #include "ui_test_support.h"
 
 using namespace quillomate;
@@ -169,6 +171,24 @@ class ReadsTest : public WindowFixture {
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
         // The focus is back where it was.
         QCOMPARE(QApplication::focusWidget(), Button("addButton"));
+    }
+
+    void addRightAfterKeysNumbersWithWhatWasTyped() {
+        Open();
+        windows->ClickFolder("Quick");
+        auto* mask = Find<QComboBox>(mainWindow(), "maskBox");
+        mask->setFocus();
+        mask->lineEdit()->selectAll();
+        QTest::keyClicks(mask->lineEdit(), QStringLiteral("x00-"));
+        auto* start = Find<ui::SpinEdit>(mainWindow(), "startNumberEdit");
+        start->setFocus();
+        start->SetValue(5);
+        // Neither the plan of the last key nor the start number's refresh
+        // need have come: the batch waits for both.
+        Button("addButton")->click();
+        WaitForReads(mainWindow());
+        QCOMPARE(FilesIn(sandbox->Path("home/Desktop/Quick")), QStringList{"x05-q.jpg"});
+        QCOMPARE(windows->ListNames(), QStringList{"x05-q.jpg"});
     }
 
     void escapeStopsARead() {
