@@ -473,6 +473,10 @@
         <source>Sorting the names by their numbers...</source>
         <translation>Die Namen werden nach ihren Nummern sortiert...</translation>
     </message>
+    <message>
+        <source>Photos and videos</source>
+        <translation>Fotos und Videos</translation>
+    </message>
 </context>
 <context>
     <name>quillomate::ui::PlanModel</name>

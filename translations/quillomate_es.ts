@@ -473,6 +473,10 @@
         <source>Sorting the names by their numbers...</source>
         <translation>Ordenando los nombres por sus números...</translation>
     </message>
+    <message>
+        <source>Photos and videos</source>
+        <translation>Fotos y vídeos</translation>
+    </message>
 </context>
 <context>
     <name>quillomate::ui::PlanModel</name>

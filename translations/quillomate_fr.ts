@@ -473,6 +473,10 @@
         <source>Sorting the names by their numbers...</source>
         <translation>Tri des noms selon leurs numéros...</translation>
     </message>
+    <message>
+        <source>Photos and videos</source>
+        <translation>Photos et vidéos</translation>
+    </message>
 </context>
 <context>
     <name>quillomate::ui::PlanModel</name>

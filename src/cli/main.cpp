@@ -18,6 +18,7 @@
 #include "engine/plan.h"
 #include "engine/refresh.h"
 #include "engine/utf8.h"
+#include "engine/wildcard.h"
 #include "platform/file_system.h"
 #include "platform/journal_store.h"
 #include "platform/process_memory.h"
@@ -300,8 +301,9 @@ int Main(std::vector<std::string> words) {
 
     CLI::App* add = app.add_subcommand("add", "number the matching files");
     add->add_option("DIR", dir, "the folder")->required();
-    add->add_option("--pattern", pattern, "which files, e.g. \"*.jpg;*.png\"")
-        ->capture_default_str();
+    const std::string pattern_help = "which files, e.g. \"*.jpg;*.png\"; photos and videos: \"" +
+                                     std::string(kPhotosAndVideosPattern) + "\"";
+    add->add_option("--pattern", pattern, pattern_help)->capture_default_str();
     add->add_option("--mask", options.mask, "the number's form: every 0 is a digit place")
         ->capture_default_str();
     add->add_option("--order", order,

@@ -27,6 +27,12 @@ class WildcardPattern {
     std::u32string name_;  // scratch, kept to spare an allocation per name
 };
 
+// The photos and videos of phones and cameras, whose capture times "Date
+// taken" reads: one pattern text for them all.
+inline constexpr std::string_view kPhotosAndVideosPattern =
+    "*.jpg;*.jpeg;*.heic;*.heif;*.avif;*.png;*.tif;*.tiff;*.dng;*.cr2;*.cr3;*.nef;*.arw;*.orf;"
+    "*.rw2;*.raf;*.mov;*.mp4;*.m4v;*.3gp";
+
 // Cuts a pattern text at every ";"; pieces stay exactly as they stand.
 std::vector<std::string> SplitPatternText(std::string_view text);
 

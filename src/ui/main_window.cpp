@@ -31,6 +31,7 @@
 #include "engine/folder_lock.h"
 #include "engine/journal.h"
 #include "engine/refresh.h"
+#include "engine/wildcard.h"
 #include "ui/accessibility.h"
 #include "ui/column_share.h"
 #include "ui/design.h"
@@ -200,6 +201,11 @@ void MainWindow::BuildWidgets() {
     extension_box_->setEditable(true);
     extension_box_->setInsertPolicy(QComboBox::NoInsert);
     extension_box_->addItems({"*.jpg", "*.avi", "*.wmv", "*.*", "*.gif"});
+    // The kinds of photos and videos phones and cameras make, all at once.
+    extension_box_->addItem(
+        QString::fromUtf8(kPhotosAndVideosPattern.data(), kPhotosAndVideosPattern.size()));
+    extension_box_->setItemData(extension_box_->count() - 1, tr("Photos and videos"),
+                                Qt::ToolTipRole);
     extension_box_->setCurrentIndex(0);
     mask_box_ = Named(new QComboBox(options), "maskBox");
     mask_box_->setEditable(true);
