@@ -18,7 +18,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
-#include <QTreeView>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -113,7 +112,6 @@ int main(int argc, char** argv) {
     meter.Start();
     path->setText(parent);
     Settle(form);
-    form.findChild<QTreeView*>("folderTree")->expandAll();
     HandleEventsFor(1000);
     meter.Stop("parent typed, tree looks in");
 

@@ -5,7 +5,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <new>
 #include <optional>
 #include <string>
@@ -15,6 +18,7 @@
 #include "engine/integer_text.h"
 #include "engine/journal.h"
 #include "engine/listing.h"
+#include "engine/own_order.h"
 #include "engine/plan.h"
 #include "engine/refresh.h"
 #include "engine/utf8.h"
@@ -175,19 +179,62 @@ WrittenFrom JournalKnowledge(Folder& folder) {
     return JournalledNames(folder.journals.get(), folder.listing->Folder());
 }
 
+// The names of a list file ("-": standard input), as bytes.
+std::vector<std::string> ReadListFile(const std::string& path) {
+    std::string text;
+    if (path == "-") {
+        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        if (std::cin.bad()) throw UsageError{"--list: cannot read the standard input"};
+    } else {
+        // The words are UTF-8 on every system.
+        std::ifstream file(std::filesystem::path(std::u8string(path.begin(), path.end())),
+                           std::ios::binary);
+        if (!file) throw UsageError{"--list: cannot open \"" + path + "\""};
+        text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        if (file.bad()) throw UsageError{"--list: cannot read \"" + path + "\""};
+    }
+    return SplitListText(text);
+}
+
+// The listing in the order of the list file; a name that is no matching
+// file, or that is listed twice, stops the batch before anything is renamed.
+OrderedList ListedOrder(Folder& folder, const std::string& list_path, bool invert) {
+    OwnOrder own = OrderAsListed(*folder.listing, ReadListFile(list_path), invert);
+    const auto names = [](const std::vector<std::string>& list) {
+        std::string text = "\"" + EscapeControlCharacters(list.front()) + "\"";
+        if (list.size() > 1) text += " and " + std::to_string(list.size() - 1) + " more";
+        return text;
+    };
+    if (!own.missing.empty())
+        throw UsageError{"--list: no matching file of the folder is named " + names(own.missing)};
+    if (!own.repeated.empty())
+        throw UsageError{"--list: listed more than once: " + names(own.repeated)};
+    if (own.unlisted > 0)
+        std::fprintf(stderr, "%s: %zu matching files are not in the list and keep their names.\n",
+                     kProgram, own.unlisted);
+    return std::move(own.list);
+}
+
 int Add(const std::string& dir, BatchOptions options, const std::string& order,
-        const std::string& start_text, bool dry_run) {
+        const std::optional<std::string>& list_path, const std::string& start_text, bool dry_run) {
     // As the window's start field: a negative start counts from 0.
     options.start = std::max(IntegerOption("--start", start_text), 0);
     if (const auto bad = FirstForbiddenInMask(options.mask))
         throw UsageError{std::string("--mask: a file name cannot hold \"") + options.mask[*bad] +
                          "\""};
     // The words are checked when the options are parsed.
+    const bool listed = order == "list";
+    if (listed != list_path.has_value())
+        throw UsageError{listed ? "--order list: the order is given by --list FILE"
+                                : "--list: goes with --order list"};
     options.order = OrderNamed(order).value_or(Order::kDate);
     Folder folder = Open(dir, options.pattern, !dry_run);
     RequireListing(folder, dir);
     WarnOfInterruptedBatch(folder, dir);
-    const Plan plan = MakeBatchPlan(*folder.listing, options, JournalKnowledge(folder));
+    const Plan plan = listed ? MakeBatchPlan(ListedOrder(folder, *list_path, options.invert),
+                                             options.mask, options.start, options.replace,
+                                             *folder.listing->Entries(), JournalKnowledge(folder))
+                             : MakeBatchPlan(*folder.listing, options, JournalKnowledge(folder));
     return dry_run ? PrintPlan(plan) : CarryOut(plan, *folder.journals);
 }
 
@@ -307,11 +354,16 @@ int Main(std::vector<std::string> words) {
     add->add_option("--mask", options.mask, "the number's form: every 0 is a digit place")
         ->capture_default_str();
     add->add_option("--order", order,
-                    "date, name, taken (the time a photo was taken) or natural (names, numbers "
-                    "in them by value)")
-        ->check(CLI::IsMember({"date", "name", "taken", "natural"}))
+                    "date, name, taken (the time a photo was taken), natural (names, numbers "
+                    "in them by value) or list (as --list gives)")
+        ->check(CLI::IsMember({"date", "name", "taken", "natural", "list"}))
         ->capture_default_str();
-    add->add_flag("--invert", options.invert, "newest first");
+    std::optional<std::string> list_path;
+    add->add_option("--list", list_path,
+                    "with --order list: a file of the names in their order, one per line "
+                    "(\"-\": standard input); matching files not in it keep their names")
+        ->type_name("FILE");
+    add->add_flag("--invert", options.invert, "newest first; a list from its end");
     add->add_flag("--replace", options.replace,
                   "a name that begins with a number of the mask gets the new number in its "
                   "place (renumbering)");
@@ -368,7 +420,7 @@ int Main(std::vector<std::string> words) {
     try {
         if (add->parsed()) {
             options.pattern = pattern;
-            return Add(dir, options, order, start, dry_run);
+            return Add(dir, options, order, list_path, start, dry_run);
         }
         if (remove->parsed()) return Remove(dir, pattern, count, remove_mask, dry_run);
         return Undo(dir);

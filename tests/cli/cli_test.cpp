@@ -424,6 +424,106 @@ TEST_F(CliTest, AFolderAnotherBatchHoldsIsLeftAlone) {
 }
 #endif
 
+TEST_F(CliTest, AListFileGivesTheOrder) {
+    const std::string d = dir.path();
+    const std::string list = state / "order.txt";
+    const std::string left_alone =
+        "quillomate-cli: 1 matching files are not in the list and keep "
+        "their names.\n";
+    struct Case {
+        const char* what;
+        std::string list;  // the list file's bytes
+        std::vector<std::string> more;
+        int status;
+        std::string out;  // exact
+        std::string err;  // exact
+    };
+    const Case cases[] = {
+        {"the list's order, Windows line ends and an empty line",
+         "c.JPG\r\n\r\nb.jpg\r\na.jpg\r\n",
+         {},
+         0,
+         "c.JPG\t0001_c.JPG\nb.jpg\t0002_b.jpg\na.jpg\t0003_a.jpg\n",
+         ""},
+        {"turned round",
+         "c.JPG\nb.jpg\na.jpg",
+         {"--invert"},
+         0,
+         "a.jpg\t0001_a.jpg\nb.jpg\t0002_b.jpg\nc.JPG\t0003_c.JPG\n",
+         ""},
+        {"a matching file not listed keeps its name",
+         "a.jpg\nc.JPG\n",
+         {},
+         0,
+         "a.jpg\t0001_a.jpg\nc.JPG\t0002_c.JPG\n",
+         left_alone},
+        {"a name of no file",
+         "a.jpg\nz.jpg\nb.jpg\ny.jpg\n",
+         {},
+         2,
+         "",
+         "quillomate-cli: --list: no matching file of the folder is named \"z.jpg\" and 1 "
+         "more\n"},
+        {"a file the pattern leaves out",
+         "a.jpg\nnotes.txt\n",
+         {},
+         2,
+         "",
+         "quillomate-cli: --list: no matching file of the folder is named \"notes.txt\"\n"},
+        {"a name listed twice",
+         "a.jpg\nb.jpg\na.jpg\nc.JPG\n",
+         {},
+         2,
+         "",
+         "quillomate-cli: --list: listed more than once: \"a.jpg\"\n"},
+        {"names compare as the folder has them",
+         "A.jpg\nb.jpg\nc.JPG\n",
+         {},
+         2,
+         "",
+         "quillomate-cli: --list: no matching file of the folder is named \"A.jpg\"\n"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(list, std::ios::binary) << c.list;
+        for (const bool dry_run : {true, false}) {
+            std::vector<std::string> args = {"add", d, "--order", "list", "--list", list};
+            args.insert(args.end(), c.more.begin(), c.more.end());
+            if (dry_run) args.push_back("--dry-run");
+            const Outcome outcome = Cli(args);
+            EXPECT_EQ(outcome.status, c.status) << c.what;
+            EXPECT_EQ(outcome.err, c.err) << c.what;
+            if (dry_run) {
+                EXPECT_EQ(outcome.out, c.out) << c.what;
+                continue;
+            }
+            // The batch renames exactly what its dry run showed.
+            Names expected = {"notes.txt"};
+            std::istringstream plan(c.out);
+            for (std::string line; std::getline(plan, line);)
+                expected.push_back(line.substr(line.find('\t') + 1));
+            for (const std::string name : {"a.jpg", "b.jpg", "c.JPG"})
+                if (c.status != 0 || c.out.find(name + std::string("\t")) == std::string::npos)
+                    expected.push_back(name);
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(OnDisk(), expected) << c.what;
+            if (c.status == 0) {
+                EXPECT_EQ(Cli({"undo", d}).status, 0) << c.what;
+            }
+        }
+    }
+    // "-" reads the standard input, here empty: every file keeps its name.
+    const Outcome empty = Cli({"add", d, "--order", "list", "--list", "-"});
+    EXPECT_EQ(empty.err,
+              "quillomate-cli: 3 matching files are not in the list and keep their names.\n");
+    EXPECT_EQ(OnDisk(), (Names{"a.jpg", "b.jpg", "c.JPG", "notes.txt"}));
+    // The order and the list go together.
+    EXPECT_EQ(Cli({"add", d, "--order", "list"}).err,
+              "quillomate-cli: --order list: the order is given by --list FILE\n");
+    EXPECT_EQ(Cli({"add", d, "--list", list}).err,
+              "quillomate-cli: --list: goes with --order list\n");
+    EXPECT_EQ(Cli({"add", d, "--order", "list", "--list", state / "none.txt"}).status, 2);
+}
+
 TEST_F(CliTest, FailuresGoToStandardErrorOneLineEach) {
     // A line break is no character of a Windows name: there a blank stands in.
     const bool windows = testing::OnWindows();
