@@ -477,6 +477,10 @@
         <source>Photos and videos</source>
         <translation>Fotos und Videos</translation>
     </message>
+    <message>
+        <source>Own order</source>
+        <translation>Eigene Reihenfolge</translation>
+    </message>
 </context>
 <context>
     <name>quillomate::ui::PlanModel</name>

@@ -477,6 +477,10 @@
         <source>Photos and videos</source>
         <translation>Fotos y vídeos</translation>
     </message>
+    <message>
+        <source>Own order</source>
+        <translation>Orden propio</translation>
+    </message>
 </context>
 <context>
     <name>quillomate::ui::PlanModel</name>

@@ -120,7 +120,7 @@
     </message>
     <message>
         <source>Nothing was renamed: another batch or undo is running on this folder. Try again when it has ended.</source>
-        <translation>Rien n&apos;a été renommé : un autre lot ou une annulation est en cours dans ce dossier. Réessayez quand il sera terminé.</translation>
+        <translation>Rien n'a été renommé : un autre lot ou une annulation est en cours dans ce dossier. Réessayez quand il sera terminé.</translation>
     </message>
     <message>
         <source>The journal of a batch on this folder is damaged (%1): only the files it still lists in full were looked for.</source>
@@ -476,6 +476,10 @@
     <message>
         <source>Photos and videos</source>
         <translation>Photos et vidéos</translation>
+    </message>
+    <message>
+        <source>Own order</source>
+        <translation>Ordre personnel</translation>
     </message>
 </context>
 <context>

@@ -317,7 +317,7 @@ NameList Listing::SortKeysOf(const NameList& names) {
 }
 
 std::optional<Order> OrderAt(int index) {
-    if (index < 0 || index > 3) return std::nullopt;
+    if (index < 0 || index > 4) return std::nullopt;
     return static_cast<Order>(index);
 }
 
@@ -352,6 +352,8 @@ OrderedList BuildOrderedList(Listing& listing, Order order, bool invert,
             break;
         case Order::kNumbersByValue:
             list.names = NameList(names, listing.NaturalOrder());
+            break;
+        case Order::kOwn:
             break;
     }
     // Taken with the date keys, if they were asked for.

@@ -247,6 +247,7 @@ enum class Order : int {
     kAlphabetical = 1,    // the listing's name order
     kDateTaken = 2,       // the listing's capture times, in TakenOrder
     kNumbersByValue = 3,  // NaturalOrder, never inverted
+    kOwn = 4,             // the user's own arrangement (own_order.h)
 };
 
 // The order at the Order box's item `index`; nullopt for any other index
@@ -264,7 +265,7 @@ bool ListedAsBefore(const OrderedList& now, const FolderEntries& entries_now,
                     const OrderedList& before, const FolderEntries& entries_before);
 
 // The listing's names in `order`; "Date" and "Date taken" turned round by
-// `invert`.
+// `invert`. kOwn has no arrangement here: the name order stands for it.
 OrderedList BuildOrderedList(Listing& listing, Order order, bool invert,
                              const SortNotices& notices = {});
 

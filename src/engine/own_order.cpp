@@ -36,6 +36,24 @@ OwnOrder OrderAsListed(Listing& listing, const std::vector<std::string>& names, 
     return own;
 }
 
+OrderedList ArrangedOrder(Listing& listing, const std::vector<std::string>& arranged, bool invert) {
+    OwnOrder own = OrderAsListed(listing, arranged, false);
+    const NameList& listed = listing.Names();
+    std::vector<std::uint32_t> order;
+    order.reserve(listed.size());
+    std::vector<bool> placed(listed.size(), false);
+    for (std::size_t i = 0; i < own.list.names.size(); ++i) {
+        const std::size_t at = own.list.names.BasePosition(i);
+        placed[at] = true;
+        order.push_back(static_cast<std::uint32_t>(at));
+    }
+    for (std::size_t i = 0; i < listed.size(); ++i)
+        if (!placed[i]) order.push_back(static_cast<std::uint32_t>(i));
+    if (invert) std::reverse(order.begin(), order.end());
+    own.list.names = NameList(listed, std::move(order));
+    return std::move(own.list);
+}
+
 std::vector<std::string> SplitListText(std::string_view text) {
     std::vector<std::string> names;
     while (!text.empty()) {

@@ -22,6 +22,11 @@ struct OwnOrder {
 // list leaves out are not in the list, only counted.
 OwnOrder OrderAsListed(Listing& listing, const std::vector<std::string>& names, bool invert);
 
+// The listing's names as the user arranged them: `arranged` first, as far as
+// they are still there, then the names it does not hold (files that came
+// since) in the listing's order; `invert` turns the whole round.
+OrderedList ArrangedOrder(Listing& listing, const std::vector<std::string>& arranged, bool invert);
+
 // The names of a list file: one per line, a line's end "\n" or "\r\n";
 // empty lines name nothing.
 std::vector<std::string> SplitListText(std::string_view text);

@@ -16,6 +16,7 @@
 #include "engine/batch.h"
 #include "engine/journal.h"
 #include "engine/listing.h"
+#include "engine/own_order.h"
 #include "platform/file_system.h"
 
 namespace quillomate {
@@ -118,6 +119,8 @@ struct BatchOptions {
     std::int32_t start = 1;
     bool invert = false;
     bool replace = false;  // renumber: a number the mask wrote is replaced
+    // Order::kOwn: the names as the user arranged them (ArrangedOrder).
+    std::shared_ptr<const std::vector<std::string>> arranged;
 
     bool operator==(const BatchOptions&) const = default;
 };
@@ -126,9 +129,13 @@ struct BatchOptions {
 // as `options` say.
 inline Plan MakeBatchPlan(Listing& listing, const BatchOptions& options,
                           const WrittenFrom& written_from = {}, const SortNotices& notices = {}) {
-    return MakeBatchPlan(BuildOrderedList(listing, options.order, options.invert, notices),
-                         options.mask, options.start, options.replace, *listing.Entries(),
-                         written_from);
+    return MakeBatchPlan(
+        options.order == Order::kOwn
+            ? ArrangedOrder(listing,
+                            options.arranged ? *options.arranged : std::vector<std::string>(),
+                            options.invert)
+            : BuildOrderedList(listing, options.order, options.invert, notices),
+        options.mask, options.start, options.replace, *listing.Entries(), written_from);
 }
 
 // The rule that removes the numbers `mask` wrote from the names of `names`,

@@ -1,5 +1,7 @@
 #include "ui/folder_session.h"
 
+#include <algorithm>
+
 #include "engine/folder_lock.h"
 #include "engine/journal.h"
 #include "engine/refresh.h"
@@ -39,6 +41,7 @@ bool FolderSession::HasOrderData(Listing& listing, std::optional<Order> order) {
         case Order::kNumbersByValue:
             return listing.HasNaturalOrder();
         case Order::kAlphabetical:
+        case Order::kOwn:
             break;
     }
     return true;
@@ -58,6 +61,7 @@ void FolderSession::ReadOrderData(Listing& listing, std::optional<Order> order) 
             listing.NaturalOrder();
             break;
         case Order::kAlphabetical:
+        case Order::kOwn:
             break;
     }
 }
@@ -237,12 +241,33 @@ void FolderSession::ReleasePlan() {
     emit PlanChanged();
 }
 
+std::shared_ptr<const std::vector<std::string>> FolderSession::Arrangement() {
+    if (!listing_) return nullptr;
+    auto& kept = arranged_[listing_->FolderPath()];
+    if (!kept) {
+        const NameList& shown = plan_->list.names;
+        std::vector<std::string> names(shown.begin(), shown.end());
+        // Kept as it reads without "Invert order".
+        if (plan_options_ && plan_options_->invert) std::reverse(names.begin(), names.end());
+        kept = std::make_shared<const std::vector<std::string>>(std::move(names));
+    }
+    return kept;
+}
+
+void FolderSession::Arrange(std::vector<std::string> names) {
+    if (!listing_) return;
+    arranged_[listing_->FolderPath()] =
+        std::make_shared<const std::vector<std::string>>(std::move(names));
+}
+
 FolderSession::FolderReader FolderSession::ShownFolderReader() {
     const std::string path = listing_ ? listing_->FolderPath() : std::string();
     const std::string pattern = listing_ ? listing_->PatternText() : std::string();
     const std::optional<Order> order =
         plan_options_ ? std::optional<Order>(plan_options_->order) : std::nullopt;
     const bool invert = plan_options_ && plan_options_->invert;
+    const std::shared_ptr<const std::vector<std::string>> arranged =
+        plan_options_ ? plan_options_->arranged : nullptr;
     FileSystem* fs = &fs_;
     Collation* collation = &collation_;
     return [=](StopFlag stop) -> std::optional<FolderNow> {
@@ -253,7 +278,11 @@ FolderSession::FolderReader FolderSession::ShownFolderReader() {
         ReadOrderData(fresh, order);
         fresh.SetStop(nullptr);
         if (stop != nullptr && stop->load()) return std::nullopt;
-        return FolderNow{BuildOrderedList(fresh, *order, invert), fresh.Entries()};
+        OrderedList list =
+            order == Order::kOwn
+                ? ArrangedOrder(fresh, arranged ? *arranged : std::vector<std::string>(), invert)
+                : BuildOrderedList(fresh, *order, invert);
+        return FolderNow{std::move(list), fresh.Entries()};
     };
 }
 

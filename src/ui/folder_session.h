@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <exception>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -91,6 +92,13 @@ class FolderSession : public QObject {
     // through it too, one caller at a time.
     Collation& SharedCollation() { return collation_; }
 
+    // The user's own arrangement of the folder held, kept per folder while
+    // the program runs; the first ask takes the order the plan shows then.
+    // Null while nothing is read.
+    std::shared_ptr<const std::vector<std::string>> Arrangement();
+    // The names of the folder held in the user's order from now on.
+    void Arrange(std::vector<std::string> names);
+
     // The shown folder read again for a batch that plans from its names (a
     // renumber, a removal of the mask's numbers), on the batch's worker;
     // nullopt once `stop` is set.
@@ -171,6 +179,8 @@ class FolderSession : public QObject {
     std::weak_ptr<Listing> plan_listing_;
     std::optional<BatchOptions> plan_options_;
     bool sorting_by_date_ = false;
+    // By the folder's path as the listing reports it.
+    std::map<std::string, std::shared_ptr<const std::vector<std::string>>> arranged_;
 };
 
 }  // namespace quillomate::ui

@@ -213,8 +213,8 @@ void MainWindow::BuildWidgets() {
     mask_box_->addItems({"a0000_", "0000_", "a0000 ", "0000 "});
     mask_box_->setCurrentIndex(1);
     order_box_ = Named(new QComboBox(options), "orderBox");
-    order_box_->addItems(
-        {tr("Date"), tr("Alphabetical"), tr("Date taken"), tr("Alphabetical, numbers by value")});
+    order_box_->addItems({tr("Date"), tr("Alphabetical"), tr("Date taken"),
+                          tr("Alphabetical, numbers by value"), tr("Own order")});
     order_box_->setCurrentIndex(0);
     start_number_edit_ = Named(new SpinEdit(options), "startNumberEdit");
     start_number_edit_->SetValue(1);
@@ -323,6 +323,8 @@ void MainWindow::BuildWidgets() {
     listing_view_->setTabKeyNavigation(false);
     listing_view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     listing_view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Alt+Up, Alt+Down, Alt+Home and Alt+End move the selected rows of an own order.
+    listing_view_->installEventFilter(this);
     listing_view_->verticalHeader()->hide();
     listing_view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     listing_view_->verticalHeader()->setDefaultSectionSize(listing_view_->fontMetrics().height() +
@@ -427,6 +429,10 @@ void MainWindow::ConnectHandlers() {
             handle(&MainWindow::RefreshAfterStartNumber));
     connect(extension_box_, &QComboBox::editTextChanged, this, handle(&MainWindow::RefreshListing));
     connect(mask_box_, &QComboBox::editTextChanged, this, handle(&MainWindow::RefreshListing));
+    // An own order is made in the listing: it shows.
+    connect(order_box_, &QComboBox::activated, this, [this](int index) {
+        if (OrderAt(index) == Order::kOwn) show_listing_box_->setChecked(true);
+    });
     connect(order_box_, &QComboBox::activated, this, handle(&MainWindow::RefreshListing));
     // The plan shows the order the batch will number in, so it follows the
     // box at once.
@@ -491,7 +497,14 @@ void MainWindow::ConnectHandlers() {
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     // D alone on a control that takes no typed characters moves to the path box.
-    if (event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::KeyPress && watched == listing_view_) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const int moves[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_Home, Qt::Key_End};
+        if (key->modifiers() == Qt::AltModifier && std::ranges::count(moves, key->key()) > 0) {
+            Guarded(this, [&] { MoveSelectedRows(key->key()); });
+            return true;
+        }
+    } else if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_D && key->modifiers() == Qt::NoModifier) {
             path_edit_->setFocus(Qt::ShortcutFocusReason);
@@ -1072,7 +1085,41 @@ std::optional<BatchOptions> MainWindow::ChosenOptions() const {
                         *order,
                         start_number_edit_->Value(),
                         invert_box_->isChecked(),
-                        replace_box_->isChecked()};
+                        replace_box_->isChecked(),
+                        order == Order::kOwn ? session_->Arrangement() : nullptr};
+}
+
+void MainWindow::MoveSelectedRows(int key) {
+    if (ChosenOrder() != Order::kOwn || busy_->Running() || session_->ReadPending()) return;
+    session_->FinishPlan();
+    const NameList& shown = session_->CurrentPlan()->list.names;
+    std::vector<std::size_t> rows;
+    for (const QModelIndex& index : listing_view_->selectionModel()->selectedRows())
+        rows.push_back(static_cast<std::size_t>(index.row()));
+    std::sort(rows.begin(), rows.end());
+    if (rows.empty() || rows.back() >= shown.size()) return;
+    // The selected rows go as one block, in their order, one step up or
+    // down from where the first of them was, or to either end.
+    std::vector<std::string> moved, others;
+    for (std::size_t row = 0, next = 0; row < shown.size(); ++row) {
+        const bool selected = next < rows.size() && rows[next] == row;
+        if (selected) ++next;
+        (selected ? moved : others).emplace_back(shown[row]);
+    }
+    const std::size_t last_place = others.size();
+    const std::size_t place = key == Qt::Key_Home  ? 0
+                              : key == Qt::Key_End ? last_place
+                              : key == Qt::Key_Up  ? (rows.front() > 0 ? rows.front() - 1 : 0)
+                                                   : std::min(rows.front() + 1, last_place);
+    std::vector<std::string> names(others.begin(),
+                                   others.begin() + static_cast<std::ptrdiff_t>(place));
+    names.insert(names.end(), moved.begin(), moved.end());
+    names.insert(names.end(), others.begin() + static_cast<std::ptrdiff_t>(place), others.end());
+    // Kept as it reads without "Invert order".
+    if (invert_box_->isChecked()) std::reverse(names.begin(), names.end());
+    session_->Arrange(std::move(names));
+    moved_rows_ = {place, moved.size()};
+    RefreshListing();
 }
 
 void MainWindow::FolderRead(const std::string& path) {
@@ -1259,6 +1306,20 @@ void MainWindow::RebuildOrderedList() {
 void MainWindow::ShowNewPlan() {
     const std::shared_ptr<const Plan>& plan = session_->CurrentPlan();
     plan_model_->SetPlan(plan);
+    if (moved_rows_) {
+        // The rows just moved stay selected, the focus on the first of them.
+        const auto [first, count] = *moved_rows_;
+        moved_rows_.reset();
+        if (first + count <= plan->Size() && count > 0) {
+            const QModelIndex top = plan_model_->index(static_cast<int>(first), 0);
+            const QModelIndex bottom = plan_model_->index(static_cast<int>(first + count - 1),
+                                                          plan_model_->columnCount() - 1);
+            listing_view_->selectionModel()->setCurrentIndex(top, QItemSelectionModel::NoUpdate);
+            listing_view_->selectionModel()->select(QItemSelection(top, bottom),
+                                                    QItemSelectionModel::ClearAndSelect);
+            listing_view_->scrollTo(top);
+        }
+    }
     // Again with the plan: its failures, and how it read the example's number.
     if (session_->FileListing()) ShowPreview(plan->failures);
     if (ctrl_z_waits_ && !Reading()) {

@@ -233,6 +233,11 @@ class MainWindow : public QWidget {
     std::optional<Order> ChosenOrder() const;
     // The options the boxes show, none without an order.
     std::optional<BatchOptions> ChosenOptions() const;
+    // Alt+`key` in the listing of an own order: the selected rows one up or
+    // down, or to the start or the end.
+    void MoveSelectedRows(int key);
+    // The rows a move put in place, selected once the plan of it is shown.
+    std::optional<std::pair<std::size_t, std::size_t>> moved_rows_;
     // The boxes' texts and states, as stored.
     FolderSession::StoredOptions StoredOptions() const;
 

@@ -210,7 +210,8 @@ TEST_F(ListingTest, OrderedListFollowsOrderIndexAndInvert) {
     EXPECT_EQ(BuildOrderedList(listing, Order::kAlphabetical, true, notices).names,
               (Names{"a.jpg", "b.jpg", "c.jpg"}));
     EXPECT_EQ(OrderAt(-1), std::nullopt);
-    EXPECT_EQ(OrderAt(4), std::nullopt);
+    EXPECT_EQ(OrderAt(4), Order::kOwn);
+    EXPECT_EQ(OrderAt(5), std::nullopt);
     EXPECT_EQ(OrderAt(3), Order::kNumbersByValue);
     // "Date taken" (no capture times here: the modification times) sends no
     // notices.

@@ -1,10 +1,12 @@
 // The preview: status line, example, mask check, start number and its
 // timer, the order, and what a refresh must not do on a big folder.
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -359,6 +361,124 @@ class RefreshTest : public WindowFixture {
         Find<ui::SpinEdit>(mainWindow(), "startNumberEdit")->SetValue(2);
         QTRY_COMPARE(Find<QLabel>(mainWindow(), "countLabel")->text(),
                      QStringLiteral("2 files( with type *.jpg), 1 cannot be renamed"));
+    }
+
+    // The folder's a.jpg to e.jpg, oldest first, shown in an own order made
+    // from the date order; with `invert` the box ticked first.
+    void OpenOwnOrder(bool invert = false) {
+        for (const char* name : {"a", "b", "c", "d", "e"})
+            Touch(folder + "/" + name + ".jpg", 1700000000 + 60 * (name[0] - 'a'));
+        OpenOn(folder);
+        // Shown: the keys go to the focused listing, F5 to the window.
+        mainWindow().show();
+        QVERIFY(QTest::qWaitForWindowActive(&mainWindow()));
+        if (invert) Find<QCheckBox>(mainWindow(), "invertBox")->click();
+        auto* order = Find<QComboBox>(mainWindow(), "orderBox");
+        order->setCurrentIndex(4);
+        emit order->activated(4);
+        WaitForReads(mainWindow());
+    }
+    // Selects the rows of `names` in the listing and presses Alt+`key` there.
+    void Move(const QStringList& names, Qt::Key key) {
+        auto* view = Find<QAbstractItemView>(mainWindow(), "listingView");
+        view->setFocus();
+        view->clearSelection();
+        for (const QString& name : names) {
+            const int row = static_cast<int>(windows->ListNames().indexOf(name));
+            QVERIFY(row >= 0);
+            view->selectionModel()->select(view->model()->index(row, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+        QTest::keyClick(view, key, Qt::AltModifier);
+        WaitForReads(mainWindow());
+    }
+
+    void ownOrderMovesTheSelectedRows_data() {
+        QTest::addColumn<bool>("invert");
+        QTest::addColumn<QStringList>("selected");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("one row up") << false << QStringList{"c.jpg"} << int(Qt::Key_Up)
+                                    << QStringList{"a.jpg", "c.jpg", "b.jpg", "d.jpg", "e.jpg"};
+        QTest::newRow("a block down") << false << QStringList{"a.jpg", "b.jpg"} << int(Qt::Key_Down)
+                                      << QStringList{"c.jpg", "a.jpg", "b.jpg", "d.jpg", "e.jpg"};
+        QTest::newRow("the first row up stays")
+            << false << QStringList{"a.jpg"} << int(Qt::Key_Up)
+            << QStringList{"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"};
+        QTest::newRow("rows apart to the start")
+            << false << QStringList{"b.jpg", "e.jpg"} << int(Qt::Key_Home)
+            << QStringList{"b.jpg", "e.jpg", "a.jpg", "c.jpg", "d.jpg"};
+        QTest::newRow("rows apart to the end")
+            << false << QStringList{"a.jpg", "c.jpg"} << int(Qt::Key_End)
+            << QStringList{"b.jpg", "d.jpg", "e.jpg", "a.jpg", "c.jpg"};
+        QTest::newRow("inverted, to the end")
+            << true << QStringList{"e.jpg"} << int(Qt::Key_End)
+            << QStringList{"d.jpg", "c.jpg", "b.jpg", "a.jpg", "e.jpg"};
+    }
+    void ownOrderMovesTheSelectedRows() {
+        QFETCH(bool, invert);
+        QFETCH(QStringList, selected);
+        QFETCH(int, key);
+        QFETCH(QStringList, after);
+        OpenOwnOrder(invert);
+        QVERIFY(Find<QAbstractItemView>(mainWindow(), "listingView")->isVisible());
+        QVERIFY(Find<QCheckBox>(mainWindow(), "showListingBox")->isChecked());
+        const QStringList by_date = {"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"};
+        QCOMPARE(windows->ListNames(),
+                 invert ? QStringList(by_date.rbegin(), by_date.rend()) : by_date);
+        Move(selected, static_cast<Qt::Key>(key));
+        QCOMPARE(windows->ListNames(), after);
+        // The numbers follow the rows; the moved rows stay selected, the
+        // focus on the first of them.
+        auto* view = Find<QAbstractItemView>(mainWindow(), "listingView");
+        QCOMPARE(view->model()->index(0, 1).data().toString(), "0001_" + after.front());
+        QStringList still;
+        for (const QModelIndex& index : view->selectionModel()->selectedRows())
+            still << index.data().toString();
+        still.sort();
+        selected.sort();
+        QCOMPARE(still, selected);
+        QString first_moved;
+        for (const QString& name : after) {
+            if (selected.contains(name)) {
+                first_moved = name;
+                break;
+            }
+        }
+        QCOMPARE(view->currentIndex().row(), static_cast<int>(after.indexOf(first_moved)));
+        QCOMPARE(QApplication::focusWidget(), view);
+        // Turning the order round turns the arrangement round.
+        Find<QCheckBox>(mainWindow(), "invertBox")->click();
+        WaitForReads(mainWindow());
+        QStringList reversed(after.rbegin(), after.rend());
+        QCOMPARE(windows->ListNames(), reversed);
+    }
+
+    void anOwnOrderOutlivesReadsAndIsWhatTheBatchNumbers() {
+        OpenOwnOrder();
+        Move({"d.jpg"}, Qt::Key_Home);
+        const QStringList arranged = {"d.jpg", "a.jpg", "b.jpg", "c.jpg", "e.jpg"};
+        QCOMPARE(windows->ListNames(), arranged);
+        // A file that comes joins at the end, one that goes leaves.
+        Touch(folder + "/0.jpg");
+        QFile::remove(folder + "/b.jpg");
+        QTest::keyClick(&mainWindow(), Qt::Key_F5);
+        WaitForReads(mainWindow());
+        QCOMPARE(windows->ListNames(), (QStringList{"d.jpg", "a.jpg", "c.jpg", "e.jpg", "0.jpg"}));
+        // Another folder and back: the arrangement is the folder's own.
+        const QString other = sandbox->MakeFolder("other");
+        Touch(other + "/z.jpg");
+        Find<ui::PathEdit>(mainWindow(), "pathEdit")->setText(other);
+        WaitForReads(mainWindow());
+        QCOMPARE(windows->ListNames(), QStringList{"z.jpg"});
+        Find<ui::PathEdit>(mainWindow(), "pathEdit")->setText(folder);
+        WaitForReads(mainWindow());
+        QCOMPARE(windows->ListNames(), (QStringList{"d.jpg", "a.jpg", "c.jpg", "e.jpg", "0.jpg"}));
+        // The batch numbers exactly that order.
+        Find<QPushButton>(mainWindow(), "addButton")->click();
+        WaitForReads(mainWindow());
+        QCOMPARE(FilesIn(folder), (QStringList{"0001_d.jpg", "0002_a.jpg", "0003_c.jpg",
+                                               "0004_e.jpg", "0005_0.jpg"}));
     }
 
     void sortingShowsItsCaptionAndHidesTheList() {

@@ -233,10 +233,10 @@ class SettingsTest : public WindowFixture {
         QTest::newRow("hexadecimal")
             << QByteArray("StartNum=$10\nOrderPop=1\n") << "16" << false << 1;
         QTest::newRow("date taken") << QByteArray("OrderPop=2\n") << "1" << false << 2;
-        QTest::newRow("no such order") << QByteArray("OrderPop=5\n") << "1" << false << -1;
+        QTest::newRow("no such order") << QByteArray("OrderPop=9\n") << "1" << false << -1;
         QTest::newRow("numbers by value") << QByteArray("OrderPop=3\n") << "1" << false << 3;
-        QTest::newRow("one past numbers by value")
-            << QByteArray("OrderPop=4\n") << "1" << false << -1;
+        QTest::newRow("own order") << QByteArray("OrderPop=4\n") << "1" << false << 4;
+        QTest::newRow("one past own order") << QByteArray("OrderPop=5\n") << "1" << false << -1;
     }
     void storedTextsAreReadAsTheFieldsReadThem() {
         QFETCH(QByteArray, ini);
