@@ -29,12 +29,17 @@ bool UnchangedSince(const FileIdentity& now, const FileIdentity& then, std::int6
     return now.modified_ns < started_ns;
 }
 
-// `identity(name)` tells which file a name holds.
+// `identity(name)` tells which file a name holds. Where the file is under
+// its new name, `at_new_name`, when given, hears what that name holds: each
+// name is looked up once.
 template <typename IdentityOf>
 Place LocateBy(IdentityOf&& identity, const JournalItem& item, std::int64_t started_ns,
-               bool times_kept) {
+               bool times_kept, FileIdentity* at_new_name = nullptr) {
     if (const auto now = identity(item.new_name)) {
-        if (UnchangedSince(*now, item.identity, started_ns, times_kept)) return Place::kNewName;
+        if (UnchangedSince(*now, item.identity, started_ns, times_kept)) {
+            if (at_new_name != nullptr) *at_new_name = *now;
+            return Place::kNewName;
+        }
         if (now->SameFile(item.identity)) return Place::kChanged;
     }
     if (const auto old = identity(item.old_name); old && old->SameFile(item.identity))
@@ -166,15 +171,15 @@ TakeBackReport TakeBack(JournalStore& store, Directory& folder, const JournalIte
     for (std::size_t i = items.size(); i-- > 0;) {
         if (!failed.empty() && failed[i]) continue;
         items.Get(i, item);
+        FileIdentity at_new_name;
         const Place place =
             LocateBy([&](const std::string& name) { return planned.Identity(name); }, item,
-                     started_ns, times_kept);
+                     started_ns, times_kept, &at_new_name);
         if (const std::size_t c = cycles.empty() ? kNone : cycle_of(i);
             c != kNone && cycles[c].second == i)
             taken_on[c] = place;
         if (place == Place::kNewName) {
-            if (const auto now = planned.Identity(item.new_name))
-                planned.Move(item.new_name, item.old_name, *now);
+            planned.Move(item.new_name, item.old_name, at_new_name);
             back.push_back(i);
             accounted.emplace_back(item.identity.device, item.identity.inode);
         } else if (place == Place::kOldName) {
