@@ -59,11 +59,11 @@ std::size_t CarryOutRule(const OrderedList& list, const RenameRule& rule, const 
 
 // Renames the file in row i of `list` by RenameRule::Add(mask, start).
 // A failed rename is one line for `errors`; the batch goes on and nothing is
-// undone. Returns the renames done. Every rename is tried, as it is: the
-// folder is not read first (a plan, engine/plan.h, says beforehand what will
-// fail). With a `journal` store, the renames are journalled first
-// (engine/batch_journal.h), and BatchNotStarted is thrown, before any rename, when
-// that fails.
+// undone. Returns the renames done. Every rename is tried (one to a name the
+// folder cannot hold fails without reaching the system): the folder is not
+// read first (a plan, engine/plan.h, says beforehand what will fail). With a
+// `journal` store, the renames are journalled first (engine/batch_journal.h),
+// and BatchNotStarted is thrown, before any rename, when that fails.
 std::size_t RunAddBatch(const OrderedList& list, std::string_view mask, std::int32_t start,
                         const LineSink& errors, JournalStore* journal = nullptr);
 
