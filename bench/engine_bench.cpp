@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "engine/batch.h"
+#include "engine/carry_out.h"
 #include "engine/date_order.h"
 #include "engine/listing.h"
 #include "engine/plan.h"

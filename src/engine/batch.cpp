@@ -3,9 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/journal.h"
 #include "engine/leading_number.h"
-#include "engine/plan.h"
 #include "engine/user_text.h"
 #include "engine/utf8.h"
 
@@ -90,40 +88,6 @@ std::string UndecidedNumberReason() {
     return Translate("Batch",
                      "The number at the start can be read in more than one way, the name is "
                      "left as it is:");
-}
-
-std::size_t RenameRule::NumberLength(std::string_view old_name) const {
-    return (readings ? readings->Length(mask, old_name) : LeadingNumberLength(mask, old_name))
-        .value_or(0);
-}
-
-void RenameRule::NewNameInto(std::string& name, std::string_view old_name, std::size_t row) const {
-    if (Undecided(old_name)) {
-        name.assign(old_name);
-        return;
-    }
-    if (kind == BatchKind::kRemove && mask_number) {
-        name.assign(old_name.substr(NumberLength(old_name)));
-        return;
-    }
-    if (kind == BatchKind::kRemove) {
-        const std::size_t skip = count > 0 ? static_cast<std::size_t>(count) : 0;
-        name.assign(SliceCharacters(old_name, skip, kRemovedNameLimit));
-        return;
-    }
-    name.assign(
-        FormatLeadingNumberWide(mask, std::int64_t{start} + static_cast<std::int64_t>(row)));
-    name.append(mask_number ? old_name.substr(NumberLength(old_name)) : old_name);
-}
-
-std::size_t RunAddBatch(const OrderedList& list, std::string_view mask, std::int32_t start,
-                        const LineSink& errors, JournalStore* journal) {
-    return CarryOutRule(list, RenameRule::Add(mask, start), errors, journal);
-}
-
-std::size_t RunRemoveBatch(const OrderedList& list, std::int32_t count, const LineSink& errors,
-                           JournalStore* journal) {
-    return CarryOutRule(list, RenameRule::Remove(count), errors, journal);
 }
 
 }  // namespace quillomate

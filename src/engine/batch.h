@@ -1,24 +1,20 @@
+// The lines a batch writes: an error line for each failed rename with the
+// reason it failed, and what the batch came to (summary, cancelled, taken
+// back).
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "engine/journal.h"
-#include "engine/listing.h"
-#include "engine/number_readings.h"
-#include "platform/journal_store.h"
+#include "platform/file_system.h"
 
 namespace quillomate {
 
 // A failed rename's explanation is given in characters over this.
 inline constexpr std::size_t kNameLengthLimit = 160;
-// The remove batch keeps at most this many characters of a name.
-inline constexpr std::size_t kRemovedNameLimit = 1000;
 
 using LineSink = std::function<void(const std::string& line)>;
 
@@ -62,71 +58,7 @@ std::string UnaccountedLine(std::size_t count);
 // A batch stopped by the user: "Cancelled: 3 of 10 files renamed."
 std::string CancelledLine(std::size_t renamed, std::size_t total);
 
-// How a batch makes each row's new name from its old one.
-struct RenameRule {
-    BatchKind kind = BatchKind::kAdd;
-    // kAdd: the leading-number text of the mask and start + row in front of
-    // the old name.
-    std::string mask;
-    std::int32_t start = 1;
-    // kRemove: the old name after its first `count` characters, at most
-    // kRemovedNameLimit characters of it.
-    std::int32_t count = 0;
-    // kRemove: instead of `count` characters, the number `mask` wrote at the
-    // start of the name (LeadingNumberLength); a name without one keeps it.
-    // kAdd: the number `mask` wrote at the start of the name is replaced by
-    // the new one instead of a second one going in front.
-    bool mask_number = false;
-    // With `mask_number`: how names whose number runs on into their digits
-    // read (ReadNumbers); without it, every name's shortest reading.
-    std::shared_ptr<const NumberReadings> readings;
-
-    static RenameRule Add(std::string_view mask, std::int32_t start) {
-        return RenameRule{BatchKind::kAdd, std::string(mask), start, 0, false, nullptr};
-    }
-    static RenameRule Remove(std::int32_t count) {
-        return RenameRule{BatchKind::kRemove, {}, 1, count, false, nullptr};
-    }
-    static RenameRule RemoveMaskNumber(std::string_view mask) {
-        return RenameRule{BatchKind::kRemove, std::string(mask), 1, 0, true, nullptr};
-    }
-    static RenameRule Renumber(std::string_view mask, std::int32_t start) {
-        return RenameRule{BatchKind::kAdd, std::string(mask), start, 0, true, nullptr};
-    }
-
-    // Whether the row of `old_name` is left as it is: its number cannot be
-    // told from the digits after it.
-    bool Undecided(std::string_view old_name) const {
-        return mask_number && readings && readings->Undecided(old_name);
-    }
-
-    std::string NewName(std::string_view old_name, std::size_t row) const {
-        std::string name;
-        NewNameInto(name, old_name, row);
-        return name;
-    }
-    // As NewName, into `name`, whose room a loop over the rows reuses.
-    void NewNameInto(std::string& name, std::string_view old_name, std::size_t row) const;
-
-  private:
-    std::size_t NumberLength(std::string_view old_name) const;
-};
-
 // Why an undecided row (RenameRule::Undecided) is left as it is.
 std::string UndecidedNumberReason();
-
-// Renames the file in row i of `list` by RenameRule::Add(mask, start).
-// A failed rename is one line for `errors`; the batch goes on and nothing is
-// undone. Returns the renames done. Every rename is tried, as it is: the
-// folder is not read first (a plan, engine/plan.h, says beforehand what will
-// fail). With a `journal` store, the renames are journalled first
-// (engine/journal.h), and BatchNotStarted is thrown, before any rename, when
-// that fails.
-std::size_t RunAddBatch(const OrderedList& list, std::string_view mask, std::int32_t start,
-                        const LineSink& errors, JournalStore* journal = nullptr);
-
-// Renames every file of `list` by RenameRule::Remove(count).
-std::size_t RunRemoveBatch(const OrderedList& list, std::int32_t count, const LineSink& errors,
-                           JournalStore* journal = nullptr);
 
 }  // namespace quillomate

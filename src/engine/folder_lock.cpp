@@ -1,6 +1,6 @@
 #include "engine/folder_lock.h"
 
-#include "engine/journal.h"
+#include "engine/batch_journal.h"
 #include "engine/user_text.h"
 
 namespace quillomate {

@@ -12,7 +12,7 @@ namespace quillomate {
 
 // Locks `folder` for a batch or an undo, before anything is read for it;
 // held until the returned lock goes. Throws BatchNotStarted (engine/
-// journal.h) while another batch or undo holds the folder. Where the
+// batch_journal.h) while another batch or undo holds the folder. Where the
 // journals' folder cannot hold a lock, nothing: the journal then refuses the
 // batch with its own reason.
 std::unique_ptr<JournalStore::Hold> LockFolderForBatch(JournalStore& store,

@@ -1,7 +1,7 @@
 // A batch worked out before anything is renamed: per file the old name, the
 // new name and whether the rename will succeed, and if not the very reason
-// and error line the batch would write. A batch renames by the plan's rule
-// row by row; a renumber by the plan's steps.
+// and error line the batch would write. carry_out.h carries it out: row by
+// row by the plan's rule, a renumber by the plan's steps.
 #pragma once
 
 #include <cstddef>
@@ -14,9 +14,10 @@
 #include <vector>
 
 #include "engine/batch.h"
-#include "engine/journal.h"
 #include "engine/listing.h"
+#include "engine/number_readings.h"
 #include "engine/own_order.h"
+#include "engine/rename_rule.h"
 #include "platform/file_system.h"
 
 namespace quillomate {
@@ -157,26 +158,5 @@ inline Plan MakeRemoveMaskNumberPlan(const OrderedList& list, std::string_view m
     RenameRule rule = RemoveMaskNumberRule(numbered.names, mask, written_from);
     return MakePlan(std::move(numbered), std::move(rule), entries);
 }
-
-// Renames row by row in the plan's folder (a renumber: step by step, the
-// error lines in the rows' order at the end). A name the system cannot take,
-// or a row whose number cannot be told (RenameRule::Undecided), is never
-// passed to it; every other rename is tried, and a failure is written
-// as it really came out (another program may have changed the folder since
-// the plan was made). Returns the renames done. With a journal `store`, the
-// plan goes to disk first (engine/journal.h): BatchNotStarted, before any
-// rename, when it cannot.
-// `on_rename` hears how many rows have been tried, after each; the batch
-// stops before the next row once `*stop` is set.
-std::size_t CarryOutPlan(const Plan& plan, const LineSink& errors, JournalStore* store = nullptr,
-                         const std::function<void(std::size_t tried)>& on_rename = {},
-                         StopFlag stop = nullptr);
-
-// As CarryOutPlan, for the renames `rule` makes of `list`'s names, without a
-// plan's predictions. Each row's names are made when renamed, not held.
-std::size_t CarryOutRule(const OrderedList& list, const RenameRule& rule, const LineSink& errors,
-                         JournalStore* store,
-                         const std::function<void(std::size_t tried)>& on_rename = {},
-                         StopFlag stop = nullptr);
 
 }  // namespace quillomate

@@ -1,6 +1,7 @@
 // The batches against both file systems: the in-memory fake and a real
 // folder. Each case checks the error lines and every name on disk afterwards.
 #include "engine/batch.h"
+#include "engine/carry_out.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/batch.h"
+#include "engine/carry_out.h"
 #include "engine/refresh.h"
 #include "platform/fake_file_system.h"
 

@@ -11,6 +11,7 @@
 #include <random>
 #include <set>
 
+#include "engine/carry_out.h"
 #include "engine/leading_number.h"
 #include "engine/temp_folder.h"
 #include "platform/fake_file_system.h"
