@@ -117,7 +117,7 @@ CaptureTime ReportedTime(const std::string& path) {
     if (date == exif.end()) {
         struct stat st {};
         stat(path.c_str(), &st);
-        return CaptureTime{st.st_mtim.tv_sec, static_cast<std::uint32_t>(st.st_mtim.tv_nsec)};
+        return UtcTime(st.st_mtim.tv_sec, static_cast<std::uint32_t>(st.st_mtim.tv_nsec));
     }
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
     EXPECT_EQ(std::sscanf(date->toString().c_str(), "%d:%d:%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s),
@@ -131,7 +131,12 @@ CaptureTime ReportedTime(const std::string& path) {
         digits.resize(9, '0');
         nanos = static_cast<std::uint32_t>(std::stoul(digits));
     }
-    return CaptureTime{seconds, nanos};
+    // OffsetTimeOriginal, which Exiv2 0.27 knows by number only.
+    const auto offset = exif.findKey(Exiv2::ExifKey("Exif.Photo.0x9011"));
+    if (offset == exif.end()) return CaptureTime{seconds, nanos};
+    int hours = 0, minutes = 0;
+    EXPECT_EQ(std::sscanf(offset->toString().c_str(), "%d:%d", &hours, &minutes), 2);
+    return CaptureTime{seconds, nanos, hours * 3600 + (hours < 0 ? -minutes : minutes) * 60};
 }
 
 TEST(PhotoFilesTest, AFolderOfPhotosFollowsTheCaptureTimesExiv2Reports) {
