@@ -439,5 +439,38 @@ TEST(SystemCaptureTimeTest, TheTakenOrderOfATripIsTheOrderOfItsTimes) {
     }
 }
 
+TEST(SystemCaptureTimeTest, PhotosAndVideosOfEveryKindShareOneTimeline) {
+    // The same reader on both systems: a phone's HEIC and MOV with their
+    // offset, an MP4's UTC, a CR3 without an offset (the folder's usual
+    // +02:00 is taken), a JPEG without EXIF by its modification time.
+    TempFolder folder;
+    const std::uint64_t base = static_cast<std::uint64_t>(testing::Utc(2024, 6, 12, 8, 0, 0));
+    folder.Write("a_phone.heic",
+                 testing::Heif(ExifTiff(
+                     {{0x9003, "2024:06:12 10:00:40"}, {0x9291, "25"}, {0x9011, "+02:00"}})));
+    folder.Write("b_camera.cr3",
+                 testing::Cr3(testing::FlatTiff({{0x010f, "Canon"}}),
+                              testing::FlatTiff({{0x9003, "2024:06:12 10:00:42"}})));
+    folder.Write("c_android.mp4", testing::Movie({.created = base + 39 + k1904}));
+    folder.Write("d_iphone.mov", testing::Movie({.brand = "qt  ",
+                                                 .created = base + k1904,
+                                                 .apple_date = "2024-06-12T10:00:41+02:00"}));
+    folder.Write("e_chat.jpg", Jpeg());
+    folder.SetModified("e_chat.jpg", static_cast<std::time_t>(base + 41), 500000000);
+    for (const char* name : {"a_phone.heic", "b_camera.cr3", "c_android.mp4", "d_iphone.mov"})
+        folder.SetModified(name, static_cast<std::time_t>(base + 86400));
+    const auto fs = MakeSystemFileSystem();
+    const auto collation = MakeLocaleCollation();
+    Listing listing(*fs, *collation);
+    listing.ApplyFilePath(folder.path());
+    listing.SetPatternText("*");
+    ASSERT_EQ(listing.Count(), 5u);
+    const Names truth = {"c_android.mp4", "a_phone.heic", "d_iphone.mov", "e_chat.jpg",
+                         "b_camera.cr3"};
+    EXPECT_EQ(BuildOrderedList(listing, Order::kDateTaken, false, {}).names.Strings(), truth);
+    EXPECT_EQ(BuildOrderedList(listing, Order::kDateTaken, true, {}).names.Strings(),
+              Names(truth.rbegin(), truth.rend()));
+}
+
 }  // namespace
 }  // namespace quillomate
