@@ -81,8 +81,9 @@ class Directory {
     virtual std::int32_t UtcOffsetAt(std::int64_t wall_seconds) = 0;
 
     // The capture time written in each file (EXIF DateTimeOriginal with
-    // SubSecTimeOriginal), element i for names[i]; nullopt where a file has
-    // none or cannot be read. Reads every file: the caller keeps the result.
+    // SubSecTimeOriginal and OffsetTimeOriginal; a video's own time), element
+    // i for names[i]; nullopt where a file has none or cannot be read. Reads
+    // every file: the caller keeps the result.
     virtual std::vector<std::optional<CaptureTime>> CaptureTimes(
         const std::vector<std::string>& names) = 0;
 

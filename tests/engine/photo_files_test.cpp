@@ -318,11 +318,19 @@ TEST(PhotoFilesDeathTest, FewDescriptorsStillGiveEveryFileItsTime) {
 
 // The fixtures Exiv2 reads kBurstTime from, each in a format it knows.
 std::vector<std::pair<std::string, std::string>> BurstPhotos() {
-    return {{"jpg", Jpeg("2024:06:12 10:00:40", "25")},
-            {"tif", ExifTiff(kBurst)},
-            {"nef", ExifTiff(kBurst, true)},
-            {"png", Png(ExifTiff(kBurst))},
-            {"webp", Webp(ExifTiff(kBurst))}};
+    return {
+        {"jpg", Jpeg("2024:06:12 10:00:40", "25")},
+        {"tif", ExifTiff(kBurst)},
+        {"nef", ExifTiff(kBurst, true)},
+        {"png", Png(ExifTiff(kBurst))},
+        {"webp", Webp(ExifTiff(kBurst))},
+        // The box reader's kinds, through the real folder too.
+        {"heic", testing::Heif(ExifTiff(kBurst))},
+        {"avif", testing::Heif(ExifTiff(kBurst), {.brand = "avif", .in_idat = true})},
+        {"cr3", testing::Cr3(testing::FlatTiff({{0x010f, "Canon"}}), testing::FlatTiff(kBurst))},
+        {"mov",
+         testing::Movie(
+             {.brand = "qt  ", .created = 3800000000u, .apple_date = "2024-06-12T10:00:40.25"})}};
 }
 
 TEST(PhotoFilesTest, APhotoCutAnywhereHasItsOwnTimeOrNone) {
