@@ -376,9 +376,15 @@ class Reader {
 
 }  // namespace
 
+bool StartsWithBox(const unsigned char* head) {
+    for (const char* type : {"ftyp", "moov", "mdat", "wide", "free", "skip"})
+        if (std::memcmp(head + 4, type, 4) == 0) return true;
+    return false;
+}
+
 std::optional<CaptureTime> ReadBmffCaptureTime(ByteSource& file) {
     unsigned char head[8];
-    if (!file.ReadAt(0, head, 8) || std::memcmp(head + 4, "ftyp", 4) != 0) return std::nullopt;
+    if (!file.ReadAt(0, head, 8) || !StartsWithBox(head)) return std::nullopt;
     return Reader(file).Read();
 }
 

@@ -13,6 +13,11 @@
 
 namespace quillomate {
 
+// True when the first 8 bytes of a file are those of a box this reader
+// takes: "ftyp" (ISO files), or a movie's first box where old QuickTime
+// files have no ftyp.
+bool StartsWithBox(const unsigned char* head);
+
 // nullopt where the file has no time or is damaged. Every size and offset is
 // checked against the file, and the boxes looked at are bounded in number,
 // so that no file makes the reader read far or long.

@@ -223,7 +223,7 @@ std::optional<CaptureTime> ReadExifCaptureTime(ByteSource& file) {
         return FromWebp(file);
     if ((head[0] == 'I' && head[1] == 'I') || (head[0] == 'M' && head[1] == 'M'))
         return FromTiff(file, 0, file.Size());
-    if (std::memcmp(head + 4, "ftyp", 4) == 0) return ReadBmffCaptureTime(file);
+    if (StartsWithBox(head)) return ReadBmffCaptureTime(file);
     return std::nullopt;
 }
 

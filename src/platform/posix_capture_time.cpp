@@ -359,7 +359,7 @@ std::optional<CaptureTime> ReadCaptureTime(int fd, std::size_t size, const std::
     // reader's, as on Windows: Exiv2 0.27 reads only some of them.
     unsigned char head[8];
     if (pread(fd, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head) &&
-        std::memcmp(head + 4, "ftyp", 4) == 0) {
+        StartsWithBox(head)) {
         DescriptorSource source(fd, size);
         return ReadBmffCaptureTime(source);
     }

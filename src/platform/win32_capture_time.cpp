@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/bmff_reader.h"
 #include "platform/exif_reader.h"
 #include "platform/shared_work.h"
 #include "platform/win32_text.h"
@@ -80,7 +81,7 @@ std::optional<CaptureTime> ReadOne(const std::wstring& folder, const std::string
         DWORD got = 0;
         OVERLAPPED start{};
         const bool boxes = ReadFile(file, head, sizeof head, &got, &start) && got == sizeof head &&
-                           std::memcmp(head + 4, "ftyp", 4) == 0;
+                           StartsWithBox(head);
         FileSource source(file, size, boxes ? 4 * 1024 : 64 * 1024);
         time = ReadExifCaptureTime(source);
     }

@@ -160,6 +160,9 @@ std::vector<ReaderCase> BoxCases() {
         {"MP4, 64-bit mvhd past 2040", Movie({.mvhd_version = 1, .created = late + k1904}),
          UtcTime(static_cast<std::int64_t>(late))},
         {"MP4 whose time is 1904", Movie({.created = 0}), std::nullopt},
+        // Old QuickTime files begin with their movie, without an ftyp.
+        {"MOV without ftyp", Movie({.brand = "qt  ", .created = noon + k1904}).substr(24),
+         UtcTime(static_cast<std::int64_t>(noon))},
         {"MOV with Apple's creation date",
          Movie(
              {.brand = "qt  ", .created = noon + k1904, .apple_date = "2024-06-12T10:00:40+0200"}),
