@@ -475,5 +475,26 @@ TEST(SystemCaptureTimeTest, PhotosAndVideosOfEveryKindShareOneTimeline) {
               Names(truth.rbegin(), truth.rend()));
 }
 
+TEST(SystemCaptureTimeTest, AFileTimeCarriesTheZoneOffsetOfItsOwnDate) {
+    // In any zone the tests run in: a file time's offset is the one the
+    // zone's clocks had on its date (summer and winter differ where the zone
+    // has summer time), the same the zone gives for that wall-clock reading,
+    // and its instant is the file's.
+    TempFolder folder;
+    const auto directory = MakeSystemFileSystem()->Enter(folder.path());
+    ASSERT_TRUE(directory);
+    for (const std::time_t utc :
+         {testing::Utc(2024, 1, 15, 12, 0, 0), testing::Utc(2024, 7, 15, 12, 0, 0),
+          testing::Utc(1990, 7, 1, 3, 0, 0), testing::Utc(2038, 12, 24, 18, 30, 0)}) {
+        SCOPED_TRACE(utc);
+        folder.Write("f.jpg", "");
+        folder.SetModified("f.jpg", utc);
+        const std::optional<CaptureTime> modified = directory->ModifiedTime("f.jpg");
+        ASSERT_TRUE(modified && modified->utc_offset);
+        EXPECT_EQ(Instant(*modified), UtcTime(utc));
+        EXPECT_EQ(directory->UtcOffsetAt(modified->seconds), *modified->utc_offset);
+    }
+}
+
 }  // namespace
 }  // namespace quillomate
