@@ -2,6 +2,7 @@
 // in one run on the same folder (the machines are shared and noisy):
 //
 //   quillomate_bench [-l] DIR LIMITS [PHOTOS]
+//   quillomate_bench -m MEDIA LIMITS
 //
 // DIR is a folder made by the bench kit's mkfolder, LIMITS the folder holding
 // its built limit_list, limit_rename and limit_head. The folder is left as it
@@ -10,8 +11,15 @@
 // limit_head (one 64 KiB read per file on two threads). Measured on
 // `mkphotos 100000` (Release build, 2 cores, another test run alongside):
 // 2.54 s against limit_head's 1.10 s, ratio 2.29 (target <= 5).
+//
+// -m: "Date taken" on MEDIA, a folder of HEIC photos and MP4 videos made by
+// bench/mkmedia, against limit_head on hard links to the same files under
+// names ending ".jpg" (limit_head reads only those); then the bytes read
+// (the process's rchar) for the capture time of a sparse 4 GB MP4 whose
+// movie box comes after its media data.
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -154,9 +162,95 @@ void BenchDateTaken(const std::string& photos, const std::string& limits,
     Report("\"Date taken\": listing+capture+order", ours, limit, "limit_head", 5.0);
 }
 
+// Bytes the process has read through read() and its kin so far.
+std::uint64_t BytesRead() {
+    FILE* io = std::fopen("/proc/self/io", "r");
+    if (io == nullptr) return 0;
+    unsigned long long rchar = 0;
+    if (std::fscanf(io, "rchar: %llu", &rchar) != 1) rchar = 0;
+    std::fclose(io);
+    return rchar;
+}
+
+void BenchMediaTaken(const std::string& media, const std::string& limits,
+                     quillomate::FileSystem& fs, quillomate::Collation& collation, int rounds) {
+    // The same files for limit_head, under names it reads.
+    const std::string links = media + ".jpg-links";
+    RunCommand({"/bin/rm", "-rf", links});
+    mkdir(links.c_str(), 0755);
+    {
+        quillomate::Listing all(fs, collation);
+        all.Open(media, "*.heic;*.mp4");
+        for (const std::string& name : all.Names().Strings())
+            link((media + "/" + name).c_str(), (links + "/" + name + ".jpg").c_str());
+    }
+    std::vector<double> ours, limit;
+    std::size_t count = 0;
+    for (int round = 0; round < rounds + 1; ++round) {
+        quillomate::Listing fresh(fs, collation);
+        quillomate::OrderedList list;
+        const double taken_time = Seconds([&] {
+            fresh.Open(media, "*.heic;*.mp4");
+            list = quillomate::BuildOrderedList(fresh, quillomate::Order::kDateTaken, false, {});
+        });
+        const double limit_time = RunCommand({limits + "/limit_head", links});
+        count = list.names.size();
+        if (round == 0) continue;  // warm-up
+        ours.push_back(taken_time);
+        limit.push_back(limit_time);
+    }
+    RunCommand({"/bin/rm", "-rf", links});
+    std::printf("%zu HEIC and MP4 files in %s, medians of %d rounds\n", count, media.c_str(),
+                rounds);
+    Report("\"Date taken\" HEIC+MP4", ours, limit, "limit_head (links)", 5.0);
+
+    // ftyp, a 4 GB mdat with a 64-bit size (a hole), then the moov.
+    char folder[] = "/tmp/quillomate-bench-video-XXXXXX";
+    if (mkdtemp(folder) == nullptr) return;
+    const std::string path = std::string(folder) + "/big.mp4";
+    const auto be = [](std::uint64_t v, int bytes) {
+        std::string out;
+        for (int i = bytes - 1; i >= 0; --i) out.push_back(static_cast<char>(v >> (8 * i)));
+        return out;
+    };
+    const std::uint64_t media_bytes = 4ull << 30;
+    const std::string ftyp = be(24, 4) + "ftypisom" + be(0x200, 4) + "isommp41";
+    const std::string mdat = be(1, 4) + "mdat" + be(16 + media_bytes, 8);
+    std::string mvhd = be(0, 4) + be(1718193600 + 2082844800ull, 4) + be(0, 4) + be(1000, 4) +
+                       be(0, 4) + std::string(80, '\0');
+    mvhd = be(8 + mvhd.size(), 4) + "mvhd" + mvhd;
+    // A track's tables as a long video has them: megabytes stepped over.
+    const std::string stbl(4 << 20, '\0');
+    const std::string trak = be(8 + stbl.size(), 4) + "trak" + stbl;
+    const std::string moov = be(8 + mvhd.size() + trak.size(), 4) + "moov" + trak + mvhd;
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const std::string head = ftyp + mdat;
+    const bool written =
+        fd >= 0 && pwrite(fd, head.data(), head.size(), 0) == static_cast<ssize_t>(head.size()) &&
+        pwrite(fd, moov.data(), moov.size(), static_cast<off_t>(head.size() + media_bytes)) ==
+            static_cast<ssize_t>(moov.size());
+    if (fd >= 0) close(fd);
+    if (written) {
+        auto directory = fs.Enter(folder);
+        const std::uint64_t before = BytesRead();
+        const auto times = directory->CaptureTimes({"big.mp4"});
+        const std::uint64_t read = BytesRead() - before;
+        std::printf("4 GB MP4, moov (4 MiB) at the end: %s, %llu bytes read (target: a few KB)\n",
+                    times[0] ? "time found" : "NO TIME", static_cast<unsigned long long>(read));
+    }
+    unlink(path.c_str());
+    rmdir(folder);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "-m") {
+        auto fs = quillomate::MakeSystemFileSystem();
+        auto collation = quillomate::MakeLocaleCollation();
+        BenchMediaTaken(argv[2], argv[3], *fs, *collation, 7);
+        return 0;
+    }
     // -l: the listing and the date order only, no batches (a million files
     // would take minutes of renames per round).
     const bool listing_only = argc > 1 && std::string(argv[1]) == "-l";
@@ -165,7 +259,9 @@ int main(int argc, char** argv) {
         ++argv;
     }
     if (argc != 3 && argc != 4) {
-        std::fprintf(stderr, "usage: quillomate_bench [-l] DIR LIMITS [PHOTOS]\n");
+        std::fprintf(stderr,
+                     "usage: quillomate_bench [-l] DIR LIMITS [PHOTOS]\n"
+                     "       quillomate_bench -m MEDIA LIMITS\n");
         return 2;
     }
     const std::string dir = argv[1];

@@ -2,6 +2,7 @@
 # build needs, once, when any is missing.
 QUILLOMATE_PACKAGES=(g++ cmake make pkg-config libgtest-dev libicu-dev libexiv2-dev qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n libgl-dev fonts-dejavu-core
     libcli11-dev tzdata bindfs fusefat dosfstools fuse3
+    libimage-exiftool-perl ffmpeg libheif-examples
     dpkg-dev file desktop-file-utils appstream lintian
     xvfb openbox xdotool x11-utils
     dbus at-spi2-core python3-pyatspi)

@@ -175,17 +175,27 @@ const std::vector<CaptureTime>& Listing::TakenTimes() {
     std::vector<std::optional<CaptureTime>> read;
     if (folder_) read = folder_->CaptureTimes(names_.Strings());
     std::vector<CaptureTime> times(names_.size(), kUnknownTime);
-    // The others take their full modification time on the same clock: a date
-    // key would lose the sub-seconds and every year outside 1980..2107.
+    // Every time becomes an instant. A photo that does not say its offset
+    // was most likely taken where the folder's others were; without any such
+    // others, in the system's zone as it was on that date.
+    const std::optional<std::int32_t> usual = UsualOffset(read);
+    // The others take their full modification time: a date key would lose
+    // the sub-seconds and every year outside 1980..2107.
     ShareAmongCores(names_.size(), kFilesPerRun, [&](std::size_t begin, std::size_t end) {
         std::string name;
         for (std::size_t i = begin; i < end && !Stopping(); ++i) {
             if (i < read.size() && read[i]) {
-                times[i] = *read[i];
+                const CaptureTime& time = *read[i];
+                std::int32_t offset = 0;
+                if (!time.utc_offset)
+                    offset = usual ? *usual : folder_ ? folder_->UtcOffsetAt(time.seconds) : 0;
+                times[i] = Instant(time, offset);
                 continue;
             }
             name = names_[i];
-            if (folder_) times[i] = folder_->ModifiedTime(name).value_or(kUnknownTime);
+            if (!folder_) continue;
+            const std::optional<CaptureTime> modified = folder_->ModifiedTime(name);
+            if (modified) times[i] = Instant(*modified);
         }
     });
     taken_times_ = std::move(times);

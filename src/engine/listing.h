@@ -127,10 +127,12 @@ class Listing {
     // it could not be entered.
     const std::string& FolderPath() const { return folder_path_; }
 
-    // The time each name was taken, element i for Names()[i]: its capture
-    // time, or its date key's time where it has none. Read from the files on
-    // the first call after a read of the folder, then kept until the next
-    // read, so that a change of order, mask or start number reads nothing.
+    // The instant each name was taken, element i for Names()[i]: its capture
+    // time, or its modification time where it has none, all in UTC (a photo
+    // without an offset takes UsualOffset's, else the zone's on its date).
+    // Read from the files on the first call after a read of the folder, then
+    // kept until the next read, so that a change of order, mask or start
+    // number reads nothing.
     const std::vector<CaptureTime>& TakenTimes();
 
     // The date key of each name, element i for Names()[i]. Taken from the

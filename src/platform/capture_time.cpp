@@ -1,6 +1,8 @@
 #include "platform/capture_time.h"
 
 #include <cctype>
+#include <cstdint>
+#include <string>
 
 namespace quillomate {
 namespace {
@@ -40,6 +42,24 @@ int Digits(std::string_view text, std::size_t at, std::size_t width) {
 }
 
 }  // namespace
+
+CaptureTime Instant(const CaptureTime& time, std::int32_t offset) {
+    const std::int32_t by = time.utc_offset.value_or(offset);
+    std::int64_t seconds = 0;
+    if (__builtin_sub_overflow(time.seconds, std::int64_t{by}, &seconds))
+        seconds = by > 0 ? INT64_MIN : INT64_MAX;
+    CaptureTime instant{seconds, time.nanoseconds};
+    instant.utc_offset = 0;
+    instant.universal = true;
+    return instant;
+}
+
+CaptureTime UtcTime(std::int64_t seconds, std::uint32_t nanoseconds) {
+    CaptureTime time{seconds, nanoseconds};
+    time.utc_offset = 0;
+    time.universal = true;
+    return time;
+}
 
 CaptureTime WallClockTime(int year, int month, int day, int hour, int minute, int second,
                           std::uint32_t nanoseconds) {
@@ -81,6 +101,46 @@ std::optional<CaptureTime> ParseExifDateTime(std::string_view date_time, std::st
         nanoseconds = 999999999;
     }
     return WallClockTime(year, month, day, hour, minute, second, nanoseconds);
+}
+
+std::optional<std::int32_t> ParseUtcOffset(std::string_view text) {
+    text = Trimmed(text);
+    if (text == "Z") return 0;
+    if (text.size() != 6 && text.size() != 5) return std::nullopt;
+    if (text[0] != '+' && text[0] != '-') return std::nullopt;
+    const bool colon = text.size() == 6;
+    if (colon && text[3] != ':') return std::nullopt;
+    const int hours = Digits(text, 1, 2), minutes = Digits(text, colon ? 4 : 3, 2);
+    // The widest offsets in use are -12:00 and +14:00.
+    if (hours < 0 || minutes < 0 || hours > 14 || minutes > 59) return std::nullopt;
+    const std::int32_t seconds = hours * 3600 + minutes * 60;
+    return text[0] == '-' ? -seconds : seconds;
+}
+
+std::optional<CaptureTime> ParseIsoDateTime(std::string_view text) {
+    text = Trimmed(text);
+    // "YYYY-MM-DDTHH:MM:SS", then fractions, then the offset.
+    if (text.size() < 19 || text[4] != '-' || text[7] != '-' ||
+        (text[10] != 'T' && text[10] != ' '))
+        return std::nullopt;
+    std::string date_time(text.substr(0, 19));
+    date_time[10] = ' ';
+    std::size_t at = 19;
+    std::string_view fraction;
+    if (at < text.size() && (text[at] == '.' || text[at] == ',')) {
+        const std::size_t begin = ++at;
+        while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) ++at;
+        fraction = text.substr(begin, at - begin);
+        if (fraction.empty()) return std::nullopt;
+    }
+    std::optional<CaptureTime> time = ParseExifDateTime(date_time, fraction);
+    if (!time) return std::nullopt;
+    if (at < text.size()) {
+        const std::optional<std::int32_t> offset = ParseUtcOffset(text.substr(at));
+        if (!offset) return std::nullopt;
+        time->utc_offset = offset;
+    }
+    return time;
 }
 
 }  // namespace quillomate

@@ -1,4 +1,5 @@
-// The moment a photo was taken, as the camera's clock showed it.
+// The moment a photo or video was taken, as the clock that wrote it showed it,
+// with that clock's offset from UTC where it is known.
 #pragma once
 
 #include <compare>
@@ -8,14 +9,37 @@
 
 namespace quillomate {
 
-// A wall-clock time without a time zone: cameras write the local time of
-// their clock, and two photos compare as those clocks read.
+// A wall-clock time and, where known, its offset from UTC: with the offset
+// it is an instant. Cameras write the local time of their clock and only
+// some its offset (EXIF OffsetTimeOriginal); videos keep UTC.
 struct CaptureTime {
+    constexpr CaptureTime() = default;
+    constexpr CaptureTime(std::int64_t seconds_, std::uint32_t nanoseconds_,
+                          std::optional<std::int32_t> utc_offset_ = std::nullopt,
+                          bool universal_ = false)
+        : seconds(seconds_),
+          nanoseconds(nanoseconds_),
+          utc_offset(utc_offset_),
+          universal(universal_) {}
+
     std::int64_t seconds = 0;  // from 1970-01-01 00:00:00 of the same clock
     std::uint32_t nanoseconds = 0;
+    // Seconds east of UTC; nullopt where the file does not say.
+    std::optional<std::int32_t> utc_offset;
+    // True for a time kept in UTC (a video's movie header, a file's
+    // modification time): its offset says nothing of the zone the file was
+    // made in.
+    bool universal = false;
 
     friend auto operator<=>(const CaptureTime&, const CaptureTime&) = default;
 };
+
+// The instant of `time` with `offset` (its own when it has one) as seconds
+// since 1970-01-01 UTC, the nanoseconds unchanged; ends of the range stay there.
+CaptureTime Instant(const CaptureTime& time, std::int32_t offset = 0);
+
+// A UTC time: seconds since 1970-01-01 00:00:00 UTC.
+CaptureTime UtcTime(std::int64_t seconds, std::uint32_t nanoseconds = 0);
 
 // The wall-clock time of a calendar date and time; the fields must be valid.
 CaptureTime WallClockTime(int year, int month, int day, int hour, int minute, int second,
@@ -26,5 +50,15 @@ CaptureTime WallClockTime(int year, int month, int day, int hour, int minute, in
 // real one: cameras without a set clock write blanks or zeros. Sub-seconds
 // that are not digits are taken as none.
 std::optional<CaptureTime> ParseExifDateTime(std::string_view date_time, std::string_view subsec);
+
+// An offset from UTC as EXIF's OffsetTime tags write it ("+02:00", "-05:30";
+// "+0200" and "Z" too), in seconds east; nullopt for anything else, blanks
+// included.
+std::optional<std::int32_t> ParseUtcOffset(std::string_view text);
+
+// An ISO 8601 date and time as QuickTime's creationdate holds it
+// ("2024-06-12T10:15:02+0200", fractions of a second and "Z" allowed),
+// with its offset where it gives one.
+std::optional<CaptureTime> ParseIsoDateTime(std::string_view text);
 
 }  // namespace quillomate

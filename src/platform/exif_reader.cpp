@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/bmff_reader.h"
+
 namespace quillomate {
 namespace {
 
@@ -25,20 +27,6 @@ class Window {
     std::uint64_t size_;
 };
 
-class MemorySource final : public ByteSource {
-  public:
-    explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
-    std::uint64_t Size() const override { return bytes_.size(); }
-    bool ReadAt(std::uint64_t offset, void* out, std::size_t count) override {
-        if (offset > bytes_.size() || count > bytes_.size() - offset) return false;
-        std::memcpy(out, bytes_.data() + offset, count);
-        return true;
-    }
-
-  private:
-    std::string_view bytes_;
-};
-
 std::uint32_t Big(const unsigned char* p, int bytes) {
     std::uint32_t value = 0;
     for (int i = 0; i < bytes; ++i) value = (value << 8) | p[i];
@@ -53,13 +41,15 @@ std::uint32_t Little(const unsigned char* p, int bytes) {
 constexpr std::uint16_t kExifIfdPointer = 0x8769;
 constexpr std::uint16_t kDateTimeOriginal = 0x9003;
 constexpr std::uint16_t kSubSecTimeOriginal = 0x9291;
+constexpr std::uint16_t kOffsetTimeOriginal = 0x9011;
 // A directory that claims more entries than this is damaged, not large.
 constexpr std::uint32_t kMaxEntries = 4096;
 
 // A TIFF structure: header, IFD0, the Exif IFD.
 class Tiff {
   public:
-    explicit Tiff(const Window& window) : window_(window) {}
+    Tiff(const Window& window, bool exif_ifd_first)
+        : window_(window), exif_ifd_first_(exif_ifd_first) {}
 
     std::optional<CaptureTime> Read() {
         unsigned char header[8];
@@ -75,18 +65,22 @@ class Tiff {
         // numbers over the same structure.
         const std::uint32_t magic = Number(header + 2, 2);
         if (magic != 42 && magic != 0x4F52 && magic != 0x5352 && magic != 0x55) return std::nullopt;
-        std::uint32_t exif_ifd = 0;
-        if (!FindEntry(Number(header + 4, 4), kExifIfdPointer, [&](const unsigned char* entry) {
+        std::uint32_t exif_ifd = Number(header + 4, 4);
+        if (!exif_ifd_first_ &&
+            !FindEntry(Number(header + 4, 4), kExifIfdPointer, [&](const unsigned char* entry) {
                 const std::uint32_t type = Number(entry + 2, 2);
                 if ((type != 4 && type != 13) || Number(entry + 4, 4) != 1) return false;
                 exif_ifd = Number(entry + 8, 4);
                 return true;
             }))
             return std::nullopt;
-        std::string date, subsec;
+        std::string date, subsec, offset;
         if (!ReadText(exif_ifd, kDateTimeOriginal, date, 64)) return std::nullopt;
         ReadText(exif_ifd, kSubSecTimeOriginal, subsec, 32);
-        return ParseExifDateTime(date, subsec);
+        std::optional<CaptureTime> time = ParseExifDateTime(date, subsec);
+        if (time && ReadText(exif_ifd, kOffsetTimeOriginal, offset, 32))
+            time->utc_offset = ParseUtcOffset(offset);
+        return time;
     }
 
   private:
@@ -132,12 +126,12 @@ class Tiff {
     }
 
     const Window& window_;
+    bool exif_ifd_first_;
     bool little_ = true;
 };
 
 std::optional<CaptureTime> FromTiff(ByteSource& file, std::uint64_t base, std::uint64_t size) {
-    const Window window(file, base, size);
-    return Tiff(window).Read();
+    return ReadTiffCaptureTime(file, base, size);
 }
 
 // JPEG: the first APP1 segment that begins "Exif\0\0" holds a TIFF structure.
@@ -206,6 +200,20 @@ std::optional<CaptureTime> FromWebp(ByteSource& file) {
 
 }  // namespace
 
+bool MemorySource::ReadAt(std::uint64_t offset, void* out, std::size_t count) {
+    if (offset > bytes_.size() || count > bytes_.size() - offset) return false;
+    std::memcpy(out, bytes_.data() + offset, count);
+    return true;
+}
+
+std::optional<CaptureTime> ReadTiffCaptureTime(ByteSource& file, std::uint64_t base,
+                                               std::uint64_t size, bool exif_ifd_first) {
+    const std::uint64_t file_size = file.Size();
+    if (base > file_size || size > file_size - base) return std::nullopt;
+    const Window window(file, base, size);
+    return Tiff(window, exif_ifd_first).Read();
+}
+
 std::optional<CaptureTime> ReadExifCaptureTime(ByteSource& file) {
     unsigned char head[12];
     if (!file.ReadAt(0, head, sizeof head)) return std::nullopt;
@@ -215,6 +223,7 @@ std::optional<CaptureTime> ReadExifCaptureTime(ByteSource& file) {
         return FromWebp(file);
     if ((head[0] == 'I' && head[1] == 'I') || (head[0] == 'M' && head[1] == 'M'))
         return FromTiff(file, 0, file.Size());
+    if (StartsWithBox(head)) return ReadBmffCaptureTime(file);
     return std::nullopt;
 }
 

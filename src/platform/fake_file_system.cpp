@@ -28,15 +28,17 @@ class FakeDirectory final : public Directory {
         return entry->date;
     }
 
-    // The fake's clock is UTC: the wall-clock time is modified_ns's.
+    // The fake's zone is UTC: the time is modified_ns's.
     std::optional<CaptureTime> ModifiedTime(const std::string& name) override {
         const FakeEntry* entry = Entry(name);
         if (entry == nullptr || entry->kind == FakeKind::kFolder) return std::nullopt;
         constexpr std::int64_t kNs = 1000000000;
         const std::int64_t ns = entry->modified_ns;
         const std::int64_t seconds = ns / kNs - (ns % kNs < 0 ? 1 : 0);
-        return CaptureTime{seconds, static_cast<std::uint32_t>(ns - seconds * kNs)};
+        return UtcTime(seconds, static_cast<std::uint32_t>(ns - seconds * kNs));
     }
+
+    std::int32_t UtcOffsetAt(std::int64_t) override { return 0; }
 
     std::vector<std::optional<CaptureTime>> CaptureTimes(
         const std::vector<std::string>& names) override {

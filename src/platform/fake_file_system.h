@@ -110,6 +110,9 @@ class ForwardingDirectory : public Directory {
     std::optional<CaptureTime> ModifiedTime(const std::string& name) override {
         return real_->ModifiedTime(name);
     }
+    std::int32_t UtcOffsetAt(std::int64_t wall_seconds) override {
+        return real_->UtcOffsetAt(wall_seconds);
+    }
     std::vector<std::optional<CaptureTime>> CaptureTimes(
         const std::vector<std::string>& names) override {
         return real_->CaptureTimes(names);

@@ -69,15 +69,21 @@ class Directory {
     // entered), so that keys never invert across a change of clock.
     virtual std::int32_t DateKey(const std::string& name) = 0;
 
-    // The last-write time as the local clock showed it (DateKey's UTC
-    // offset), sub-seconds and any year included: the timeline of capture
-    // times, for the files that have none. nullopt for a missing name or a
-    // folder.
+    // The last-write time, an instant: the local clock's reading with the
+    // system zone's offset on that date (not today's), sub-seconds and any
+    // year included, for the files that have no capture time. nullopt for a
+    // missing name or a folder.
     virtual std::optional<CaptureTime> ModifiedTime(const std::string& name) = 0;
 
+    // The system zone's offset from UTC, in seconds east, in force when its
+    // clocks showed `wall_seconds` (a CaptureTime's seconds): for the photos
+    // that do not say where they were taken.
+    virtual std::int32_t UtcOffsetAt(std::int64_t wall_seconds) = 0;
+
     // The capture time written in each file (EXIF DateTimeOriginal with
-    // SubSecTimeOriginal), element i for names[i]; nullopt where a file has
-    // none or cannot be read. Reads every file: the caller keeps the result.
+    // SubSecTimeOriginal and OffsetTimeOriginal; a video's own time), element
+    // i for names[i]; nullopt where a file has none or cannot be read. Reads
+    // every file: the caller keeps the result.
     virtual std::vector<std::optional<CaptureTime>> CaptureTimes(
         const std::vector<std::string>& names) = 0;
 

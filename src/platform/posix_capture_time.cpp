@@ -15,6 +15,7 @@
 #include <exiv2/exiv2.hpp>
 #include <mutex>
 
+#include "platform/bmff_reader.h"
 #include "platform/shared_work.h"
 
 namespace quillomate {
@@ -270,6 +271,46 @@ class DescriptorIo final : public Exiv2::BasicIo {
     bool cut_short_ = false;
 };
 
+// A descriptor read through one small block: the box reader asks for a few
+// bytes at a time in places far apart, and a video's boxes lie at both ends
+// of gigabytes never read.
+class DescriptorSource final : public ByteSource {
+  public:
+    DescriptorSource(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
+
+    std::uint64_t Size() const override { return size_; }
+
+    bool ReadAt(std::uint64_t offset, void* out, std::size_t count) override {
+        if (offset > size_ || count > size_ - offset) return false;
+        auto* to = static_cast<unsigned char*>(out);
+        while (count > 0) {
+            if (offset < block_start_ || offset >= block_start_ + block_size_) {
+                if (!Fill(offset)) return false;
+            }
+            const auto at = static_cast<std::size_t>(offset - block_start_);
+            const std::size_t n = std::min(count, block_size_ - at);
+            std::memcpy(to, block_ + at, n);
+            to += n, offset += n, count -= n;
+        }
+        return true;
+    }
+
+  private:
+    bool Fill(std::uint64_t offset) {
+        const ssize_t got = pread(fd_, block_, sizeof block_, static_cast<off_t>(offset));
+        if (got <= 0) return false;
+        block_start_ = offset;
+        block_size_ = static_cast<std::size_t>(got);
+        return true;
+    }
+
+    int fd_;
+    std::uint64_t size_;
+    unsigned char block_[4096];
+    std::uint64_t block_start_ = 0;
+    std::size_t block_size_ = 0;
+};
+
 void SetUpExiv2Once() {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -284,7 +325,12 @@ std::optional<CaptureTime> TagTime(const Exiv2::ExifData& exif) {
     const auto date = exif.findKey(Exiv2::ExifKey("Exif.Photo.DateTimeOriginal"));
     if (date == exif.end()) return std::nullopt;
     const auto subsec = exif.findKey(Exiv2::ExifKey("Exif.Photo.SubSecTimeOriginal"));
-    return ParseExifDateTime(date->toString(), subsec == exif.end() ? "" : subsec->toString());
+    std::optional<CaptureTime> time =
+        ParseExifDateTime(date->toString(), subsec == exif.end() ? "" : subsec->toString());
+    // Exiv2 0.27 has no name for the tag: its number in the Exif IFD.
+    const auto offset = exif.findKey(Exiv2::ExifKey("Exif.Photo.0x9011"));
+    if (time && offset != exif.end()) time->utc_offset = ParseUtcOffset(offset->toString());
+    return time;
 }
 
 // `out_of_descriptors` is set where the file could not be opened only
@@ -309,6 +355,14 @@ std::optional<CaptureTime> ReadOne(int dirfd, const std::string& name,
 }  // namespace
 
 std::optional<CaptureTime> ReadCaptureTime(int fd, std::size_t size, const std::string& name) {
+    // ISO base media files (HEIC, AVIF, CR3, MOV, MP4) are the project's own
+    // reader's, as on Windows: Exiv2 0.27 reads only some of them.
+    unsigned char head[8];
+    if (pread(fd, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head) &&
+        StartsWithBox(head)) {
+        DescriptorSource source(fd, size);
+        return ReadBmffCaptureTime(source);
+    }
     SetUpExiv2Once();
     try {
         auto* file = new DescriptorIo(fd, size, name);

@@ -1,4 +1,5 @@
-// Capture times of the files of a folder open as `dirfd`, through libexiv2.
+// Capture times of the files of a folder open as `dirfd`: through libexiv2,
+// and through the project's own box reader for HEIC, AVIF, CR3 and videos.
 #pragma once
 
 #include <cstddef>
@@ -11,8 +12,9 @@
 namespace quillomate {
 
 // Element i is the capture time of names[i]: EXIF DateTimeOriginal with
-// SubSecTimeOriginal, or nullopt where the file has none, cannot be opened or
-// is damaged. Reads over all the machine's cores. Prints nothing.
+// SubSecTimeOriginal and OffsetTimeOriginal, a video's own time, or nullopt
+// where the file has none, cannot be opened or is damaged. Reads over all the
+// machine's cores. Prints nothing.
 std::vector<std::optional<CaptureTime>> ReadCaptureTimes(int dirfd,
                                                          const std::vector<std::string>& names);
 

@@ -54,12 +54,35 @@ std::int32_t PackDosDate(std::time_t t, long utc_offset) {
     return static_cast<std::int32_t>(key);
 }
 
-CaptureTime WallClockOf(const timespec& t, long utc_offset) {
+// A file time as the local clock showed it, with the zone's offset on that
+// date: an instant.
+CaptureTime WallClockOf(const timespec& t) {
+    std::tm tm{};
+    const std::time_t when = t.tv_sec;
+    const long utc_offset = localtime_r(&when, &tm) != nullptr ? tm.tm_gmtoff : 0;
     std::int64_t seconds = 0;
     // Only a file system's nonsense reaches the ends of the range: it stays there.
     if (__builtin_add_overflow(std::int64_t{t.tv_sec}, std::int64_t{utc_offset}, &seconds))
         seconds = utc_offset < 0 ? INT64_MIN : INT64_MAX;
-    return CaptureTime{seconds, static_cast<std::uint32_t>(t.tv_nsec)};
+    CaptureTime time{seconds, static_cast<std::uint32_t>(t.tv_nsec)};
+    time.utc_offset = static_cast<std::int32_t>(utc_offset);
+    time.universal = true;
+    return time;
+}
+
+// The zone's offset when local clocks showed `wall_seconds`. In the hour
+// that repeats at the end of summer time the system chooses one of the two.
+std::int32_t OffsetAtWallClock(std::int64_t wall_seconds) {
+    std::tm tm{};
+    const std::time_t as_utc = static_cast<std::time_t>(wall_seconds);
+    if (gmtime_r(&as_utc, &tm) == nullptr) return static_cast<std::int32_t>(CurrentUtcOffset());
+    tm.tm_isdst = -1;
+    const std::time_t utc = mktime(&tm);
+    // -1 is also an error; a second before 1970 UTC gives a real offset.
+    const std::int64_t offset = wall_seconds - std::int64_t{utc};
+    if (utc == static_cast<std::time_t>(-1) && (offset < -86400 || offset > 86400))
+        return static_cast<std::int32_t>(CurrentUtcOffset());
+    return static_cast<std::int32_t>(offset);
 }
 
 // A path the kernel takes as it stands: a NUL would cut it short.
@@ -240,7 +263,11 @@ class PosixDirectory final : public Directory {
         if (!IsBareName(name)) return std::nullopt;
         struct stat st {};
         if (fstatat(fd_, name.c_str(), &st, 0) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
-        return WallClockOf(st.st_mtim, utc_offset_);
+        return WallClockOf(st.st_mtim);
+    }
+
+    std::int32_t UtcOffsetAt(std::int64_t wall_seconds) override {
+        return OffsetAtWallClock(wall_seconds);
     }
 
     std::int32_t DateKeyAndIdentity(const std::string& name,

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/bmff_reader.h"
 #include "platform/exif_reader.h"
 #include "platform/shared_work.h"
 #include "platform/win32_text.h"
@@ -16,7 +17,8 @@ namespace {
 // at a time, and a photo's metadata then costs one ReadFile.
 class FileSource final : public ByteSource {
   public:
-    FileSource(HANDLE file, std::uint64_t size) : file_(file), size_(size) {}
+    FileSource(HANDLE file, std::uint64_t size, DWORD block)
+        : file_(file), size_(size), block_size_wanted_(block) {}
 
     std::uint64_t Size() const override { return size_; }
 
@@ -37,20 +39,21 @@ class FileSource final : public ByteSource {
 
   private:
     bool Fill(std::uint64_t offset) {
-        block_.resize(kBlock);
+        block_.resize(block_size_wanted_);
         OVERLAPPED where{};
         where.Offset = static_cast<DWORD>(offset);
         where.OffsetHigh = static_cast<DWORD>(offset >> 32);
         DWORD got = 0;
-        if (!ReadFile(file_, block_.data(), kBlock, &got, &where) || got == 0) return false;
+        if (!ReadFile(file_, block_.data(), block_size_wanted_, &got, &where) || got == 0)
+            return false;
         block_start_ = offset;
         block_size_ = got;
         return true;
     }
 
-    static constexpr DWORD kBlock = 64 * 1024;
     HANDLE file_;
     std::uint64_t size_;
+    DWORD block_size_wanted_;
     std::vector<unsigned char> block_;
     std::uint64_t block_start_ = 0;
     std::size_t block_size_ = 0;
@@ -71,7 +74,15 @@ std::optional<CaptureTime> ReadOne(const std::wstring& folder, const std::string
     if (GetFileType(file) == FILE_TYPE_DISK && GetFileInformationByHandle(file, &info) &&
         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
         const std::uint64_t size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
-        FileSource source(file, size);
+        // ISO base media files (HEIC, MP4, ...) are read a few boxes here and
+        // there, far apart: small blocks. Others keep their metadata at the
+        // start: one large block.
+        unsigned char head[8] = {};
+        DWORD got = 0;
+        OVERLAPPED start{};
+        const bool boxes = ReadFile(file, head, sizeof head, &got, &start) && got == sizeof head &&
+                           StartsWithBox(head);
+        FileSource source(file, size, boxes ? 4 * 1024 : 64 * 1024);
         time = ReadExifCaptureTime(source);
     }
     CloseHandle(file);

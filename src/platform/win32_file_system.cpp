@@ -61,8 +61,24 @@ std::int32_t PackDosDate(const FILETIME& utc, std::int64_t utc_offset) {
     return static_cast<std::int32_t>((std::uint32_t{date} << 16) | time);
 }
 
-// A FILETIME moved by `utc_offset` ticks, as a wall-clock time.
-CaptureTime WallClockOf(const FILETIME& utc, std::int64_t utc_offset) {
+// The zone's offset in ticks on the date of `utc`, by the zone's rules for
+// that year; today's where the system cannot say.
+std::int64_t UtcOffsetOn(const FILETIME& utc) {
+    SYSTEMTIME universal{}, local{};
+    FILETIME local_time{};
+    if (!FileTimeToSystemTime(&utc, &universal) ||
+        !SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local) ||
+        !SystemTimeToFileTime(&local, &local_time))
+        return CurrentUtcOffset();
+    // SYSTEMTIME holds milliseconds: the offset is whole seconds.
+    const std::int64_t offset = Ticks(local_time) - Ticks(utc);
+    return (offset >= 0 ? offset + 5000000 : offset - 5000000) / 10000000 * 10000000;
+}
+
+// A FILETIME as the local clock showed it, with the zone's offset on that
+// date: an instant.
+CaptureTime WallClockOf(const FILETIME& utc) {
+    const std::int64_t utc_offset = UtcOffsetOn(utc);
     const std::int64_t ticks = Ticks(utc) + utc_offset - kUnixEpochTicks;
     std::int64_t seconds = ticks / 10000000;
     std::int64_t rest = ticks % 10000000;
@@ -70,7 +86,26 @@ CaptureTime WallClockOf(const FILETIME& utc, std::int64_t utc_offset) {
         --seconds;
         rest += 10000000;
     }
-    return CaptureTime{seconds, static_cast<std::uint32_t>(rest * 100)};
+    CaptureTime time{seconds, static_cast<std::uint32_t>(rest * 100)};
+    time.utc_offset = static_cast<std::int32_t>(utc_offset / 10000000);
+    time.universal = true;
+    return time;
+}
+
+// The zone's offset in seconds when local clocks showed `wall_seconds`.
+std::int32_t OffsetAtWallClock(std::int64_t wall_seconds) {
+    constexpr std::int64_t kMaxSeconds = (INT64_MAX - kUnixEpochTicks) / 10000000;
+    const std::int64_t now = CurrentUtcOffset() / 10000000;
+    if (wall_seconds < -kUnixEpochTicks / 10000000 || wall_seconds > kMaxSeconds)
+        return static_cast<std::int32_t>(now);
+    const FILETIME wall = FileTime(wall_seconds * 10000000 + kUnixEpochTicks);
+    SYSTEMTIME local{}, universal{};
+    FILETIME utc{};
+    if (!FileTimeToSystemTime(&wall, &local) ||
+        !TzSpecificLocalTimeToSystemTime(nullptr, &local, &universal) ||
+        !SystemTimeToFileTime(&universal, &utc))
+        return static_cast<std::int32_t>(now);
+    return static_cast<std::int32_t>((Ticks(wall) - Ticks(utc)) / 10000000);
 }
 
 class Handle {
@@ -170,7 +205,11 @@ class Win32Directory final : public Directory {
     std::optional<CaptureTime> ModifiedTime(const std::string& name) override {
         const std::optional<FILETIME> written = LastWrite(name);
         if (!written) return std::nullopt;
-        return WallClockOf(*written, utc_offset_);
+        return WallClockOf(*written);
+    }
+
+    std::int32_t UtcOffsetAt(std::int64_t wall_seconds) override {
+        return OffsetAtWallClock(wall_seconds);
     }
 
     std::int32_t DateKeyAndIdentity(const std::string& name,

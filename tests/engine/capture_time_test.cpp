@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
 
 #include "engine/listing.h"
@@ -121,6 +122,243 @@ TEST(ExifReaderTest, OffsetsPastTheEndAreRefused) {
     EXPECT_EQ(ReadExifCaptureTime(jpeg), std::nullopt);
 }
 
+// ISO base media files: photos whose EXIF item lies where iloc says, CR3's
+// TIFF blocks, videos' times.
+constexpr std::uint64_t k1904 = 2082844800;  // seconds from 1904 to 1970
+const std::vector<std::pair<unsigned, std::string>> kPhoneBurst = {
+    {0x9003, "2024:06:12 10:00:40"}, {0x9291, "25"}, {0x9011, "+02:00"}};
+const CaptureTime kPhoneBurstTime{kBurstTime.seconds, kBurstTime.nanoseconds, 7200};
+
+std::vector<ReaderCase> BoxCases() {
+    using testing::Cr3;
+    using testing::FlatTiff;
+    using testing::Heif;
+    using testing::HeifLayout;
+    using testing::Movie;
+    using testing::MovieLayout;
+    const std::uint64_t noon = static_cast<std::uint64_t>(testing::Utc(2024, 6, 12, 12, 0, 0));
+    const std::uint64_t late = static_cast<std::uint64_t>(testing::Utc(2045, 1, 1, 0, 0, 0));
+    return {
+        {"HEIC", Heif(ExifTiff(kPhoneBurst)), kPhoneBurstTime},
+        {"HEIC, iloc version 0", Heif(ExifTiff(kPhoneBurst), {.iloc_version = 0}), kPhoneBurstTime},
+        {"HEIC, iloc version 2, 64-bit offsets",
+         Heif(ExifTiff(kPhoneBurst), {.iloc_version = 2, .wide_offsets = true}), kPhoneBurstTime},
+        {"HEIC with a base offset", Heif(ExifTiff(kPhoneBurst), {.base = 100}), kPhoneBurstTime},
+        {"HEIC with the EXIF in idat", Heif(ExifTiff(kPhoneBurst), {.in_idat = true}),
+         kPhoneBurstTime},
+        {"HEIC with the EXIF in three extents", Heif(ExifTiff(kPhoneBurst), {.pieces = 3}),
+         kPhoneBurstTime},
+        {"HEIC without an offset", Heif(ExifTiff(kBurst)), kBurstTime},
+        {"AVIF", Heif(ExifTiff(kPhoneBurst, true), {.brand = "avif"}), kPhoneBurstTime},
+        {"HEIC without DateTimeOriginal", Heif(ExifTiff({{0x9291, "25"}})), std::nullopt},
+        {"CR3", Cr3(FlatTiff({{0x010f, "Canon"}}), FlatTiff(kPhoneBurst)), kPhoneBurstTime},
+        {"CR3 with the date in CMT1's Exif IFD", Cr3(ExifTiff(kBurst), FlatTiff({{0x9291, "1"}})),
+         kBurstTime},
+        {"MP4", Movie({.created = noon + k1904}), UtcTime(static_cast<std::int64_t>(noon))},
+        {"MP4 with its movie first", Movie({.created = noon + k1904, .moov_first = true}),
+         UtcTime(static_cast<std::int64_t>(noon))},
+        {"MP4, 64-bit mvhd past 2040", Movie({.mvhd_version = 1, .created = late + k1904}),
+         UtcTime(static_cast<std::int64_t>(late))},
+        {"MP4 whose time is 1904", Movie({.created = 0}), std::nullopt},
+        // Old QuickTime files begin with their movie, without an ftyp.
+        {"MOV without ftyp", Movie({.brand = "qt  ", .created = noon + k1904}).substr(24),
+         UtcTime(static_cast<std::int64_t>(noon))},
+        {"MOV with Apple's creation date",
+         Movie(
+             {.brand = "qt  ", .created = noon + k1904, .apple_date = "2024-06-12T10:00:40+0200"}),
+         CaptureTime{kBurstTime.seconds, 0, 7200}},
+        {"MOV with Apple's date in fractions and without a movie time",
+         Movie({.brand = "qt  ", .apple_date = "2024-06-12T10:00:40.25-05:00"}),
+         CaptureTime{kBurstTime.seconds, kBurstTime.nanoseconds, -5 * 3600}},
+        {"MOV whose Apple date is no date",
+         Movie(
+             {.brand = "qt  ", .created = noon + k1904, .apple_date = "2024-13-12T10:00:40+0200"}),
+         UtcTime(static_cast<std::int64_t>(noon))},
+    };
+}
+
+TEST(BoxReaderTest, ReadsTheCaptureTimeOfEachKind) {
+    for (const ReaderCase& c : BoxCases())
+        EXPECT_EQ(ReadExifCaptureTime(c.bytes), c.time) << c.what;
+}
+
+TEST(BoxReaderTest, ACutOrSpoiltFileHasNoTimeOrItsOwn) {
+    // As for the EXIF reader: every cut, and seeded damage of every kind
+    // (bytes set, runs zeroed, pieces cut out or repeated); AddressSanitizer
+    // watches every read, each copy exactly its size.
+    std::mt19937 random(31);
+    const auto below = [&](std::size_t n) { return n == 0 ? 0 : random() % n; };
+    for (const ReaderCase& c : BoxCases()) {
+        SCOPED_TRACE(c.what);
+        for (std::size_t size = 0; size < c.bytes.size(); ++size) {
+            const std::string cut = c.bytes.substr(0, size);
+            const auto time = ReadExifCaptureTime(std::string_view(cut));
+            if (time) {
+                ASSERT_EQ(time, c.time) << "cut to " << size;
+            }
+        }
+        for (int round = 0; round < 1000; ++round) {
+            std::string spoilt = c.bytes;
+            for (int k = 0; k < 1 + round % 4; ++k) {
+                const std::size_t at = below(spoilt.size());
+                switch (random() % 4) {
+                    case 0:
+                        spoilt[at] = static_cast<char>(random());
+                        break;
+                    case 1:
+                        std::fill_n(spoilt.begin() + at,
+                                    std::min<std::size_t>(spoilt.size() - at, 1 + below(8)),
+                                    random() % 2 ? '\0' : '\xff');
+                        break;
+                    case 2:
+                        spoilt.erase(at, 1 + below(16));
+                        break;
+                    default:
+                        spoilt.insert(at, spoilt.substr(below(spoilt.size()), 1 + below(32)));
+                        break;
+                }
+                if (spoilt.size() < 8) spoilt = c.bytes.substr(0, 8);
+            }
+            const auto time = ReadExifCaptureTime(std::string_view(spoilt));
+            if (time) {
+                ASSERT_LT(time->nanoseconds, 1000000000u) << "round " << round;
+            }
+        }
+    }
+}
+
+std::string Be32(std::uint64_t v) {
+    std::string out;
+    for (int i = 3; i >= 0; --i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    return out;
+}
+
+// Puts `value` in the `width` bytes that begin `after` bytes past the first
+// `what` in `bytes`.
+std::string Patched(std::string bytes, const std::string& what, std::size_t after,
+                    std::uint64_t value, std::size_t width = 4) {
+    const std::size_t at = bytes.find(what);
+    EXPECT_NE(at, std::string::npos) << what;
+    if (at == std::string::npos) return bytes;
+    bytes.replace(at + what.size() + after, width, Be32(value).substr(4 - width));
+    return bytes;
+}
+
+TEST(BoxReaderTest, SizesAndCountsPastTheFileAreRefused) {
+    const std::string heic = testing::Heif(ExifTiff(kPhoneBurst));
+    const std::uint64_t noon_1970 = 1718193600;
+    const std::string movie = testing::Movie({.created = k1904 + noon_1970});
+    const std::string mov = testing::Movie(
+        {.brand = "qt  ", .created = k1904 + noon_1970, .apple_date = "2024-06-12T10:00:40Z"});
+    std::string mov_without_key = mov;
+    mov_without_key.replace(mov_without_key.find("creationdate"), 12, "creationdat3");
+    // A 64-bit size: 1 in the 32-bit field, the size after the type; the
+    // first 8 media bytes make room for it.
+    const auto wide_mdat = [&](std::uint64_t size) {
+        std::string bytes = movie;
+        bytes.replace(bytes.find("mdat") - 4, 16,
+                      Be32(1) + "mdat" + Be32(size >> 32) + Be32(size & 0xFFFFFFFFu));
+        return bytes;
+    };
+    const CaptureTime noon = UtcTime(static_cast<std::int64_t>(noon_1970));
+    // In iloc (version 1, 4-byte fields): version and flags, sizes, count
+    // (8 bytes), the image item (20), then the EXIF item's id, method,
+    // reference, base (10), its extent count, its extents.
+    const std::size_t exif_extent_count = 8 + 20 + 10;
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::optional<CaptureTime> time;
+    } cases[] = {
+        {"mdat with a 64-bit size", wide_mdat(108), noon},
+        {"mdat with a 64-bit size past the end", wide_mdat(0xFFFFFFFFFFFFull), std::nullopt},
+        {"mdat with a 64-bit size below its header", wide_mdat(8), std::nullopt},
+        {"mdat with a 64-bit size of 0", wide_mdat(0), std::nullopt},
+        {"the movie box to the end of the file (size 0)", Patched(movie, "mdat", 100, 0), noon},
+        {"mdat past the end", Patched(movie, "ftyp", 16, 0xFFFFFFF0u), std::nullopt},
+        {"mdat of size 1 cut short in its 64-bit size",
+         Patched(movie, "ftyp", 16, 1).substr(0, movie.find("mdat") + 8), std::nullopt},
+        {"iinf counting 65535 entries", Patched(heic, "iinf", 4, 0xFFFF, 2), kPhoneBurstTime},
+        {"iloc counting 65535 items", Patched(heic, "iloc", 6, 0xFFFF, 2), kPhoneBurstTime},
+        {"iloc with 65535 extents of the EXIF item",
+         Patched(heic, "iloc", exif_extent_count, 0xFFFF, 2), std::nullopt},
+        {"iloc extent past the end", Patched(heic, "iloc", exif_extent_count + 2, 0xFFFFFF00u),
+         std::nullopt},
+        {"iloc extent longer than the file",
+         Patched(heic, "iloc", exif_extent_count + 6, 0xFFFFFF00u), std::nullopt},
+        {"keys counting 4 billion", Patched(mov, "keys", 4, 0xFFFFFFFFu),
+         CaptureTime{kBurstTime.seconds, 0, 0}},
+        {"keys counting 4 billion without the key",
+         Patched(mov_without_key, "keys", 4, 0xFFFFFFFFu), noon},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ReadExifCaptureTime(c.bytes), c.time) << c.what;
+}
+
+TEST(BoxReaderTest, ExtentsThatOverlapOrRepeatEndWithinBounds) {
+    // The EXIF item's three extents all point at the same bytes, and the
+    // file of 200,000 empty boxes before its movie: no hang, no time made up.
+    std::string heic = testing::Heif(ExifTiff(kPhoneBurst), {.pieces = 3});
+    const std::size_t iloc = heic.find("iloc");
+    // Version 1, 4-byte fields: after the image item (2+2+2+4+2+4+4), the
+    // EXIF item's id, method, reference, base, count, then its extents.
+    const std::size_t extents =
+        iloc + 4 + 4 + 2 + 2 + (2 + 2 + 2 + 4 + 2 + 4 + 4) + 2 + 2 + 2 + 4 + 2;
+    const std::string first = heic.substr(extents, 8);
+    std::string looped = heic;
+    for (int i = 1; i < 3; ++i) looped.replace(extents + 8 * i, 8, first);
+    const auto time = ReadExifCaptureTime(looped);
+    if (time) {
+        EXPECT_EQ(*time, kPhoneBurstTime);
+    }
+    std::string crowded = testing::Movie({.created = k1904 + 1718193600});
+    const std::size_t moov = crowded.find("moov") - 4;
+    std::string empties;
+    for (int i = 0; i < 200000; ++i) empties += Be32(8) + "free";
+    crowded.insert(moov, empties);
+    EXPECT_EQ(ReadExifCaptureTime(crowded), std::nullopt);
+}
+
+// A file of any size whose bytes are zeros but for the pieces given; counts
+// what is read.
+class SparseSource final : public ByteSource {
+  public:
+    SparseSource(std::uint64_t size, std::map<std::uint64_t, std::string> pieces)
+        : size_(size), pieces_(std::move(pieces)) {}
+    std::uint64_t Size() const override { return size_; }
+    bool ReadAt(std::uint64_t offset, void* out, std::size_t count) override {
+        if (offset > size_ || count > size_ - offset) return false;
+        read += count;
+        auto* to = static_cast<char*>(out);
+        std::fill_n(to, count, '\0');
+        for (const auto& [at, bytes] : pieces_) {
+            const std::uint64_t begin = std::max(at, offset);
+            const std::uint64_t end = std::min(at + bytes.size(), offset + count);
+            if (begin < end)
+                std::copy_n(bytes.data() + (begin - at), end - begin, to + (begin - offset));
+        }
+        return true;
+    }
+    std::uint64_t read = 0;
+
+  private:
+    std::uint64_t size_;
+    std::map<std::uint64_t, std::string> pieces_;
+};
+
+TEST(BoxReaderTest, AFourGigabyteVideoCostsAFewBytes) {
+    // ftyp, an mdat of 4 GB with a 64-bit size, the moov at the end.
+    const std::string whole = testing::Movie(
+        {.brand = "qt  ", .created = k1904 + 1718193600, .apple_date = "2024-06-12T10:00:40+0200"});
+    const std::size_t mdat = whole.find("mdat") - 4;
+    const std::string moov = whole.substr(whole.find("moov") - 4);
+    const std::uint64_t media = 4ull << 30;
+    std::string head = whole.substr(0, mdat) + Be32(1) + "mdat" + Be32((media + 16) >> 32) +
+                       Be32((media + 16) & 0xFFFFFFFFu);
+    SparseSource file(head.size() + media + moov.size(), {{0, head}, {head.size() + media, moov}});
+    EXPECT_EQ(ReadExifCaptureTime(file), (CaptureTime{kBurstTime.seconds, 0, 7200}));
+    EXPECT_LT(file.read, 1024u) << "bytes read";
+}
+
 // The system file system's capture times: what the platform reads from a
 // real folder of photos (Exiv2 on Linux, the EXIF reader on Windows).
 TEST(SystemCaptureTimeTest, AFolderOfPhotosGivesEachFilesOwnTime) {
@@ -201,6 +439,60 @@ TEST(SystemCaptureTimeTest, TheTakenOrderOfATripIsTheOrderOfItsTimes) {
         SCOPED_TRACE(invert ? "inverted" : "ascending");
         EXPECT_EQ(BuildOrderedList(trip.listing, Order::kDateTaken, invert, {}).names,
                   testing::SortedByTime(trip.by_name, trip.times, invert));
+    }
+}
+
+TEST(SystemCaptureTimeTest, PhotosAndVideosOfEveryKindShareOneTimeline) {
+    // The same reader on both systems: a phone's HEIC and MOV with their
+    // offset, an MP4's UTC, a CR3 without an offset (the folder's usual
+    // +02:00 is taken), a JPEG without EXIF by its modification time.
+    TempFolder folder;
+    const std::uint64_t base = static_cast<std::uint64_t>(testing::Utc(2024, 6, 12, 8, 0, 0));
+    folder.Write("a_phone.heic",
+                 testing::Heif(ExifTiff(
+                     {{0x9003, "2024:06:12 10:00:40"}, {0x9291, "25"}, {0x9011, "+02:00"}})));
+    folder.Write("b_camera.cr3",
+                 testing::Cr3(testing::FlatTiff({{0x010f, "Canon"}}),
+                              testing::FlatTiff({{0x9003, "2024:06:12 10:00:42"}})));
+    folder.Write("c_android.mp4", testing::Movie({.created = base + 39 + k1904}));
+    folder.Write("d_iphone.mov", testing::Movie({.brand = "qt  ",
+                                                 .created = base + k1904,
+                                                 .apple_date = "2024-06-12T10:00:41+02:00"}));
+    folder.Write("e_chat.jpg", Jpeg());
+    folder.SetModified("e_chat.jpg", static_cast<std::time_t>(base + 41), 500000000);
+    for (const char* name : {"a_phone.heic", "b_camera.cr3", "c_android.mp4", "d_iphone.mov"})
+        folder.SetModified(name, static_cast<std::time_t>(base + 86400));
+    const auto fs = MakeSystemFileSystem();
+    const auto collation = MakeLocaleCollation();
+    Listing listing(*fs, *collation);
+    listing.ApplyFilePath(folder.path());
+    listing.SetPatternText("*");
+    ASSERT_EQ(listing.Count(), 5u);
+    const Names truth = {"c_android.mp4", "a_phone.heic", "d_iphone.mov", "e_chat.jpg",
+                         "b_camera.cr3"};
+    EXPECT_EQ(BuildOrderedList(listing, Order::kDateTaken, false, {}).names.Strings(), truth);
+    EXPECT_EQ(BuildOrderedList(listing, Order::kDateTaken, true, {}).names.Strings(),
+              Names(truth.rbegin(), truth.rend()));
+}
+
+TEST(SystemCaptureTimeTest, AFileTimeCarriesTheZoneOffsetOfItsOwnDate) {
+    // In any zone the tests run in: a file time's offset is the one the
+    // zone's clocks had on its date (summer and winter differ where the zone
+    // has summer time), the same the zone gives for that wall-clock reading,
+    // and its instant is the file's.
+    TempFolder folder;
+    const auto directory = MakeSystemFileSystem()->Enter(folder.path());
+    ASSERT_TRUE(directory);
+    for (const std::time_t utc :
+         {testing::Utc(2024, 1, 15, 12, 0, 0), testing::Utc(2024, 7, 15, 12, 0, 0),
+          testing::Utc(1990, 7, 1, 3, 0, 0), testing::Utc(2038, 12, 24, 18, 30, 0)}) {
+        SCOPED_TRACE(utc);
+        folder.Write("f.jpg", "");
+        folder.SetModified("f.jpg", utc);
+        const std::optional<CaptureTime> modified = directory->ModifiedTime("f.jpg");
+        ASSERT_TRUE(modified && modified->utc_offset);
+        EXPECT_EQ(Instant(*modified), UtcTime(utc));
+        EXPECT_EQ(directory->UtcOffsetAt(modified->seconds), *modified->utc_offset);
     }
 }
 

@@ -117,7 +117,7 @@ CaptureTime ReportedTime(const std::string& path) {
     if (date == exif.end()) {
         struct stat st {};
         stat(path.c_str(), &st);
-        return CaptureTime{st.st_mtim.tv_sec, static_cast<std::uint32_t>(st.st_mtim.tv_nsec)};
+        return UtcTime(st.st_mtim.tv_sec, static_cast<std::uint32_t>(st.st_mtim.tv_nsec));
     }
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
     EXPECT_EQ(std::sscanf(date->toString().c_str(), "%d:%d:%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s),
@@ -131,7 +131,12 @@ CaptureTime ReportedTime(const std::string& path) {
         digits.resize(9, '0');
         nanos = static_cast<std::uint32_t>(std::stoul(digits));
     }
-    return CaptureTime{seconds, nanos};
+    // OffsetTimeOriginal, which Exiv2 0.27 knows by number only.
+    const auto offset = exif.findKey(Exiv2::ExifKey("Exif.Photo.0x9011"));
+    if (offset == exif.end()) return CaptureTime{seconds, nanos};
+    int hours = 0, minutes = 0;
+    EXPECT_EQ(std::sscanf(offset->toString().c_str(), "%d:%d", &hours, &minutes), 2);
+    return CaptureTime{seconds, nanos, hours * 3600 + (hours < 0 ? -minutes : minutes) * 60};
 }
 
 TEST(PhotoFilesTest, AFolderOfPhotosFollowsTheCaptureTimesExiv2Reports) {
@@ -313,11 +318,19 @@ TEST(PhotoFilesDeathTest, FewDescriptorsStillGiveEveryFileItsTime) {
 
 // The fixtures Exiv2 reads kBurstTime from, each in a format it knows.
 std::vector<std::pair<std::string, std::string>> BurstPhotos() {
-    return {{"jpg", Jpeg("2024:06:12 10:00:40", "25")},
-            {"tif", ExifTiff(kBurst)},
-            {"nef", ExifTiff(kBurst, true)},
-            {"png", Png(ExifTiff(kBurst))},
-            {"webp", Webp(ExifTiff(kBurst))}};
+    return {
+        {"jpg", Jpeg("2024:06:12 10:00:40", "25")},
+        {"tif", ExifTiff(kBurst)},
+        {"nef", ExifTiff(kBurst, true)},
+        {"png", Png(ExifTiff(kBurst))},
+        {"webp", Webp(ExifTiff(kBurst))},
+        // The box reader's kinds, through the real folder too.
+        {"heic", testing::Heif(ExifTiff(kBurst))},
+        {"avif", testing::Heif(ExifTiff(kBurst), {.brand = "avif", .in_idat = true})},
+        {"cr3", testing::Cr3(testing::FlatTiff({{0x010f, "Canon"}}), testing::FlatTiff(kBurst))},
+        {"mov",
+         testing::Movie(
+             {.brand = "qt  ", .created = 3800000000u, .apple_date = "2024-06-12T10:00:40.25"})}};
 }
 
 TEST(PhotoFilesTest, APhotoCutAnywhereHasItsOwnTimeOrNone) {

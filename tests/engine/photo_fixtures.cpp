@@ -171,8 +171,9 @@ std::map<std::string, CaptureTime> MakeTrip(const TempFolder& folder, int count,
                 clock = t - 180;
                 std::snprintf(name, sizeof name, "DSC_%04d.JPG", counter_b++);
             } else {
+                // Saved at once, by a clock that tells the instant.
                 std::snprintf(name, sizeof name, "edit_%04d.jpg", exports++);
-                modified = t;
+                modified = t - kTripOffset;
             }
             const bool has_exif = kind < 0.97;
             std::string leaf = name;
@@ -182,8 +183,11 @@ std::map<std::string, CaptureTime> MakeTrip(const TempFolder& folder, int count,
                     ? Jpeg(Stamp(clock, true), subsec, kind < 0.9 && kind >= 0.6 ? "+02:00" : "")
                     : Jpeg(),
                 modified);
-            truth[leaf] = has_exif ? CaptureTime{clock, static_cast<std::uint32_t>(sub) * 10000000u}
-                                   : CaptureTime{modified, 0};
+            const bool phone = kind < 0.9 && kind >= 0.6;
+            truth[leaf] = has_exif ? CaptureTime{clock, static_cast<std::uint32_t>(sub) * 10000000u,
+                                                 phone ? std::optional<std::int32_t>(kTripOffset)
+                                                       : std::nullopt}
+                                   : UtcTime(modified);
         }
     }
     return truth;
@@ -198,10 +202,143 @@ ListedTrip::ListedTrip(int count, unsigned seed) : times(MakeTrip(folder, count,
 std::vector<std::string> SortedByTime(std::vector<std::string> by_name,
                                       const std::map<std::string, CaptureTime>& times,
                                       bool invert) {
+    const auto at = [&](const std::string& name) { return Instant(times.at(name), kTripOffset); };
     std::stable_sort(by_name.begin(), by_name.end(), [&](const auto& a, const auto& b) {
-        return invert ? times.at(b) < times.at(a) : times.at(a) < times.at(b);
+        return invert ? at(b) < at(a) : at(a) < at(b);
     });
     return by_name;
+}
+
+}  // namespace quillomate::testing
+
+namespace quillomate::testing {
+namespace {
+
+std::string Be(std::uint64_t v, int bytes) {
+    std::string out;
+    for (int i = bytes - 1; i >= 0; --i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    return out;
+}
+
+std::string FullBox(const std::string& type, int version, const std::string& body) {
+    return Box(type, Be(static_cast<unsigned>(version), 1) + std::string(3, '\0') + body);
+}
+
+}  // namespace
+
+std::string Box(const std::string& type, const std::string& body) {
+    return Be(8 + body.size(), 4) + type + body;
+}
+
+std::string FlatTiff(std::vector<std::pair<unsigned, std::string>> tags) {
+    std::sort(tags.begin(), tags.end());
+    const unsigned data_at = 8 + 2 + 12 * static_cast<unsigned>(tags.size()) + 4;
+    std::string tiff("II*\0", 4);
+    Put32(tiff, 8, false);
+    Put16(tiff, static_cast<unsigned>(tags.size()), false);
+    std::string data;
+    for (const auto& [tag, text] : tags) {
+        std::string blob = text;
+        blob.push_back('\0');
+        Put16(tiff, tag, false);
+        Put16(tiff, 2, false);
+        Put32(tiff, static_cast<unsigned>(blob.size()), false);
+        if (blob.size() <= 4) {
+            blob.resize(4, '\0');
+            tiff += blob;
+        } else {
+            Put32(tiff, data_at + static_cast<unsigned>(data.size()), false);
+            data += blob;
+        }
+    }
+    Put32(tiff, 0, false);
+    return tiff + data;
+}
+
+std::string Heif(const std::string& tiff, const HeifLayout& layout) {
+    const std::string payload = Be(6, 4) + std::string("Exif\0\0", 6) + tiff;
+    const std::string image = "not an image, but where one would be";
+    const std::string ftyp = Box("ftyp", layout.brand + Be(0, 4) + "mif1" + layout.brand);
+    const std::string hdlr = FullBox("hdlr", 0, Be(0, 4) + "pict" + std::string(13, '\0'));
+    const std::string pitm = FullBox("pitm", 0, Be(1, 2));
+    const auto infe = [](unsigned id, const std::string& type) {
+        return FullBox("infe", 2, Be(id, 2) + Be(0, 2) + type + std::string(1, '\0'));
+    };
+    const std::string iinf = FullBox(
+        "iinf", 0, Be(2, 2) + infe(1, layout.brand == "avif" ? "av01" : "hvc1") + infe(2, "Exif"));
+    // The EXIF item in pieces: each extent a part of the payload.
+    const std::size_t pieces = layout.pieces < 1 ? 1 : static_cast<std::size_t>(layout.pieces);
+    std::vector<std::pair<std::size_t, std::size_t>> parts;  // at, length within payload
+    for (std::size_t i = 0; i < pieces; ++i) {
+        const std::size_t begin = payload.size() * i / pieces;
+        parts.emplace_back(begin, payload.size() * (i + 1) / pieces - begin);
+    }
+    const int v = layout.iloc_version;
+    const int width = layout.wide_offsets ? 8 : 4;
+    const auto iloc_with = [&](std::uint64_t data_at) {
+        // The image item (method 0), then the EXIF item.
+        std::string body = Be(static_cast<unsigned>((width << 4) | width), 1) +
+                           Be(static_cast<unsigned>(width << 4), 1);
+        body += v < 2 ? Be(2, 2) : Be(2, 4);
+        body += v < 2 ? Be(1, 2) : Be(1, 4);
+        if (v > 0) body += Be(0, 2);
+        body += Be(0, 2) + Be(0, static_cast<int>(width)) + Be(1, 2);
+        body += Be(data_at, width) + Be(image.size(), width);
+        body += v < 2 ? Be(2, 2) : Be(2, 4);
+        if (v > 0) body += Be(layout.in_idat ? 1 : 0, 2);
+        const std::uint64_t base = layout.in_idat ? 0 : data_at + image.size() - layout.base;
+        body += Be(0, 2) + Be(layout.in_idat ? 0 : layout.base, width) + Be(parts.size(), 2);
+        for (const auto& [at, length] : parts)
+            body += Be((layout.in_idat ? 0 : base) + at, width) + Be(length, width);
+        return FullBox("iloc", v, body);
+    };
+    const std::string idat = layout.in_idat ? Box("idat", payload) : std::string();
+    // The iloc's size does not depend on the offsets it holds: measure once.
+    const std::size_t meta_size =
+        12 + hdlr.size() + pitm.size() + iinf.size() + iloc_with(0).size() + idat.size();
+    const std::uint64_t data_at = ftyp.size() + meta_size + 8;
+    const std::string meta = FullBox("meta", 0, hdlr + pitm + iinf + iloc_with(data_at) + idat);
+    const std::string mdat = Box("mdat", image + (layout.in_idat ? std::string() : payload));
+    return ftyp + meta + mdat;
+}
+
+std::string Cr3(const std::string& cmt1, const std::string& cmt2) {
+    const std::string ftyp = Box("ftyp", std::string("crx ") + Be(1, 4) + "crx isom");
+    const std::string canon =
+        std::string("\x85\xc0\xb6\x87\x82\x0f\x11\xe0\x81\x11\xf4\xce\x46\x2b\x6a\x48", 16);
+    const std::string uuid = Box("uuid", canon + Box("CNCV", "CanonCR3_001/00.09.00/00.00.00") +
+                                             Box("CMT1", cmt1) + Box("CMT2", cmt2));
+    const std::string mvhd =
+        FullBox("mvhd", 0, Be(0, 4) + Be(0, 4) + Be(1000, 4) + Be(0, 4) + std::string(80, '\0'));
+    return ftyp + Box("moov", uuid + mvhd) + Box("mdat", std::string(64, '\x55'));
+}
+
+std::string Movie(const MovieLayout& layout) {
+    const std::string ftyp = Box("ftyp", layout.brand + Be(0x200, 4) + layout.brand + "mp41");
+    std::string mvhd_body =
+        layout.mvhd_version == 1
+            ? Be(layout.created, 8) + Be(layout.created, 8) + Be(1000, 4) + Be(0, 8)
+            : Be(layout.created, 4) + Be(layout.created, 4) + Be(1000, 4) + Be(0, 4);
+    mvhd_body += std::string(80, '\0');
+    std::string moov = FullBox("mvhd", layout.mvhd_version, mvhd_body);
+    moov += Box("trak", Box("tkhd", std::string(84, '\0')));
+    if (!layout.apple_date.empty()) {
+        const std::string key = "com.apple.quicktime.creationdate";
+        const std::string other = "com.apple.quicktime.make";
+        const std::string keys = FullBox("keys", 0,
+                                         Be(2, 4) + Be(8 + other.size(), 4) + "mdta" + other +
+                                             Be(8 + key.size(), 4) + "mdta" + key);
+        const auto value = [](const std::string& text) {
+            return Box("data", Be(1, 4) + Be(0, 4) + text);
+        };
+        const std::string ilst =
+            Box("ilst", Box(Be(1, 4), value("Apple")) + Box(Be(2, 4), value(layout.apple_date)));
+        const std::string hdlr = FullBox("hdlr", 0, Be(0, 4) + "mdta" + std::string(13, '\0'));
+        // QuickTime's meta box carries no version and flags.
+        moov += Box("meta", hdlr + keys + ilst);
+    }
+    const std::string mdat = Box("mdat", std::string(layout.media_bytes, '\0'));
+    return layout.moov_first ? ftyp + Box("moov", moov) + mdat : ftyp + mdat + Box("moov", moov);
 }
 
 }  // namespace quillomate::testing

@@ -57,6 +57,63 @@ TEST(CaptureTimeTest, ParsesExifDatesAndRejectsUnsetClocks) {
     }
 }
 
+TEST(CaptureTimeTest, ParsesOffsetsAndIsoDates) {
+    EXPECT_EQ(ParseUtcOffset("+02:00"), 7200);
+    EXPECT_EQ(ParseUtcOffset("-05:30"), -(5 * 3600 + 1800));
+    EXPECT_EQ(ParseUtcOffset("+0545"), 5 * 3600 + 45 * 60);
+    EXPECT_EQ(ParseUtcOffset("Z"), 0);
+    EXPECT_EQ(ParseUtcOffset("+14:00"), 14 * 3600);
+    for (const char* bad : {"", "      ", "02:00", "+2:00", "+15:00", "+02:60", "+02-00", "UTC"})
+        EXPECT_EQ(ParseUtcOffset(bad), std::nullopt) << bad;
+    const CaptureTime ten = WallClockTime(2024, 6, 12, 10, 15, 2);
+    EXPECT_EQ(ParseIsoDateTime("2024-06-12T10:15:02+0200"), (CaptureTime{ten.seconds, 0, 7200}));
+    EXPECT_EQ(ParseIsoDateTime("2024-06-12T10:15:02.5-04:00"),
+              (CaptureTime{ten.seconds, 500000000, -4 * 3600}));
+    EXPECT_EQ(ParseIsoDateTime("2024-06-12T10:15:02Z"), (CaptureTime{ten.seconds, 0, 0}));
+    EXPECT_EQ(ParseIsoDateTime("2024-06-12T10:15:02"), ten);
+    for (const char* bad : {"2024-06-12T10:15:02+02", "2024-06-12T10:15:02.", "2024:06:12 10:15:02",
+                            "2024-06-31T10:15:02Z", "2024-06-12"})
+        EXPECT_EQ(ParseIsoDateTime(bad), std::nullopt) << bad;
+}
+
+TEST(CaptureTimeTest, InstantsTakeTheirOwnOffsetElseTheOneGiven) {
+    const CaptureTime ten = WallClockTime(2024, 6, 12, 10, 0, 0, 5);
+    const CaptureTime eight = WallClockTime(2024, 6, 12, 8, 0, 0, 5);
+    EXPECT_EQ(Instant(CaptureTime{ten.seconds, 5, 7200}).seconds, eight.seconds);
+    EXPECT_EQ(Instant(CaptureTime{ten.seconds, 5, 7200}, -3600).seconds, eight.seconds);
+    EXPECT_EQ(Instant(ten, 7200), UtcTime(eight.seconds, 5));
+    EXPECT_EQ(Instant(ten), UtcTime(ten.seconds, 5));
+    // The ends of the range stay there.
+    EXPECT_EQ(Instant(CaptureTime{INT64_MIN, 0}, 3600).seconds, INT64_MIN);
+    EXPECT_EQ(Instant(CaptureTime{INT64_MAX, 0}, -3600).seconds, INT64_MAX);
+}
+
+TEST(CaptureTimeTest, TheUsualOffsetIsTheOneMostPhotosShow) {
+    const auto at = [](int minute, std::optional<std::int32_t> offset, bool universal = false) {
+        CaptureTime time = WallClockTime(2024, 6, 12, 10, minute, 0);
+        time.utc_offset = offset;
+        time.universal = universal;
+        return std::optional<CaptureTime>(time);
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::optional<CaptureTime>> times;
+        std::optional<std::int32_t> usual;
+    };
+    const Case cases[] = {
+        {"none", {}, std::nullopt},
+        {"no offsets", {at(0, std::nullopt), std::nullopt}, std::nullopt},
+        {"UTC times say nothing of the zone", {at(0, 0, true), at(1, 0, true), at(2, 3600)}, 3600},
+        {"most", {at(0, 3600), at(1, 7200), at(2, 7200), at(3, std::nullopt)}, 7200},
+        // 10:00+02:00 (08:00 UTC) was taken before 09:30+01:00 (08:30 UTC).
+        {"a tie goes to the offset of the earliest photo",
+         {at(30, 3600), at(0, 7200), at(40, 3600), at(50, 7200)},
+         7200},
+        {"a tie the other way", {at(0, 3600), at(59, 0)}, 3600},
+    };
+    for (const Case& c : cases) EXPECT_EQ(UsualOffset(c.times), c.usual) << c.what;
+}
+
 TEST(CaptureTimeTest, WallClockTimesCountFromTheEpochOfTheirClock) {
     EXPECT_EQ(WallClockTime(1970, 1, 1, 0, 0, 0).seconds, 0);
     EXPECT_EQ(WallClockTime(2024, 6, 12, 10, 15, 2).seconds, 1718187302);

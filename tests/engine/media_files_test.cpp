@@ -1,0 +1,269 @@
+// Photos and videos made by the tools that make them elsewhere (heif-enc,
+// ffmpeg, exiftool), read by the system file system, and a folder of them
+// from a trip across zones numbered by "Date taken" under several zones.
+// The tools are in scripts/deps.sh: a machine without them fails here.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/listing.h"
+#include "engine/photo_fixtures.h"
+#include "platform/file_system.h"
+
+namespace quillomate {
+namespace {
+
+using testing::TempFolder;
+
+// What `command` prints; fails the test when it does not succeed.
+std::string Output(const std::string& command) {
+    std::string out;
+    // From a folder that stays: a test before may have left a removed one.
+    FILE* pipe = popen(("cd / && " + command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) {
+        ADD_FAILURE() << "cannot run " << command;
+        return out;
+    }
+    char buffer[4096];
+    while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+    const int status = pclose(pipe);
+    EXPECT_EQ(status, 0) << command << "\n" << out;
+    return out;
+}
+
+std::string Quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// Fails loudly when a tool the fixtures need is missing.
+bool HaveTools() {
+    bool all = true;
+    for (const char* tool : {"exiftool", "ffmpeg", "heif-enc"}) {
+        if (std::system((std::string("command -v ") + tool + " >/dev/null").c_str()) != 0) {
+            ADD_FAILURE() << tool << " is missing: scripts/deps.sh installs it";
+            all = false;
+        }
+    }
+    return all;
+}
+
+// The makers of each kind. `local` is "YYYY:MM:DD HH:MM:SS", `offset`
+// "+HH:MM" or empty, `utc` "YYYY-MM-DDTHH:MM:SSZ".
+struct Maker {
+    const TempFolder& folder;
+
+    std::string Path(const std::string& name) const { return Quoted(folder / name); }
+
+    void Jpeg(const std::string& name, const std::string& local, const std::string& subsec,
+              const std::string& offset) const {
+        Output("ffmpeg -nostdin -loglevel error -y -f lavfi -i color=c=gray:s=64x64 -frames:v 1 " +
+               Path(name));
+        std::string tags = " -DateTimeOriginal=" + Quoted(local);
+        if (!subsec.empty()) tags += " -SubSecTimeOriginal=" + subsec;
+        if (!offset.empty()) tags += " -OffsetTimeOriginal=" + Quoted(offset);
+        Output("exiftool -q -overwrite_original" + tags + " " + Path(name));
+    }
+
+    // heif-enc takes the JPEG's EXIF into the HEIF's EXIF item.
+    void Heif(const std::string& name, const std::string& local, const std::string& subsec,
+              const std::string& offset, bool avif = false) const {
+        Jpeg(name + ".jpg", local, subsec, offset);
+        Output(std::string("heif-enc -q 30 ") + (avif ? "-A " : "") + Path(name + ".jpg") + " -o " +
+               Path(name));
+        folder.Delete(name + ".jpg");
+    }
+
+    void Video(const std::string& name, const std::string& utc, bool moov_first = false) const {
+        Output(
+            "ffmpeg -nostdin -loglevel error -y -f lavfi -i color=c=gray:s=32x32:d=0.2 "
+            "-c:v mpeg4 " +
+            std::string(moov_first ? "-movflags +faststart " : "") +
+            (utc.empty() ? std::string() : "-metadata creation_time=" + utc + " ") + Path(name));
+    }
+
+    // An iPhone's video: the movie header in UTC, the local time with its
+    // offset in QuickTime's Keys.
+    void AppleVideo(const std::string& name, const std::string& utc,
+                    const std::string& local_with_offset) const {
+        Video(name, utc);
+        Output("exiftool -q -overwrite_original -Keys:CreationDate=" + Quoted(local_with_offset) +
+               " " + Path(name));
+    }
+};
+
+std::optional<CaptureTime> Time(int y, int mo, int d, int h, int mi, int s, std::uint32_t ns,
+                                std::optional<std::int32_t> offset) {
+    CaptureTime time = WallClockTime(y, mo, d, h, mi, s, ns);
+    time.utc_offset = offset;
+    return time;
+}
+
+TEST(MediaFilesTest, EachKindMadeByItsToolGivesItsTime) {
+    if (!HaveTools()) return;
+    TempFolder folder;
+    const Maker make{folder};
+    const std::uint32_t quarter = 250000000;
+    struct Case {
+        std::string name;
+        std::optional<CaptureTime> time;
+    };
+    std::vector<Case> cases = {
+        {"phone.heic", Time(2024, 6, 12, 10, 0, 40, quarter, 7200)},
+        {"camera.heic", Time(2024, 6, 12, 10, 0, 41, 0, std::nullopt)},
+        {"phone.avif", Time(2024, 6, 12, 10, 0, 42, quarter, -4 * 3600)},
+        {"android.mp4", UtcTime(testing::Utc(2024, 6, 12, 8, 0, 43))},
+        {"android-streaming.mp4", UtcTime(testing::Utc(2024, 6, 12, 8, 0, 44))},
+        {"camera.mov", UtcTime(testing::Utc(2024, 6, 12, 8, 0, 45))},
+        {"iphone.mov", Time(2024, 6, 12, 10, 0, 46, 0, 7200)},
+        {"clip.m4v", UtcTime(testing::Utc(2024, 6, 12, 8, 0, 47))},
+        {"clip.3gp", UtcTime(testing::Utc(2024, 6, 12, 8, 0, 48))},
+        {"no-clock.mp4", std::nullopt},
+        {"canon.cr3", Time(2024, 6, 12, 10, 0, 49, quarter, 7200)},
+    };
+    make.Heif("phone.heic", "2024:06:12 10:00:40", "25", "+02:00");
+    make.Heif("camera.heic", "2024:06:12 10:00:41", "", "");
+    make.Heif("phone.avif", "2024:06:12 10:00:42", "25", "-04:00", true);
+    make.Video("android.mp4", "2024-06-12T08:00:43Z");
+    make.Video("android-streaming.mp4", "2024-06-12T08:00:44Z", true);
+    make.Video("camera.mov", "2024-06-12T08:00:45Z");
+    // The movie header says 08:00:00 UTC; Apple's own date is preferred.
+    make.AppleVideo("iphone.mov", "2024-06-12T08:00:00Z", "2024:06:12 10:00:46+02:00");
+    make.Video("clip.m4v", "2024-06-12T08:00:47Z");
+    make.Video("clip.3gp", "2024-06-12T08:00:48Z");
+    make.Video("no-clock.mp4", "");
+    // No tool writes a CR3: Canon's layout, made box by box.
+    folder.Write("canon.cr3", testing::Cr3(testing::FlatTiff({{0x010f, "Canon"}}),
+                                           testing::FlatTiff({{0x9003, "2024:06:12 10:00:49"},
+                                                              {0x9291, "25"},
+                                                              {0x9011, "+02:00"}})));
+    std::vector<std::string> names;
+    for (const Case& c : cases) names.push_back(c.name);
+    const auto directory = MakeSystemFileSystem()->Enter(folder.path());
+    ASSERT_TRUE(directory);
+    const std::vector<std::optional<CaptureTime>> times = directory->CaptureTimes(names);
+    ASSERT_EQ(times.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(times[i], cases[i].time) << cases[i].name;
+        // exiftool as the oracle: where it finds a capture time, so does the
+        // reader (a movie header of 0 it shows as zeros).
+        const std::string found =
+            Output("exiftool -s3 -DateTimeOriginal -Keys:CreationDate -QuickTime:CreateDate " +
+                   make.Path(cases[i].name));
+        bool exiftool_has_time = false;
+        for (std::size_t at = 0; at < found.size();) {
+            const std::size_t end = std::min(found.find('\n', at), found.size());
+            const std::string line = found.substr(at, end - at);
+            exiftool_has_time |= !line.empty() && !line.starts_with("0000:00:00");
+            at = end + 1;
+        }
+        EXPECT_EQ(times[i].has_value(), exiftool_has_time) << cases[i].name << ": " << found;
+    }
+}
+
+// Sets the process's zone for the life of the object.
+class Zone {
+  public:
+    explicit Zone(const char* zone) {
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~Zone() {
+        setenv("TZ", "UTC", 1);
+        tzset();
+    }
+    Zone(const Zone&) = delete;
+    Zone& operator=(const Zone&) = delete;
+};
+
+std::vector<std::string> TakenOrderOf(const std::string& path, bool invert = false) {
+    const auto fs = MakeSystemFileSystem();
+    const auto collation = MakeLocaleCollation();
+    Listing listing(*fs, *collation);
+    listing.ApplyFilePath(path);
+    listing.SetPatternText("*");
+    return BuildOrderedList(listing, Order::kDateTaken, invert, {}).names.Strings();
+}
+
+TEST(MediaFilesTest, ATripAcrossZonesIsInTheOrderItWasTaken) {
+    if (!HaveTools()) return;
+    // A trip from Berlin to New York (UTC-4 in June): a phone that writes its
+    // offset, a camera set to New York's time that does not, an iPhone's
+    // and an Android's videos, a picture from a chat without EXIF, and a
+    // video without a time, both saved when they were taken. The names are
+    // in a listing order unlike the order of the instants, and a few
+    // seconds apart: any wall clock taken for an instant misplaces files.
+    TempFolder folder;
+    const Maker make{folder};
+    // In the true order, all on 2024-06-12 UTC.
+    make.Heif("z_phone_1.heic", "2024:06:12 10:00:00", "", "-04:00");  // 14:00:00
+    make.Jpeg("b_camera_1.jpg", "2024:06:12 10:00:05", "", "");        // 14:00:05
+    make.AppleVideo("y_iphone.mov", "2024-06-12T08:00:00Z", "2024:06:12 10:00:10-04:00");
+    make.Video("c_android.mp4", "2024-06-12T14:00:15Z");  // 14:00:15
+    folder.Write("x_chat.jpg", testing::Jpeg());          // 14:00:20
+    folder.SetModified("x_chat.jpg", testing::Utc(2024, 6, 12, 14, 0, 20));
+    make.Heif("d_phone_2.heic", "2024:06:12 10:00:25", "5", "-04:00");  // 14:00:25.5
+    make.Jpeg("w_camera_2.jpg", "2024:06:12 10:00:25", "7", "");        // 14:00:25.7
+    make.Video("e_noclock.mp4", "");
+    folder.SetModified("e_noclock.mp4", testing::Utc(2024, 6, 12, 14, 0, 30));  // 14:00:30
+    make.Heif("v_phone_3.heic", "2024:06:12 10:00:35", "", "-04:00");           // 14:00:35
+    make.Video("f_android.mp4", "2024-06-12T14:00:40Z");                        // 14:00:40
+    make.Heif("u_phone_4.heic", "2024:06:12 10:00:45", "", "-04:00");           // 14:00:45
+    const std::vector<std::string> truth = {"z_phone_1.heic", "b_camera_1.jpg", "y_iphone.mov",
+                                            "c_android.mp4",  "x_chat.jpg",     "d_phone_2.heic",
+                                            "w_camera_2.jpg", "e_noclock.mp4",  "v_phone_3.heic",
+                                            "f_android.mp4",  "u_phone_4.heic"};
+    // Copied days later: the copy times must not count for files with a time.
+    for (const std::string& name : truth)
+        if (name != "x_chat.jpg" && name != "e_noclock.mp4")
+            folder.SetModified(name, testing::Utc(2024, 6, 26, 9, 0, 0));
+    for (const char* zone : {"UTC", "Europe/Berlin", "America/New_York"}) {
+        SCOPED_TRACE(zone);
+        const Zone in(zone);
+        EXPECT_EQ(TakenOrderOf(folder.path()), truth);
+        EXPECT_EQ(TakenOrderOf(folder.path(), true),
+                  std::vector<std::string>(truth.rbegin(), truth.rend()));
+    }
+}
+
+TEST(MediaFilesTest, AFileTimeTakesTheOffsetOfItsOwnDate) {
+    // A photo without an offset, alone in its folder, is on the system
+    // zone's clock of its date; a file saved two minutes after it comes
+    // after it, in summer as in winter, whatever today's offset is.
+    struct Case {
+        const char* zone;
+        int month;
+        int offset_hours;  // the zone's offset on that date
+    };
+    const Case cases[] = {{"Europe/Berlin", 7, 2},
+                          {"Europe/Berlin", 1, 1},
+                          {"America/New_York", 7, -4},
+                          {"America/New_York", 1, -5},
+                          {"UTC", 7, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + " month " + std::to_string(c.month));
+        const Zone in(c.zone);
+        TempFolder folder;
+        char local[32];
+        std::snprintf(local, sizeof local, "2024:%02d:01 10:31:00", c.month);
+        folder.Write("b_photo.jpg", testing::Jpeg(local));
+        folder.SetModified("b_photo.jpg", testing::Utc(2024, 12, 1, 0, 0, 0));
+        const std::time_t taken = testing::Utc(2024, c.month, 1, 10, 31, 0) - c.offset_hours * 3600;
+        folder.Write("a_saved.png", testing::kTinyPng);
+        folder.SetModified("a_saved.png", taken + 120);
+        folder.Write("c_before.png", testing::kTinyPng);
+        folder.SetModified("c_before.png", taken - 120);
+        EXPECT_EQ(TakenOrderOf(folder.path()),
+                  (std::vector<std::string>{"c_before.png", "b_photo.jpg", "a_saved.png"}));
+    }
+}
+
+}  // namespace
+}  // namespace quillomate
