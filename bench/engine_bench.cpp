@@ -141,25 +141,38 @@ void BenchDateOrderAlone() {
     }
 }
 
-void BenchDateTaken(const std::string& photos, const std::string& limits,
-                    quillomate::FileSystem& fs, quillomate::Collation& collation, int rounds) {
+// "Date taken" of the files of `folder` that `pattern` matches, and
+// limit_head over `head_folder` (the same files, named *.jpg), round by round.
+struct TakenRounds {
     std::vector<double> ours, limit;
     std::size_t count = 0;
+};
+TakenRounds TimeDateTaken(const std::string& folder, const std::string& pattern,
+                          const std::string& head_folder, const std::string& limits,
+                          quillomate::FileSystem& fs, quillomate::Collation& collation,
+                          int rounds) {
+    TakenRounds timed;
     for (int round = 0; round < rounds + 1; ++round) {
         quillomate::Listing fresh(fs, collation);
         quillomate::OrderedList list;
         const double taken_time = Seconds([&] {
-            fresh.Open(photos, "*.jpg");
+            fresh.Open(folder, pattern);
             list = quillomate::BuildOrderedList(fresh, quillomate::Order::kDateTaken, false, {});
         });
-        const double limit_time = RunCommand({limits + "/limit_head", photos});
-        count = list.names.size();
+        const double limit_time = RunCommand({limits + "/limit_head", head_folder});
+        timed.count = list.names.size();
         if (round == 0) continue;  // warm-up
-        ours.push_back(taken_time);
-        limit.push_back(limit_time);
+        timed.ours.push_back(taken_time);
+        timed.limit.push_back(limit_time);
     }
-    std::printf("%zu photos in %s, medians of %d rounds\n", count, photos.c_str(), rounds);
-    Report("\"Date taken\": listing+capture+order", ours, limit, "limit_head", 5.0);
+    return timed;
+}
+
+void BenchDateTaken(const std::string& photos, const std::string& limits,
+                    quillomate::FileSystem& fs, quillomate::Collation& collation, int rounds) {
+    const TakenRounds timed = TimeDateTaken(photos, "*.jpg", photos, limits, fs, collation, rounds);
+    std::printf("%zu photos in %s, medians of %d rounds\n", timed.count, photos.c_str(), rounds);
+    Report("\"Date taken\": listing+capture+order", timed.ours, timed.limit, "limit_head", 5.0);
 }
 
 // Bytes the process has read through read() and its kin so far.
@@ -184,25 +197,12 @@ void BenchMediaTaken(const std::string& media, const std::string& limits,
         for (const std::string& name : all.Names().Strings())
             link((media + "/" + name).c_str(), (links + "/" + name + ".jpg").c_str());
     }
-    std::vector<double> ours, limit;
-    std::size_t count = 0;
-    for (int round = 0; round < rounds + 1; ++round) {
-        quillomate::Listing fresh(fs, collation);
-        quillomate::OrderedList list;
-        const double taken_time = Seconds([&] {
-            fresh.Open(media, "*.heic;*.mp4");
-            list = quillomate::BuildOrderedList(fresh, quillomate::Order::kDateTaken, false, {});
-        });
-        const double limit_time = RunCommand({limits + "/limit_head", links});
-        count = list.names.size();
-        if (round == 0) continue;  // warm-up
-        ours.push_back(taken_time);
-        limit.push_back(limit_time);
-    }
+    const TakenRounds timed =
+        TimeDateTaken(media, "*.heic;*.mp4", links, limits, fs, collation, rounds);
     RunCommand({"/bin/rm", "-rf", links});
-    std::printf("%zu HEIC and MP4 files in %s, medians of %d rounds\n", count, media.c_str(),
+    std::printf("%zu HEIC and MP4 files in %s, medians of %d rounds\n", timed.count, media.c_str(),
                 rounds);
-    Report("\"Date taken\" HEIC+MP4", ours, limit, "limit_head (links)", 5.0);
+    Report("\"Date taken\" HEIC+MP4", timed.ours, timed.limit, "limit_head (links)", 5.0);
 
     // ftyp, a 4 GB mdat with a 64-bit size (a hole), then the moov.
     char folder[] = "/tmp/quillomate-bench-video-XXXXXX";

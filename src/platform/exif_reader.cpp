@@ -1,5 +1,6 @@
 #include "platform/exif_reader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -199,6 +200,24 @@ std::optional<CaptureTime> FromWebp(ByteSource& file) {
 }
 
 }  // namespace
+
+bool BlockSource::ReadAt(std::uint64_t offset, void* out, std::size_t count) {
+    if (offset > size_ || count > size_ - offset) return false;
+    auto* to = static_cast<unsigned char*>(out);
+    while (count > 0) {
+        if (offset < block_start_ || offset >= block_start_ + block_size_) {
+            const std::size_t got = ReadBlock(offset, block_.data(), block_.size());
+            if (got == 0) return false;
+            block_start_ = offset;
+            block_size_ = got;
+        }
+        const auto at = static_cast<std::size_t>(offset - block_start_);
+        const std::size_t n = std::min(count, block_size_ - at);
+        std::memcpy(to, block_.data() + at, n);
+        to += n, offset += n, count -= n;
+    }
+    return true;
+}
 
 bool MemorySource::ReadAt(std::uint64_t offset, void* out, std::size_t count) {
     if (offset > bytes_.size() || count > bytes_.size() - offset) return false;

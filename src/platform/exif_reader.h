@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "platform/capture_time.h"
 
@@ -21,6 +22,26 @@ class ByteSource {
     virtual std::uint64_t Size() const = 0;
     // Reads exactly `count` bytes at `offset`; false when it cannot.
     virtual bool ReadAt(std::uint64_t offset, void* out, std::size_t count) = 0;
+};
+
+// An open file read through one block: the readers ask for a few bytes at a
+// time in places far apart, and a video's boxes lie at both ends of
+// gigabytes never read. What reads a block is the system's.
+class BlockSource : public ByteSource {
+  public:
+    BlockSource(std::uint64_t size, std::size_t block) : size_(size), block_(block) {}
+    std::uint64_t Size() const final { return size_; }
+    bool ReadAt(std::uint64_t offset, void* out, std::size_t count) final;
+
+  protected:
+    // Reads at most `count` bytes at `offset`; how many, 0 when none.
+    virtual std::size_t ReadBlock(std::uint64_t offset, unsigned char* out, std::size_t count) = 0;
+
+  private:
+    std::uint64_t size_;
+    std::vector<unsigned char> block_;
+    std::uint64_t block_start_ = 0;
+    std::size_t block_size_ = 0;
 };
 
 // A file's bytes held in memory (not copied: they must outlive it).

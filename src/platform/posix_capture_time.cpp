@@ -271,44 +271,18 @@ class DescriptorIo final : public Exiv2::BasicIo {
     bool cut_short_ = false;
 };
 
-// A descriptor read through one small block: the box reader asks for a few
-// bytes at a time in places far apart, and a video's boxes lie at both ends
-// of gigabytes never read.
-class DescriptorSource final : public ByteSource {
+// A descriptor read in small blocks (BlockSource).
+class DescriptorSource final : public BlockSource {
   public:
-    DescriptorSource(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
-
-    std::uint64_t Size() const override { return size_; }
-
-    bool ReadAt(std::uint64_t offset, void* out, std::size_t count) override {
-        if (offset > size_ || count > size_ - offset) return false;
-        auto* to = static_cast<unsigned char*>(out);
-        while (count > 0) {
-            if (offset < block_start_ || offset >= block_start_ + block_size_) {
-                if (!Fill(offset)) return false;
-            }
-            const auto at = static_cast<std::size_t>(offset - block_start_);
-            const std::size_t n = std::min(count, block_size_ - at);
-            std::memcpy(to, block_ + at, n);
-            to += n, offset += n, count -= n;
-        }
-        return true;
-    }
+    DescriptorSource(int fd, std::uint64_t size) : BlockSource(size, 4096), fd_(fd) {}
 
   private:
-    bool Fill(std::uint64_t offset) {
-        const ssize_t got = pread(fd_, block_, sizeof block_, static_cast<off_t>(offset));
-        if (got <= 0) return false;
-        block_start_ = offset;
-        block_size_ = static_cast<std::size_t>(got);
-        return true;
+    std::size_t ReadBlock(std::uint64_t offset, unsigned char* out, std::size_t count) override {
+        const ssize_t got = pread(fd_, out, count, static_cast<off_t>(offset));
+        return got > 0 ? static_cast<std::size_t>(got) : 0;
     }
 
     int fd_;
-    std::uint64_t size_;
-    unsigned char block_[4096];
-    std::uint64_t block_start_ = 0;
-    std::size_t block_size_ = 0;
 };
 
 void SetUpExiv2Once() {

@@ -13,50 +13,24 @@
 namespace quillomate {
 namespace {
 
-// An open file read through one block: the EXIF reader asks for a few bytes
-// at a time, and a photo's metadata then costs one ReadFile.
-class FileSource final : public ByteSource {
+// An open file read in blocks (BlockSource): a photo's metadata then costs
+// one ReadFile.
+class FileSource final : public BlockSource {
   public:
     FileSource(HANDLE file, std::uint64_t size, DWORD block)
-        : file_(file), size_(size), block_size_wanted_(block) {}
-
-    std::uint64_t Size() const override { return size_; }
-
-    bool ReadAt(std::uint64_t offset, void* out, std::size_t count) override {
-        if (offset > size_ || count > size_ - offset) return false;
-        auto* to = static_cast<unsigned char*>(out);
-        while (count > 0) {
-            if (offset < block_start_ || offset >= block_start_ + block_size_) {
-                if (!Fill(offset)) return false;
-            }
-            const std::size_t at = static_cast<std::size_t>(offset - block_start_);
-            const std::size_t n = std::min(count, block_size_ - at);
-            std::memcpy(to, block_.data() + at, n);
-            to += n, offset += n, count -= n;
-        }
-        return true;
-    }
+        : BlockSource(size, block), file_(file) {}
 
   private:
-    bool Fill(std::uint64_t offset) {
-        block_.resize(block_size_wanted_);
+    std::size_t ReadBlock(std::uint64_t offset, unsigned char* out, std::size_t count) override {
         OVERLAPPED where{};
         where.Offset = static_cast<DWORD>(offset);
         where.OffsetHigh = static_cast<DWORD>(offset >> 32);
         DWORD got = 0;
-        if (!ReadFile(file_, block_.data(), block_size_wanted_, &got, &where) || got == 0)
-            return false;
-        block_start_ = offset;
-        block_size_ = got;
-        return true;
+        if (!ReadFile(file_, out, static_cast<DWORD>(count), &got, &where)) return 0;
+        return got;
     }
 
     HANDLE file_;
-    std::uint64_t size_;
-    DWORD block_size_wanted_;
-    std::vector<unsigned char> block_;
-    std::uint64_t block_start_ = 0;
-    std::size_t block_size_ = 0;
 };
 
 std::optional<CaptureTime> ReadOne(const std::wstring& folder, const std::string& name) {
