@@ -323,8 +323,12 @@ void MainWindow::BuildWidgets() {
     listing_view_->setTabKeyNavigation(false);
     listing_view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     listing_view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // Alt+Up, Alt+Down, Alt+Home and Alt+End move the selected rows of an own order.
+    // Alt+Up, Alt+Down, Alt+Home and Alt+End move the selected rows of an
+    // own order, and so does dragging them.
     listing_view_->installEventFilter(this);
+    listing_view_->setDragDropMode(QAbstractItemView::DragDrop);
+    listing_view_->setDefaultDropAction(Qt::MoveAction);
+    listing_view_->setDropIndicatorShown(true);
     listing_view_->verticalHeader()->hide();
     listing_view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     listing_view_->verticalHeader()->setDefaultSectionSize(listing_view_->fontMetrics().height() +
@@ -481,6 +485,10 @@ void MainWindow::ConnectHandlers() {
         });
     });
     connect(session_, &FolderSession::PlanChanged, this, handle(&MainWindow::ShowNewPlan));
+    connect(plan_model_, &PlanModel::RowsDropped, this,
+            [this](const std::vector<std::size_t>& rows, std::size_t before) {
+                Guarded(this, [&] { DropRows(rows, before); });
+            });
     connect(session_, &FolderSession::PlanFailed, this, [this](std::exception_ptr failure) {
         Guarded(this, [&] { std::rethrow_exception(failure); });
     });
@@ -1090,13 +1098,40 @@ std::optional<BatchOptions> MainWindow::ChosenOptions() const {
 }
 
 void MainWindow::MoveSelectedRows(int key) {
-    if (ChosenOrder() != Order::kOwn || busy_->Running() || session_->ReadPending()) return;
-    session_->FinishPlan();
-    const NameList& shown = session_->CurrentPlan()->list.names;
     std::vector<std::size_t> rows;
     for (const QModelIndex& index : listing_view_->selectionModel()->selectedRows())
         rows.push_back(static_cast<std::size_t>(index.row()));
     std::sort(rows.begin(), rows.end());
+    if (rows.empty()) return;
+    MoveRows(rows, [&](std::size_t last_place) -> std::size_t {
+        switch (key) {
+            case Qt::Key_Home:
+                return 0;
+            case Qt::Key_End:
+                return last_place;
+            case Qt::Key_Up:
+                return rows.front() > 0 ? rows.front() - 1 : 0;
+            default:
+                return std::min(rows.front() + 1, last_place);
+        }
+    });
+}
+
+void MainWindow::DropRows(const std::vector<std::size_t>& rows, std::size_t before) {
+    // Before row `before` of the list as shown: after the rows that stay
+    // and stand above it.
+    MoveRows(rows, [&](std::size_t) {
+        return before -
+               static_cast<std::size_t>(std::count_if(
+                   rows.begin(), rows.end(), [&](std::size_t row) { return row < before; }));
+    });
+}
+
+void MainWindow::MoveRows(const std::vector<std::size_t>& rows,
+                          const std::function<std::size_t(std::size_t)>& place_of) {
+    if (ChosenOrder() != Order::kOwn || busy_->Running() || session_->ReadPending()) return;
+    session_->FinishPlan();
+    const NameList& shown = session_->CurrentPlan()->list.names;
     if (rows.empty() || rows.back() >= shown.size()) return;
     // The selected rows go as one block, in their order, one step up or
     // down from where the first of them was, or to either end.
@@ -1106,11 +1141,7 @@ void MainWindow::MoveSelectedRows(int key) {
         if (selected) ++next;
         (selected ? moved : others).emplace_back(shown[row]);
     }
-    const std::size_t last_place = others.size();
-    const std::size_t place = key == Qt::Key_Home  ? 0
-                              : key == Qt::Key_End ? last_place
-                              : key == Qt::Key_Up  ? (rows.front() > 0 ? rows.front() - 1 : 0)
-                                                   : std::min(rows.front() + 1, last_place);
+    const std::size_t place = std::min(place_of(others.size()), others.size());
     std::vector<std::string> names(others.begin(),
                                    others.begin() + static_cast<std::ptrdiff_t>(place));
     names.insert(names.end(), moved.begin(), moved.end());
@@ -1306,6 +1337,8 @@ void MainWindow::RebuildOrderedList() {
 void MainWindow::ShowNewPlan() {
     const std::shared_ptr<const Plan>& plan = session_->CurrentPlan();
     plan_model_->SetPlan(plan);
+    const std::optional<BatchOptions>& options = session_->PlanOptions();
+    plan_model_->SetRowsMovable(options && options->order == Order::kOwn);
     if (moved_rows_) {
         // The rows just moved stay selected, the focus on the first of them.
         const auto [first, count] = *moved_rows_;

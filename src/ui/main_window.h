@@ -236,6 +236,12 @@ class MainWindow : public QWidget {
     // Alt+`key` in the listing of an own order: the selected rows one up or
     // down, or to the start or the end.
     void MoveSelectedRows(int key);
+    // The rows dragged there, dropped before row `before`.
+    void DropRows(const std::vector<std::size_t>& rows, std::size_t before);
+    // `rows` (ascending) of the list shown moved as one block to the place
+    // `place_of` gives among the rows that stay (it is told how many stay).
+    void MoveRows(const std::vector<std::size_t>& rows,
+                  const std::function<std::size_t(std::size_t)>& place_of);
     // The rows a move put in place, selected once the plan of it is shown.
     std::optional<std::pair<std::size_t, std::size_t>> moved_rows_;
     // The boxes' texts and states, as stored.

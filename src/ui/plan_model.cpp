@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QMimeData>
 #include <QStyle>
+#include <algorithm>
+#include <set>
 
 namespace quillomate::ui {
 
@@ -65,6 +68,49 @@ QVariant PlanModel::headerData(int section, Qt::Orientation orientation, int rol
         default:
             return {};
     }
+}
+
+namespace {
+const QString kRowsType = QStringLiteral("application/x-quillomate-rows");
+}  // namespace
+
+Qt::ItemFlags PlanModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (!rows_movable_) return flags;
+    // Dropped on a row, the rows go before it; below the last, to the end.
+    return flags | Qt::ItemIsDropEnabled |
+           (index.isValid() ? Qt::ItemIsDragEnabled : Qt::NoItemFlags);
+}
+
+QStringList PlanModel::mimeTypes() const { return {kRowsType}; }
+
+QMimeData* PlanModel::mimeData(const QModelIndexList& indexes) const {
+    std::set<int> rows;
+    for (const QModelIndex& index : indexes) rows.insert(index.row());
+    QStringList text;
+    for (const int row : rows) text << QString::number(row);
+    auto* data = new QMimeData;
+    data->setData(kRowsType, text.join(QLatin1Char(' ')).toLatin1());
+    return data;
+}
+
+bool PlanModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int,
+                             const QModelIndex& parent) {
+    if (!rows_movable_ || action != Qt::MoveAction || data == nullptr ||
+        !data->hasFormat(kRowsType))
+        return false;
+    std::vector<std::size_t> rows;
+    for (const QByteArray& word : data->data(kRowsType).split(' ')) {
+        bool number = false;
+        const int dragged = word.toInt(&number);
+        if (!number || dragged < 0 || dragged >= rowCount()) return false;
+        rows.push_back(static_cast<std::size_t>(dragged));
+    }
+    if (rows.empty()) return false;
+    const int before = row >= 0 ? row : parent.isValid() ? parent.row() : rowCount();
+    emit RowsDropped(rows, static_cast<std::size_t>(std::min(before, rowCount())));
+    // The view removes nothing itself: the new plan shows the move.
+    return false;
 }
 
 QString PlanModel::Explanation(const Plan& plan, std::size_t row) {

@@ -2,7 +2,9 @@
 
 #include <QAbstractTableModel>
 #include <QIcon>
+#include <QMimeData>
 #include <memory>
+#include <vector>
 
 #include "engine/plan.h"
 
@@ -28,12 +30,28 @@ class PlanModel : public QAbstractTableModel {
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
+    // Rows dragged within the view, where the order is the user's own: the
+    // drop is told, and the rows move once the plan of it is shown.
+    void SetRowsMovable(bool movable) { rows_movable_ = movable; }
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                      const QModelIndex& parent) override;
+
+  signals:
+    // `rows` (ascending) dropped before row `before` (rowCount(): at the end).
+    void RowsDropped(const std::vector<std::size_t>& rows, std::size_t before);
+
+  public:
     // What the user is told about a row that will fail, in a sentence.
     static QString Explanation(const Plan& plan, std::size_t row);
 
   private:
     std::shared_ptr<const Plan> plan_ = std::make_shared<const Plan>();
     QIcon failure_icon_;
+    bool rows_movable_ = false;
 };
 
 }  // namespace quillomate::ui

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -452,6 +453,46 @@ class RefreshTest : public WindowFixture {
         WaitForReads(mainWindow());
         QStringList reversed(after.rbegin(), after.rend());
         QCOMPARE(windows->ListNames(), reversed);
+    }
+
+    void ownOrderRowsAreDragged_data() {
+        QTest::addColumn<QStringList>("dragged");
+        QTest::addColumn<int>("before");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("a row to the top")
+            << QStringList{"d.jpg"} << 0
+            << QStringList{"d.jpg", "a.jpg", "b.jpg", "c.jpg", "e.jpg"};
+        QTest::newRow("rows apart below the last")
+            << QStringList{"a.jpg", "c.jpg"} << 5
+            << QStringList{"b.jpg", "d.jpg", "e.jpg", "a.jpg", "c.jpg"};
+        QTest::newRow("a block down into the middle")
+            << QStringList{"a.jpg", "b.jpg"} << 4
+            << QStringList{"c.jpg", "d.jpg", "a.jpg", "b.jpg", "e.jpg"};
+        QTest::newRow("onto itself") << QStringList{"c.jpg"} << 2
+                                     << QStringList{"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"};
+    }
+    void ownOrderRowsAreDragged() {
+        QFETCH(QStringList, dragged);
+        QFETCH(int, before);
+        QFETCH(QStringList, after);
+        OpenOwnOrder();
+        QAbstractItemModel* model = Find<QAbstractItemView>(mainWindow(), "listingView")->model();
+        QVERIFY(model->flags(model->index(0, 0)).testFlag(Qt::ItemIsDragEnabled));
+        QModelIndexList indexes;
+        for (const QString& name : dragged)
+            indexes << model->index(static_cast<int>(windows->ListNames().indexOf(name)), 0);
+        std::unique_ptr<QMimeData> data(model->mimeData(indexes));
+        // A drop below the last row comes as no row, on no row.
+        const int row = before < model->rowCount() ? before : -1;
+        model->dropMimeData(data.get(), Qt::MoveAction, row, 0, {});
+        WaitForReads(mainWindow());
+        QCOMPARE(windows->ListNames(), after);
+        // Only an own order's rows are dragged.
+        auto* order = Find<QComboBox>(mainWindow(), "orderBox");
+        order->setCurrentIndex(1);
+        emit order->activated(1);
+        WaitForReads(mainWindow());
+        QVERIFY(!model->flags(model->index(0, 0)).testFlag(Qt::ItemIsDragEnabled));
     }
 
     void anOwnOrderOutlivesReadsAndIsWhatTheBatchNumbers() {
