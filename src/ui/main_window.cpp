@@ -1176,8 +1176,15 @@ void MainWindow::StartRead(ReadRequest request) {
 }
 
 void MainWindow::AwaitReadsIfAsked() {
-    while (await_reads_ && Reading())
+    while (await_reads_ && Reading()) {
+        // A plan is waited for on its worker: this may run inside the report
+        // of a read, and Windows hands on no event posted meanwhile there.
+        if (!session_->ReadPending()) {
+            session_->FinishPlan();
+            continue;
+        }
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
 }
 
 void MainWindow::ReadEnded(const ReadRequest& request,

@@ -155,9 +155,17 @@ class RefreshTest : public WindowFixture {
         OpenOn(folder, &fs);
         QCOMPARE(Find<QLabel>(mainWindow(), "countLabel")->text(),
                  QStringLiteral("1 files( with type *.jpg)"));
-        if (fault == "enter") fs.refuse_enter.insert(folder.toStdString());
-        if (fault == "list") fs.refuse_read.insert(folder.toStdString());
-        if (fault == "delete") QVERIFY(QDir(folder).removeRecursively());
+        // As the program names the folder: in the system's own writing.
+        const std::string path = QDir::toNativeSeparators(folder).toStdString();
+        if (fault == "enter") fs.refuse_enter.insert(path);
+        if (fault == "list") fs.refuse_read.insert(path);
+        if (fault == "delete") {
+            if (QSysInfo::productType() == QLatin1String("windows"))
+                QSKIP(
+                    "Windows deletes no folder that is a process's current directory, as "
+                    "the shown folder is");
+            QVERIFY(QDir(folder).removeRecursively());
+        }
         Find<QComboBox>(mainWindow(), "extensionBox")->setEditText(QStringLiteral("*.*"));
         QCOMPARE(Find<QLabel>(mainWindow(), "countLabel")->text(),
                  QStringLiteral("This directory cannot be read."));
