@@ -57,6 +57,8 @@ class FolderSession : public QObject {
     // puts the process's directory back.
     void StopRead();
     bool ReadPending() const { return reads_->Pending(); }
+    // Waits on this thread for the read under way, which reports now.
+    void FinishRead() { reads_->Finish(); }
     const std::optional<ReadRequest>& PendingRead() const { return pending_; }
 
     // What the last read that ended found; null while a folder read is under

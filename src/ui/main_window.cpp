@@ -1176,14 +1176,15 @@ void MainWindow::StartRead(ReadRequest request) {
 }
 
 void MainWindow::AwaitReadsIfAsked() {
+    // Waited for on their workers, not through the event loop: this may run
+    // inside the report of a read or after a batch's loop, where Windows hands
+    // on no event posted meanwhile.
     while (await_reads_ && Reading()) {
-        // A plan is waited for on its worker: this may run inside the report
-        // of a read, and Windows hands on no event posted meanwhile there.
-        if (!session_->ReadPending()) {
+        if (session_->ReadPending()) {
+            session_->FinishRead();
+        } else {
             session_->FinishPlan();
-            continue;
         }
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 }
 
