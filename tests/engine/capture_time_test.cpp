@@ -61,6 +61,18 @@ std::vector<ReaderCase> ReaderCases() {
     };
 }
 
+// A file cut short anywhere has its own time or none, read from exactly
+// the bytes left.
+void ExpectEveryCutGivesItsTimeOrNone(const ReaderCase& c) {
+    for (std::size_t size = 0; size < c.bytes.size(); ++size) {
+        const std::string cut = c.bytes.substr(0, size);
+        const auto time = ReadExifCaptureTime(std::string_view(cut));
+        if (time) {
+            ASSERT_EQ(time, c.time) << "cut to " << size;
+        }
+    }
+}
+
 TEST(ExifReaderTest, ReadsTheCaptureTimeOfEachFormat) {
     for (const ReaderCase& c : ReaderCases())
         EXPECT_EQ(ReadExifCaptureTime(c.bytes), c.time) << c.what;
@@ -74,13 +86,7 @@ TEST(ExifReaderTest, ADamagedFileHasNoTimeOrItsOwn) {
     std::mt19937 random(13);
     for (const ReaderCase& c : ReaderCases()) {
         SCOPED_TRACE(c.what);
-        for (std::size_t size = 0; size < c.bytes.size(); ++size) {
-            const std::string cut = c.bytes.substr(0, size);
-            const auto time = ReadExifCaptureTime(std::string_view(cut));
-            if (time) {
-                ASSERT_EQ(time, c.time) << "cut to " << size;
-            }
-        }
+        ExpectEveryCutGivesItsTimeOrNone(c);
         if (c.bytes.empty()) continue;
         for (int round = 0; round < 1000; ++round) {
             std::string spoilt = c.bytes;
@@ -190,13 +196,7 @@ TEST(BoxReaderTest, ACutOrSpoiltFileHasNoTimeOrItsOwn) {
     const auto below = [&](std::size_t n) { return n == 0 ? 0 : random() % n; };
     for (const ReaderCase& c : BoxCases()) {
         SCOPED_TRACE(c.what);
-        for (std::size_t size = 0; size < c.bytes.size(); ++size) {
-            const std::string cut = c.bytes.substr(0, size);
-            const auto time = ReadExifCaptureTime(std::string_view(cut));
-            if (time) {
-                ASSERT_EQ(time, c.time) << "cut to " << size;
-            }
-        }
+        ExpectEveryCutGivesItsTimeOrNone(c);
         for (int round = 0; round < 1000; ++round) {
             std::string spoilt = c.bytes;
             for (int k = 0; k < 1 + round % 4; ++k) {
