@@ -89,7 +89,7 @@ struct Folder {
 
 // The folder read for a batch; one that renames (`lock`) holds the folder
 // from before the read.
-Folder Open(const std::string& path, const std::string& pattern, bool lock) {
+Folder Open(const std::string& path, const std::string& pattern, bool lock, bool together = false) {
     Folder folder;
     if (!folder.fs->DirectoryExists(path)) throw UsageError{"no such folder: " + path};
     folder.journals = MakeUserJournalStore();
@@ -99,6 +99,7 @@ Folder Open(const std::string& path, const std::string& pattern, bool lock) {
         folder.lock = LockFolderForBatch(*folder.journals, *entered);
     }
     folder.listing = std::make_unique<Listing>(*folder.fs, *folder.collation);
+    folder.listing->SetShotsTogether(together);
     folder.listing->Open(path, pattern);
     if (!folder.listing->Folder()) throw UsageError{"cannot open the folder: " + path};
     return folder;
@@ -209,14 +210,26 @@ OrderedList ListedOrder(Folder& folder, const std::string& list_path, bool inver
         throw UsageError{"--list: no matching file of the folder is named " + names(own.missing)};
     if (!own.repeated.empty())
         throw UsageError{"--list: listed more than once: " + names(own.repeated)};
-    if (own.unlisted > 0)
+    // A listed file brings its shot's others along.
+    OrderedList list = InShots(*folder.listing, std::move(own.list), Order::kOwn, false);
+    const std::size_t unlisted = folder.listing->Count() - list.names.size();
+    if (unlisted > 0)
         std::fprintf(stderr, "%s: %zu matching files are not in the list and keep their names.\n",
-                     kProgram, own.unlisted);
-    return std::move(own.list);
+                     kProgram, unlisted);
+    return list;
+}
+
+// How many shots and files a batch of shots takes in.
+void TellShots(const Plan& plan) {
+    if (!plan.list.shots) return;
+    const std::size_t shots = plan.list.shots->empty() ? 0 : plan.list.shots->back() + 1;
+    std::fprintf(stderr, "%s: %zu %s, %zu files.\n", kProgram, shots, shots == 1 ? "shot" : "shots",
+                 plan.Size());
 }
 
 int Add(const std::string& dir, BatchOptions options, const std::string& order,
-        const std::optional<std::string>& list_path, const std::string& start_text, bool dry_run) {
+        const std::optional<std::string>& list_path, const std::string& start_text, bool together,
+        bool dry_run) {
     // As the window's start field: a negative start counts from 0.
     options.start = std::max(IntegerOption("--start", start_text), 0);
     if (const auto bad = FirstForbiddenInMask(options.mask))
@@ -228,22 +241,23 @@ int Add(const std::string& dir, BatchOptions options, const std::string& order,
         throw UsageError{listed ? "--order list: the order is given by --list FILE"
                                 : "--list: goes with --order list"};
     options.order = OrderNamed(order).value_or(Order::kDate);
-    Folder folder = Open(dir, options.pattern, !dry_run);
+    Folder folder = Open(dir, options.pattern, !dry_run, together);
     RequireListing(folder, dir);
     WarnOfInterruptedBatch(folder, dir);
     const Plan plan = listed ? MakeBatchPlan(ListedOrder(folder, *list_path, options.invert),
                                              options.mask, options.start, options.replace,
                                              *folder.listing->Entries(), JournalKnowledge(folder))
                              : MakeBatchPlan(*folder.listing, options, JournalKnowledge(folder));
+    TellShots(plan);
     return dry_run ? PrintPlan(plan) : CarryOut(plan, *folder.journals);
 }
 
 int Remove(const std::string& dir, const std::string& pattern, const std::string& count_text,
-           const std::optional<std::string>& mask, bool dry_run) {
+           const std::optional<std::string>& mask, bool together, bool dry_run) {
     if (count_text.empty() == !mask) throw UsageError{"--count or --mask is required"};
     const std::int32_t count = mask ? 0 : IntegerOption("--count", count_text);
     if (!mask && count <= 0) throw UsageError{"--count: must be 1 or more"};
-    Folder folder = Open(dir, pattern, !dry_run);
+    Folder folder = Open(dir, pattern, !dry_run, together);
     RequireListing(folder, dir);
     WarnOfInterruptedBatch(folder, dir);
     const OrderedList list = BuildOrderedList(*folder.listing, Order::kAlphabetical, false);
@@ -253,6 +267,7 @@ int Remove(const std::string& dir, const std::string& pattern, const std::string
     if (mask && plan.Size() < list.names.size())
         std::fprintf(stderr, "%zu files without a number of the mask stay as they are.\n",
                      list.names.size() - plan.Size());
+    TellShots(plan);
     return dry_run ? PrintPlan(plan) : CarryOut(plan, *folder.journals);
 }
 
@@ -345,6 +360,7 @@ int Main(std::vector<std::string> words) {
     BatchOptions options;
     std::string dir, pattern = options.pattern, order = "date", start = "1", count;
     bool dry_run = false;
+    bool together = false;
 
     CLI::App* add = app.add_subcommand("add", "number the matching files");
     add->add_option("DIR", dir, "the folder")->required();
@@ -370,6 +386,11 @@ int Main(std::vector<std::string> words) {
     add->add_option("--start", start, "the first number, below 0 is 0 (\"$10\", \"0x10\": hex)")
         ->type_name("NUMBER")
         ->capture_default_str();
+    const std::string together_help =
+        "keep each shot's files together: a raw and its JPEG, a Live Photo's still and movie, "
+        "their sidecars (.xmp .aae .thm .pp3 .dop) get one number and are renamed all or none; "
+        "a shot is in when any of its files matches";
+    add->add_flag("--together", together, together_help);
     add->add_flag("--dry-run", dry_run, "print the plan, rename nothing");
 
     CLI::App* remove = app.add_subcommand("remove", "take leading characters off the names");
@@ -383,6 +404,9 @@ int Main(std::vector<std::string> words) {
         ->type_name("MASK")
         ->excludes(count_option);
     remove->add_option("--pattern", pattern, "which files")->capture_default_str();
+    remove->add_flag("--together", together,
+                     "keep each shot's files together: renamed all or none, a shot in when any "
+                     "of its files matches");
     remove->add_flag("--dry-run", dry_run, "print the plan, rename nothing");
 
     CLI::App* undo = app.add_subcommand(
@@ -420,9 +444,9 @@ int Main(std::vector<std::string> words) {
     try {
         if (add->parsed()) {
             options.pattern = pattern;
-            return Add(dir, options, order, list_path, start, dry_run);
+            return Add(dir, options, order, list_path, start, together, dry_run);
         }
-        if (remove->parsed()) return Remove(dir, pattern, count, remove_mask, dry_run);
+        if (remove->parsed()) return Remove(dir, pattern, count, remove_mask, together, dry_run);
         return Undo(dir);
     } catch (const UsageError& error) {
         std::fprintf(stderr, "%s: %s\n", kProgram, error.message.c_str());

@@ -90,4 +90,10 @@ std::string UndecidedNumberReason() {
                      "left as it is:");
 }
 
+std::string HeldBackReason(std::string_view shot, std::string_view failed) {
+    return Fill(
+        Translate("Batch", "The shot \"%1\" keeps its names, as \"%2\" could not be renamed:"),
+        {EscapeControlCharacters(shot), EscapeControlCharacters(failed)});
+}
+
 }  // namespace quillomate

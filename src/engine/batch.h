@@ -61,4 +61,8 @@ std::string CancelledLine(std::size_t renamed, std::size_t total);
 // Why an undecided row (RenameRule::Undecided) is left as it is.
 std::string UndecidedNumberReason();
 
+// Why a file keeps its name with its shot (shots.h): `failed`, a file of
+// the shot `shot`, could not be renamed.
+std::string HeldBackReason(std::string_view shot, std::string_view failed);
+
 }  // namespace quillomate

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/batch_journal.h"
+#include "engine/shots.h"
 #include "engine/user_text.h"
 #include "platform/shared_work.h"
 
@@ -40,6 +41,13 @@ class ListRows final : public RenameRows {
     std::size_t Size() const override { return thinned_ ? kept_.size() : list_.names.size(); }
     // Where row k stands in the list.
     std::size_t Position(std::size_t k) const { return thinned_ ? kept_[k] : k; }
+    // A cancel never comes inside a shot.
+    bool CanStopBefore(std::size_t k) const override { return StartsShot(k); }
+    bool StartsShot(std::size_t k) const override {
+        if (!list_.shots) return true;
+        const std::size_t i = Position(k);
+        return k == 0 || (*list_.shots)[i] != (*list_.shots)[Position(k - 1)];
+    }
     void Row(std::size_t k, JournalItem& row) const override {
         const std::size_t i = Position(k);
         const std::string_view old_name = list_.names[i];
@@ -70,7 +78,7 @@ std::vector<FileIdentity> ReadIdentities(Directory& folder, std::size_t count,
 
 std::size_t RenameInOrder(
     Directory& folder, const RenameRows& rows, BatchKind kind, JournalStore* store,
-    const std::function<void(std::size_t k, const JournalItem& row, bool renamed)>& done,
+    const std::function<void(std::size_t k, const JournalItem& row, RowResult result)>& done,
     StopFlag stop, const LineSink& errors) {
     std::optional<BatchJournal> journal;
     if (store != nullptr && rows.Size() > 0) journal.emplace(*store, kind, folder, rows);
@@ -87,13 +95,39 @@ std::size_t RenameInOrder(
     std::size_t renamed = 0;
     JournalItem row;
     bool stopped = false;
+    // The rows of the shot under way, told of once it is done.
+    struct ShotRow {
+        std::size_t k;
+        JournalItem row;
+        bool renamed;
+    };
+    std::vector<ShotRow> shot;
+    std::optional<std::size_t> failed;  // where in `shot` the rename that failed is
+    const auto finish_shot = [&] {
+        for (std::size_t at = 0; at < shot.size(); ++at) {
+            RowResult result{shot[at].renamed, {}};
+            if (failed && at != *failed && !result.renamed)
+                result.held_by = shot[*failed].row.old_name;
+            done(shot[at].k, shot[at].row, result);
+        }
+        shot.clear();
+        failed.reset();
+    };
     for (std::size_t k = 0; k < rows.Size(); ++k) {
-        if (stop != nullptr && stop->load(std::memory_order_relaxed) && rows.CanStopBefore(k)) {
+        const bool starts_shot = rows.StartsShot(k);
+        if (starts_shot) finish_shot();
+        if (stop != nullptr && stop->load(std::memory_order_relaxed) && rows.CanStopBefore(k) &&
+            starts_shot) {
             stopped = true;
             break;
         }
-        if (!rows.Wanted(k)) {
+        const bool ends_shot = k + 1 == rows.Size() || rows.StartsShot(k + 1);
+        if (!rows.Wanted(k) || failed) {
             if (journal) journal->Outcome(k, false);
+            if (failed) {
+                rows.Row(k, row);
+                shot.push_back(ShotRow{k, row, false});
+            }
             continue;
         }
         notes.k = k;
@@ -105,8 +139,24 @@ std::size_t RenameInOrder(
                         folder.Rename(row.old_name, row.new_name, journal ? &notes : nullptr);
         if (journal) journal->Outcome(k, ok);
         if (ok) ++renamed;
-        done(k, row, ok);
+        if (shot.empty() && ends_shot) {
+            done(k, row, RowResult{ok, {}});
+            continue;
+        }
+        shot.push_back(ShotRow{k, row, ok});
+        if (ok) continue;
+        // The shot keeps its names: those renamed go back, never over a file.
+        failed = shot.size() - 1;
+        for (std::size_t at = 0; at < *failed; ++at) {
+            ShotRow& back = shot[at];
+            if (!back.renamed || !folder.Rename(back.row.new_name, back.row.old_name, nullptr))
+                continue;
+            back.renamed = false;
+            --renamed;
+            if (journal) journal->Outcome(back.k, false);
+        }
     }
+    if (!stopped) finish_shot();
     if (journal) {
         journal->Close(stopped);
         if (journal->NoteFailed() && errors) errors(Translate("Journal", kJournalNotesFailed));
@@ -128,10 +178,13 @@ std::size_t CarryOutRule(const OrderedList& list, const RenameRule& rule, const 
                 errors(ErrorLine(next_unsaid, UndecidedNumberReason(), name, name));
         }
     };
-    const auto report = [&](std::size_t i, const JournalItem& row, bool renamed) {
+    const auto report = [&](std::size_t i, const JournalItem& row, RowResult result) {
         say_left_alone(i);
         next_unsaid = i + 1;
-        if (!renamed)
+        if (!result.held_by.empty())
+            errors(ErrorLine(i, HeldBackReason(ShotNameAt(list, i), result.held_by), row.old_name,
+                             row.new_name));
+        else if (!result.renamed)
             errors(ErrorLine(i, FailureReason(folder, row.new_name), row.old_name, row.new_name));
         if (on_rename) on_rename(i + 1);
     };
@@ -140,7 +193,7 @@ std::size_t CarryOutRule(const OrderedList& list, const RenameRule& rule, const 
         JournalItem row;
         for (std::size_t k = 0; k < rows.Size(); ++k) {
             rows.Row(k, row);
-            report(rows.Position(k), row, false);
+            report(rows.Position(k), row, RowResult{});
         }
         say_left_alone(list.names.size());
         return 0;
@@ -151,9 +204,9 @@ std::size_t CarryOutRule(const OrderedList& list, const RenameRule& rule, const 
     std::size_t tried = 0;
     const std::size_t renamed = RenameInOrder(
         *folder, rows, rule.kind, store,
-        [&](std::size_t k, const JournalItem& row, bool ok) {
+        [&](std::size_t k, const JournalItem& row, RowResult result) {
             ++tried;
-            report(rows.Position(k), row, ok);
+            report(rows.Position(k), row, result);
         },
         stop, errors);
     if (tried == rows.Size() && next_unsaid < list.names.size()) {
@@ -170,7 +223,25 @@ namespace {
 class StepRows final : public RenameRows {
   public:
     StepRows(const Plan& plan, std::vector<FileIdentity> read)
-        : plan_(plan), read_(std::move(read)) {}
+        : plan_(plan), read_(std::move(read)) {
+        if (!plan.list.shots) return;
+        // A cancel waits until no shot has some of its files renamed and
+        // others still to come.
+        const std::vector<std::uint32_t>& shot_of = *plan.list.shots;
+        std::vector<std::uint32_t> to_come(shot_of.empty() ? 0 : shot_of.back() + 1, 0);
+        for (const PlanStep& step : plan.steps)
+            if (step.kind != PlanStep::kToTemporary) ++to_come[shot_of[step.row]];
+        std::vector<std::uint32_t> done(to_come.size(), 0);
+        std::size_t split = 0;
+        can_stop_.reserve(plan.steps.size());
+        for (const PlanStep& step : plan.steps) {
+            can_stop_.push_back(step.can_stop_before && split == 0);
+            if (step.kind == PlanStep::kToTemporary) continue;
+            const std::uint32_t shot = shot_of[step.row];
+            if (done[shot] == 0) ++split;
+            if (++done[shot] == to_come[shot]) --split;
+        }
+    }
     std::size_t Size() const override { return plan_.steps.size(); }
     void Row(std::size_t k, JournalItem& row) const override {
         const PlanStep step = plan_.steps[k];
@@ -185,11 +256,14 @@ class StepRows final : public RenameRows {
             plan_.rule.NewNameInto(row.new_name, old_name, step.row);
         row.identity = RowIdentity(plan_.list, read_, step.row);
     }
-    bool CanStopBefore(std::size_t k) const override { return plan_.steps[k].can_stop_before; }
+    bool CanStopBefore(std::size_t k) const override {
+        return can_stop_.empty() ? plan_.steps[k].can_stop_before : can_stop_[k];
+    }
 
   private:
     const Plan& plan_;
     std::vector<FileIdentity> read_;
+    std::vector<bool> can_stop_;
 };
 
 std::size_t CarryOutSteps(const Plan& plan, const LineSink& errors, JournalStore* store,
@@ -212,7 +286,8 @@ std::size_t CarryOutSteps(const Plan& plan, const LineSink& errors, JournalStore
     RenameInOrder(
         *folder, StepRows(plan, IdentitiesToRead(plan.list, *folder, store)), BatchKind::kAdd,
         store,
-        [&](std::size_t k, const JournalItem& row, bool ok) {
+        [&](std::size_t k, const JournalItem& row, RowResult result) {
+            const bool ok = result.renamed;
             const PlanStep step = plan.steps[k];
             if (step.kind == PlanStep::kToTemporary) {
                 // Its file stays where it is, and so do the files behind it.
@@ -251,7 +326,9 @@ std::size_t CarryOutPlan(const Plan& plan, const LineSink& errors, JournalStore*
 
 std::size_t RunAddBatch(const OrderedList& list, std::string_view mask, std::int32_t start,
                         const LineSink& errors, JournalStore* journal) {
-    return CarryOutRule(list, RenameRule::Add(mask, start), errors, journal);
+    RenameRule rule = RenameRule::Add(mask, start);
+    rule.numbers = list.shots;
+    return CarryOutRule(list, rule, errors, journal);
 }
 
 std::size_t RunRemoveBatch(const OrderedList& list, std::int32_t count, const LineSink& errors,

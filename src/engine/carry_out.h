@@ -24,16 +24,24 @@ namespace quillomate {
 std::vector<FileIdentity> ReadIdentities(Directory& folder, std::size_t count,
                                          const std::function<std::string(std::size_t)>& name);
 
+// How a row of RenameInOrder came out. A row held back by its shot has its
+// old name: it was not tried, or its rename was taken back.
+struct RowResult {
+    bool renamed = false;
+    std::string_view held_by;  // held back: the old name of the shot's file that failed
+};
+
 // Renames each row's old name to its new name, in order, never passing the
-// system a name the folder cannot hold. With a `store`, the rows are
-// journalled first (BatchNotStarted, before any rename, when that fails) and
-// every outcome is noted. `done(k, row, renamed)` hears of each. Stops before
-// the next row once `*stop` is set; the journal then says the batch was
-// cancelled. Returns the renames done. A journal whose notes could not be
-// written is one line for `errors`.
+// system a name the folder cannot hold; a shot's rows (RenameRows::StartsShot)
+// all or none. With a `store`, the rows are journalled first
+// (BatchNotStarted, before any rename, when that fails) and every outcome is
+// noted. `done(k, row, result)` hears of each, a shot's once the shot is
+// done. Stops before the next row once `*stop` is set; the journal then says
+// the batch was cancelled. Returns the renames done. A journal whose notes
+// could not be written is one line for `errors`.
 std::size_t RenameInOrder(
     Directory& folder, const RenameRows& rows, BatchKind kind, JournalStore* store,
-    const std::function<void(std::size_t k, const JournalItem& row, bool renamed)>& done,
+    const std::function<void(std::size_t k, const JournalItem& row, RowResult result)>& done,
     StopFlag stop = nullptr, const LineSink& errors = {});
 
 // Renames row by row in the plan's folder (a renumber: step by step, the

@@ -6,6 +6,7 @@
 
 #include "engine/date_order.h"
 #include "engine/key_sort.h"
+#include "engine/shots.h"
 #include "engine/taken_order.h"
 #include "engine/wildcard.h"
 #include "platform/shared_work.h"
@@ -234,24 +235,86 @@ const std::vector<std::uint32_t>& Listing::NaturalOrder() {
     EnsureRead();
     if (natural_order_) return *natural_order_;
     const LongWork notice(*this);
+    // Names of equal keys ("a01", "a1") keep their alphabetical order.
+    natural_order_ = OrderByNamesKeys(
+        names_.size(), [&](std::size_t i) { return names_[i]; },
+        [&](std::string_view name) { return collation_.NaturalSortKey(name); });
+    return *natural_order_;
+}
+
+void Listing::SetShotsTogether(bool together) {
+    if (together == together_) return;
+    together_ = together;
+    if (read_once_) Read();
+}
+
+const std::vector<std::uint32_t>& Listing::ShotOf() {
+    EnsureRead();
+    return shot_of_;
+}
+
+const std::vector<std::string>& Listing::ShotNames() {
+    EnsureRead();
+    return shot_names_;
+}
+
+std::vector<std::uint32_t> Listing::OrderByNamesKeys(
+    std::size_t count, const std::function<std::string_view(std::size_t)>& name,
+    const std::function<std::string(std::string_view)>& key) {
     auto keys = std::make_shared<NameStore>();
     std::vector<NameStore::Ref> key_refs;
-    key_refs.reserve(names_.size());
-    for (std::string_view name : names_)
-        key_refs.push_back(keys->Keep(collation_.NaturalSortKey(name)));
-    // Names of equal keys ("a01", "a1") keep their alphabetical order: each
-    // one's tie-breaker is its position in it, big-endian.
+    key_refs.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) key_refs.push_back(keys->Keep(key(name(i))));
+    // Ties keep their order: each one's tie-breaker is its position,
+    // big-endian.
     auto positions = std::make_shared<NameStore>();
     std::vector<NameStore::Ref> position_refs;
-    position_refs.reserve(names_.size());
-    for (std::size_t i = 0; i < names_.size(); ++i) {
+    position_refs.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
         const char position[4] = {static_cast<char>(i >> 24), static_cast<char>(i >> 16),
                                   static_cast<char>(i >> 8), static_cast<char>(i)};
         position_refs.push_back(positions->Keep(std::string_view(position, 4)));
     }
-    natural_order_ = OrderByKeys(NameList(std::move(keys), std::move(key_refs)),
-                                 NameList(std::move(positions), std::move(position_refs)));
-    return *natural_order_;
+    return OrderByKeys(NameList(std::move(keys), std::move(key_refs)),
+                       NameList(std::move(positions), std::move(position_refs)));
+}
+
+const std::vector<std::uint32_t>& Listing::ShotNameOrder() {
+    EnsureRead();
+    if (!shot_name_order_)
+        shot_name_order_ = OrderByNamesKeys(
+            shot_names_.size(), [&](std::size_t i) { return std::string_view(shot_names_[i]); },
+            [&](std::string_view name) { return collation_.SortKey(name); });
+    return *shot_name_order_;
+}
+
+const std::vector<std::uint32_t>& Listing::ShotNaturalOrder() {
+    EnsureRead();
+    if (!shot_natural_order_)
+        shot_natural_order_ = OrderByNamesKeys(
+            shot_names_.size(), [&](std::size_t i) { return std::string_view(shot_names_[i]); },
+            [&](std::string_view name) { return collation_.NaturalSortKey(name); });
+    return *shot_natural_order_;
+}
+
+std::vector<NameStore::Ref> Listing::WithTheirShots(const std::shared_ptr<FolderEntries>& entries,
+                                                    const std::vector<NameStore::Ref>& plain,
+                                                    const std::vector<std::uint32_t>& listed_at,
+                                                    std::vector<std::uint32_t>& shots) {
+    const std::shared_ptr<const NameStore> store(entries, &entries->Names());
+    const Directory* fold = folder_ && folder_->IgnoresCase() ? folder_.get() : nullptr;
+    ShotGroups groups = GroupShots(NameList(store, plain), fold);
+    std::vector<bool> chosen(groups.names.size(), false);
+    for (const std::uint32_t at : listed_at) chosen[groups.shot_of[at]] = true;
+    std::vector<NameStore::Ref> listed;
+    shots.clear();
+    for (std::size_t p = 0; p < plain.size(); ++p) {
+        if (!chosen[groups.shot_of[p]]) continue;
+        listed.push_back(plain[p]);
+        shots.push_back(groups.shot_of[p]);
+    }
+    shot_names_ = std::move(groups.names);
+    return listed;
 }
 
 bool Listing::Read(std::vector<std::string>* subfolders) {
@@ -262,6 +325,10 @@ bool Listing::Read(std::vector<std::string>* subfolders) {
     taken_times_.reset();
     date_keys_.reset();
     natural_order_.reset();
+    shot_of_.clear();
+    shot_names_.clear();
+    shot_name_order_.reset();
+    shot_natural_order_.reset();
     identities_.reset();
     entries_ = std::make_shared<const FolderEntries>();
     if (!folder_) {
@@ -277,6 +344,10 @@ bool Listing::Read(std::vector<std::string>* subfolders) {
     bool long_read = false;
     auto entries = std::make_shared<FolderEntries>();
     std::vector<NameStore::Ref> listed;
+    // With shots together: every plain file, and where among them each
+    // matching one is.
+    std::vector<NameStore::Ref> plain;
+    std::vector<std::uint32_t> listed_at;
     const bool read = folder_->ForEachEntry([&](std::string_view name, EntryInfo info) {
         // The rest of the folder still passes by, but costs next to nothing.
         if (Stopping()) return;
@@ -284,6 +355,18 @@ bool Listing::Read(std::vector<std::string>* subfolders) {
         if (subfolders != nullptr && info.kind == EntryKind::kFolder && !info.hidden)
             subfolders->emplace_back(name);
         if (info.kind != EntryKind::kPlainFile || info.hidden) return;
+        if (together_) {
+            plain.push_back(ref);
+            // A shot is in once, whichever of its files and patterns match.
+            if (std::any_of(patterns.begin(), patterns.end(),
+                            [&](WildcardPattern& pattern) { return pattern.Matches(name); }))
+                listed_at.push_back(static_cast<std::uint32_t>(plain.size() - 1));
+            if (!long_read && listed_at.size() > kLongReadNames) {
+                long_read = true;
+                if (on_long_read_start) on_long_read_start();
+            }
+            return;
+        }
         // A name that two patterns match is listed twice, as the search for
         // each pattern finds it once.
         for (WildcardPattern& pattern : patterns) {
@@ -295,12 +378,16 @@ bool Listing::Read(std::vector<std::string>* subfolders) {
             }
         }
     });
+    std::vector<std::uint32_t> shots;
+    if (together_ && !Stopping() && read) listed = WithTheirShots(entries, plain, listed_at, shots);
+    plain = {};
     if (Stopping()) listed.clear();
     if (!read) {
         // Part of a folder is no listing of it: no batch gets such names.
         read_failed_ = true;
         listed.clear();
     }
+    if (listed.empty()) shots.clear();
     // The listing's names are the entries' own.
     const std::shared_ptr<const NameStore> store(entries, &entries->Names());
     const NameList unsorted(store, std::move(listed));
@@ -308,9 +395,28 @@ bool Listing::Read(std::vector<std::string>* subfolders) {
     // fall back to their bytes, so the order never depends on the folder's.
     const std::uint8_t* byte_keys =
         collation_.ByteKeys(unsorted.size(), [&](std::size_t i) { return unsorted[i]; });
-    names_ = NameList(unsorted, byte_keys != nullptr ? OrderByByteKeys(byte_keys, unsorted)
-                                                     : OrderByKeys(SortKeysOf(unsorted), unsorted))
-                 .Flattened();
+    std::vector<std::uint32_t> order = byte_keys != nullptr
+                                           ? OrderByByteKeys(byte_keys, unsorted)
+                                           : OrderByKeys(SortKeysOf(unsorted), unsorted);
+    if (!shots.empty()) {
+        // Shots numbered as they first come in the listing.
+        constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
+        std::vector<std::uint32_t> renumbered(shot_names_.size(), kNone);
+        std::vector<std::string> names;
+        shot_of_.resize(order.size());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            std::uint32_t& shot = renumbered[shots[order[i]]];
+            if (shot == kNone) {
+                shot = static_cast<std::uint32_t>(names.size());
+                names.push_back(std::move(shot_names_[shots[order[i]]]));
+            }
+            shot_of_[i] = shot;
+        }
+        shot_names_ = std::move(names);
+    } else {
+        shot_names_.clear();
+    }
+    names_ = NameList(unsorted, std::move(order)).Flattened();
     // Sized once for the whole folder, after the keys are gone.
     entries->Index();
     entries_ = std::move(entries);
@@ -339,8 +445,32 @@ std::optional<Order> OrderNamed(std::string_view word) {
     return std::nullopt;
 }
 
-OrderedList BuildOrderedList(Listing& listing, Order order, bool invert,
-                             const SortNotices& notices) {
+OrderedList InShots(Listing& listing, OrderedList list, Order order, bool invert) {
+    const std::vector<std::uint32_t>& shot_of = listing.ShotOf();
+    if (shot_of.empty()) return list;
+    std::vector<std::uint32_t> row_shots;
+    std::vector<std::uint32_t> positions;
+    if (order == Order::kAlphabetical || order == Order::kNumbersByValue) {
+        positions = GroupInShotOrder(
+            order == Order::kAlphabetical ? listing.ShotNameOrder() : listing.ShotNaturalOrder(),
+            shot_of, row_shots);
+    } else {
+        std::vector<std::uint32_t> files(list.names.size());
+        for (std::size_t i = 0; i < files.size(); ++i)
+            files[i] = static_cast<std::uint32_t>(list.names.BasePosition(i));
+        positions =
+            GroupByShot(files, shot_of, listing.ShotCount(), listing.Names(),
+                        order == Order::kOwn ? ShotPlace::kFirstFile : ShotPlace::kFirstPicture,
+                        invert, row_shots);
+    }
+    list.names = NameList(listing.Names(), std::move(positions));
+    list.shots = std::make_shared<const std::vector<std::uint32_t>>(std::move(row_shots));
+    return list;
+}
+
+namespace {
+
+OrderedList FilesInOrder(Listing& listing, Order order, bool invert, const SortNotices& notices) {
     OrderedList list;
     list.folder = listing.Folder();
     const NameList& names = listing.Names();
@@ -369,6 +499,17 @@ OrderedList BuildOrderedList(Listing& listing, Order order, bool invert,
     // Taken with the date keys, if they were asked for.
     list.identities = listing.Identities();
     return list;
+}
+
+}  // namespace
+
+OrderedList BuildOrderedList(Listing& listing, Order order, bool invert,
+                             const SortNotices& notices) {
+    // A shot's place comes from the order itself; turned round, the shots
+    // turn, not their files.
+    if (listing.ShotsTogether() && !listing.ShotOf().empty() && order != Order::kOwn)
+        return InShots(listing, FilesInOrder(listing, order, false, notices), order, invert);
+    return FilesInOrder(listing, order, invert, notices);
 }
 
 bool ListedAsBefore(const OrderedList& now, const FolderEntries& entries_now,

@@ -88,6 +88,12 @@ class Listing {
     void SetPatternText(const std::string& pattern_text);
     const std::string& PatternText() const { return pattern_text_; }
 
+    // With shots together (shots.h), a file the pattern matches brings the
+    // other files of its shot into the listing. Reads again when it changes
+    // after a read.
+    void SetShotsTogether(bool together);
+    bool ShotsTogether() const { return together_; }
+
     // Points the listing at a folder; reads when it is another folder than
     // the one held. An empty path changes nothing.
     void ApplyFilePath(const std::string& path);
@@ -146,6 +152,17 @@ class Listing {
     // that goes i-th. Made on the first call after a read, then kept.
     const std::vector<std::uint32_t>& NaturalOrder();
 
+    // With shots together: element i is the shot of Names()[i], shots
+    // numbered as they first come in the listing; empty otherwise.
+    const std::vector<std::uint32_t>& ShotOf();
+    // Each shot's common name ("IMG_0001"), by its number.
+    const std::vector<std::string>& ShotNames();
+    std::size_t ShotCount() { return ShotNames().size(); }
+    // The shots in the order of their common names, alphabetical or with
+    // digit runs by their value: made on the first call after a read.
+    const std::vector<std::uint32_t>& ShotNameOrder();
+    const std::vector<std::uint32_t>& ShotNaturalOrder();
+
     // The identity of each name, taken in the same look as its date key:
     // null until DateKeys() has been asked for after a read.
     const std::shared_ptr<const IdentityList>& Identities() const { return identities_; }
@@ -196,6 +213,17 @@ class Listing {
     bool Read(std::vector<std::string>* subfolders = nullptr);
     // The collation's keys of `names`, held as compactly as the names.
     NameList SortKeysOf(const NameList& names);
+    // The names' order by `key` of each, ties kept in the names' order.
+    std::vector<std::uint32_t> OrderByNamesKeys(
+        std::size_t count, const std::function<std::string_view(std::size_t)>& name,
+        const std::function<std::string(std::string_view)>& key);
+    // `listed` (refs into `entries`) with every other plain file of their
+    // shots, each once; `plain` is every plain file, `listed_at` where in it
+    // each listed one is. Sets each one's shot in `shots`.
+    std::vector<NameStore::Ref> WithTheirShots(const std::shared_ptr<FolderEntries>& entries,
+                                               const std::vector<NameStore::Ref>& plain,
+                                               const std::vector<std::uint32_t>& listed_at,
+                                               std::vector<std::uint32_t>& shots);
     void EnsureRead();
     bool Stopping() const { return stop_ != nullptr && stop_->load(std::memory_order_relaxed); }
 
@@ -209,6 +237,11 @@ class Listing {
     std::optional<std::vector<CaptureTime>> taken_times_;
     std::optional<std::vector<std::int32_t>> date_keys_;
     std::optional<std::vector<std::uint32_t>> natural_order_;
+    bool together_ = false;
+    std::vector<std::uint32_t> shot_of_;
+    std::vector<std::string> shot_names_;
+    std::optional<std::vector<std::uint32_t>> shot_name_order_;
+    std::optional<std::vector<std::uint32_t>> shot_natural_order_;
     std::shared_ptr<const IdentityList> identities_;
     std::shared_ptr<const FolderEntries> entries_ = std::make_shared<const FolderEntries>();
     bool read_once_ = false;
@@ -227,6 +260,15 @@ struct OrderedList {
     // the listing took none; a journalled batch then looks at the files
     // itself.
     std::shared_ptr<const IdentityList> identities = {};
+    // With shots together: element i is the ordinal of row i's shot in the
+    // batch (0, 0, 1, 2, 2, ...), a shot's rows one after another; the
+    // number a row gets. Null: each row is a shot of its own.
+    std::shared_ptr<const std::vector<std::uint32_t>> shots = {};
+
+    // Whether row i begins a shot (every row does without shots).
+    bool StartsShot(std::size_t i) const {
+        return !shots || i == 0 || (*shots)[i] != (*shots)[i - 1];
+    }
 
     // Row i's identity as the listing took it; nullopt when it took none.
     std::optional<FileIdentity> IdentityOf(std::size_t i) const {
@@ -268,7 +310,15 @@ bool ListedAsBefore(const OrderedList& now, const FolderEntries& entries_now,
 
 // The listing's names in `order`; "Date" and "Date taken" turned round by
 // `invert`. kOwn has no arrangement here: the name order stands for it.
+// With shots together, shot by shot (InShots).
 OrderedList BuildOrderedList(Listing& listing, Order order, bool invert,
                              const SortNotices& notices = {});
+
+// `list`, an order of the listing's names, shot by shot when the listing
+// keeps shots together: by date and date taken each shot where its first
+// photo or video comes (`invert`: the shots turned round), by name and by
+// value in the order of the shots' common names, in the own order where
+// its first file comes. Sets the list's shots.
+OrderedList InShots(Listing& listing, OrderedList list, Order order, bool invert);
 
 }  // namespace quillomate

@@ -17,6 +17,13 @@ std::optional<std::size_t> NumberReadings::Length(std::string_view mask,
     return LeadingNumberLength(mask, name);
 }
 
+void NumberReadings::ReadLike(std::string_view name, std::string_view like) {
+    if (empty()) return;
+    if (undecided_.contains(like)) undecided_.emplace(name);
+    if (const auto found = decided_.find(like); found != decided_.end())
+        decided_.emplace(std::string(name), found->second);
+}
+
 namespace {
 
 // The readings of `name` that agree with `old_name`, the name it had before

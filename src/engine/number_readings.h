@@ -28,6 +28,9 @@ class NumberReadings {
         return !undecided_.empty() && undecided_.contains(name);
     }
     bool empty() const { return decided_.empty() && undecided_.empty(); }
+    // `name` reads as `like` does: a file of the same shot, whose number
+    // runs on into the same digits.
+    void ReadLike(std::string_view name, std::string_view like);
 
   private:
     friend NumberReadings ReadNumbers(

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "engine/leading_number.h"
+#include "engine/shots.h"
 #include "engine/utf8.h"
 
 namespace quillomate {
@@ -48,6 +49,9 @@ class FolderState {
     // found free.
     void Rename(std::size_t row, const Look& source, const Look& target, std::size_t target_hash) {
         const auto kind = static_cast<std::uint32_t>(*source.kind) + 1;
+        undo_.push_back(Undo{
+            source, target.created_slot, created_[target.created_slot],
+            source.read_slot == FolderEntries::kNoSlot ? created_[source.created_slot] : Slot{}});
         if (source.read_slot != FolderEntries::kNoSlot) {
             gone_[source.read_slot] = true;
         } else {
@@ -62,12 +66,33 @@ class FolderState {
         slot.word = held << 2 | kind;
     }
 
+    // The renames from now on can be taken back (a shot's, until it is
+    // whole).
+    void Mark() { undo_.clear(); }
+    // Takes back the renames since Mark(), last first: each slot as it was.
+    void TakeBack() {
+        for (auto at = undo_.rbegin(); at != undo_.rend(); ++at) {
+            created_[at->target_slot] = at->target_was;
+            if (at->source.read_slot != FolderEntries::kNoSlot)
+                gone_[at->source.read_slot] = false;
+            else
+                created_[at->source.created_slot] = at->source_was;
+        }
+        undo_.clear();
+    }
+
   private:
     static constexpr std::uint32_t kGone = 0;
 
     struct Slot {
         std::uint32_t tag = 0;   // the hash's high half
         std::uint32_t word = 0;  // 0: free; else (row + 1) << 2 | (kind + 1, or kGone)
+    };
+    struct Undo {
+        Look source;
+        std::size_t target_slot;
+        Slot target_was;
+        Slot source_was;
     };
 
     // The slot of created name `name`, or the free one where it would go.
@@ -91,6 +116,7 @@ class FolderState {
     const Directory* fold_;
     std::string held_name_;
     std::string folded_name_;
+    std::vector<Undo> undo_;
 };
 
 // `entries` with their names as `folder`'s file system compares them.
@@ -238,6 +264,7 @@ Plan MakePlan(OrderedList list, RenameRule rule, const FolderEntries& entries) {
     Plan plan;
     plan.list = std::move(list);
     plan.rule = std::move(rule);
+    if (plan.rule.kind == BatchKind::kAdd) plan.rule.numbers = plan.list.shots;
     const NameList& names = plan.list.names;
     Directory* folder = plan.list.folder.get();
     plan.outcomes.resize(names.size(), PlanOutcome::kRenamed);
@@ -257,10 +284,25 @@ Plan MakePlan(OrderedList list, RenameRule rule, const FolderEntries& entries) {
         const std::string_view old_key = key(old_name, old_folded);
         return state.Find(old_key, NameHash(old_key));
     };
+    // A shot is renamed as the batch renames it: its files one after
+    // another, and once one fails, those before it go back to their names
+    // and those after it are not tried.
+    std::size_t shot_start = 0;
+    bool shot_failed = false;
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::string_view old_name = names[i];
+        if (plan.list.StartsShot(i)) {
+            shot_start = i;
+            shot_failed = false;
+            state.Mark();
+        }
         if (plan.rule.Undecided(old_name)) {
             plan.outcomes[i] = PlanOutcome::kUndecidedNumber;
+            ++plan.failures;
+            continue;
+        }
+        if (shot_failed) {
+            plan.outcomes[i] = PlanOutcome::kShotHeldBack;
             ++plan.failures;
             continue;
         }
@@ -292,72 +334,71 @@ Plan MakePlan(OrderedList list, RenameRule rule, const FolderEntries& entries) {
             outcome = PlanOutcome::kSourceGone;
         }
         ++plan.failures;
+        if (!plan.list.shots) continue;
+        shot_failed = true;
+        state.TakeBack();
+        for (std::size_t k = shot_start; k < i; ++k) {
+            if (plan.outcomes[k] != PlanOutcome::kRenamed) continue;
+            plan.outcomes[k] = PlanOutcome::kShotHeldBack;
+            ++plan.failures;
+        }
     }
     return plan;
 }
 
-RenameRule RemoveMaskNumberRule(const NameList& names, std::string_view mask,
+NumberReadings ReadListNumbers(std::string_view mask, const OrderedList& list,
+                               const WrittenFrom& written_from) {
+    if (!list.shots) return ReadNumbers(mask, list.names, written_from);
+    std::vector<std::uint32_t> firsts;
+    for (std::size_t i = 0; i < list.names.size(); ++i)
+        if (list.StartsShot(i)) firsts.push_back(static_cast<std::uint32_t>(i));
+    NumberReadings readings = ReadNumbers(mask, NameList(list.names, firsts), written_from);
+    std::size_t first = 0;
+    for (std::size_t i = 0; i < list.names.size(); ++i) {
+        if (list.StartsShot(i))
+            first = i;
+        else
+            readings.ReadLike(list.names[i], list.names[first]);
+    }
+    return readings;
+}
+
+RenameRule RemoveMaskNumberRule(const OrderedList& list, std::string_view mask,
                                 const WrittenFrom& written_from) {
     RenameRule rule = RenameRule::RemoveMaskNumber(mask);
-    rule.readings = std::make_shared<const NumberReadings>(ReadNumbers(mask, names, written_from));
+    rule.readings =
+        std::make_shared<const NumberReadings>(ReadListNumbers(mask, list, written_from));
     return rule;
 }
 
-Plan MakeRenumberPlan(OrderedList list, std::string_view mask, std::int32_t start,
-                      const FolderEntries& entries, const WrittenFrom& written_from) {
-    Plan plan;
-    plan.list = std::move(list);
-    plan.rule = RenameRule::Renumber(mask, start);
-    plan.rule.readings =
-        std::make_shared<const NumberReadings>(ReadNumbers(mask, plan.list.names, written_from));
+namespace {
+
+// One try at a renumber's outcomes and steps, with the rows of `held` kept
+// where they are. Returns whether a shot came out split: its rows are then
+// added to `held`, for another try.
+template <typename RowNamed>
+bool PlanRenumberSteps(Plan& plan, Directory* folder, const Directory* fold,
+                       const FolderEntries& present, const std::vector<bool>& there,
+                       std::vector<bool>& kept_back, RowNamed&& row_named) {
     const NameList& names = plan.list.names;
     const std::size_t size = names.size();
-    Directory* folder = plan.list.folder.get();
-    plan.outcomes.assign(size, PlanOutcome::kRenamed);
-    if (folder == nullptr) {
-        std::fill(plan.outcomes.begin(), plan.outcomes.end(), PlanOutcome::kNoFolder);
-        plan.failures = size;
-        for (std::size_t i = 0; i < size; ++i)
-            plan.steps.push_back(PlanStep{static_cast<std::uint32_t>(i)});
-        return plan;
-    }
-    const Directory* fold = folder->IgnoresCase() ? folder : nullptr;
-    const FolderEntries folded_entries = fold ? Folded(entries, *fold) : FolderEntries();
-    const FolderEntries& present = fold ? folded_entries : entries;
     const auto key = [&](std::string_view name, std::string& folded) -> std::string_view {
         if (fold == nullptr) return name;
         fold->FoldName(name, folded);
         return folded;
     };
-    std::string scratch, probe;
-    // The rows by their old names; of a name listed twice, the first row.
-    RowIndex by_old;
-    std::vector<std::size_t> old_hashes(size);
-    for (std::size_t i = 0; i < size; ++i) {
-        old_hashes[i] = NameHash(key(names[i], scratch));
-        by_old.Add(old_hashes[i], i);
-    }
-    by_old.Sort();
-    const auto row_named = [&](std::string_view name_key, std::size_t hash) {
-        return by_old.Find(hash,
-                           [&](std::size_t row) { return key(names[row], probe) == name_key; });
-    };
-
+    plan.outcomes.assign(size, PlanOutcome::kRenamed);
+    RowIndex by_new;
+    std::vector<std::string> temporary_clashes;
+    std::string scratch;
+    const std::string temporary_start(key(kTemporaryStart, scratch));
+    const bool read_only = !folder->NamesCanChange();
+    std::string new_name, new_folded;
+    plan.steps.clear();
+    plan.failures = 0;
     using State = StepOrder::State;
     std::vector<State> state(size, StepOrder::kOpen);
     std::vector<std::size_t> holder(size, StepOrder::kFree);
-    std::vector<bool> there(size, false);  // the row's file is in the folder, listed once
-    RowIndex by_new;
-    std::vector<std::string> temporary_clashes;
-    const std::string temporary_start(key(kTemporaryStart, scratch));
-    const bool read_only = !folder->NamesCanChange();
-    std::string new_name, new_folded, old_folded;
-    for (std::size_t i = 0; i < size; ++i) {
-        const std::string_view old_key = key(names[i], old_folded);
-        there[i] = present.Find(old_key, old_hashes[i]).has_value() &&
-                   row_named(old_key, old_hashes[i]) == i;
-    }
-    old_hashes = {};
     // The same tests in the same order as the batch's failure reason.
     for (std::size_t i = 0; i < size; ++i) {
         const std::string_view old_name = names[i];
@@ -365,6 +406,11 @@ Plan MakeRenumberPlan(OrderedList list, std::string_view mask, std::int32_t star
         PlanOutcome& outcome = plan.outcomes[i];
         if (plan.rule.Undecided(old_name)) {
             outcome = PlanOutcome::kUndecidedNumber;
+            state[i] = StepOrder::kStays;
+            continue;
+        }
+        if (kept_back[i]) {
+            outcome = PlanOutcome::kShotHeldBack;
             state[i] = StepOrder::kStays;
             continue;
         }
@@ -427,13 +473,90 @@ Plan MakeRenumberPlan(OrderedList list, std::string_view mask, std::int32_t star
     plan.temporary_prefix = TemporaryPrefix(present, temporary_clashes, fold);
     StepOrder order(plan, std::move(holder), std::move(state));
     for (std::size_t i = 0; i < size; ++i) order.Walk(i);
+    if (plan.list.shots) {
+        bool split = false;
+        for (std::size_t first = 0, end = 0; first < size; first = end) {
+            end = first + 1;
+            while (end < size && !plan.list.StartsShot(end)) ++end;
+            bool fails = false, moves = false;
+            for (std::size_t i = first; i < end; ++i) {
+                fails = fails || (!plan.WillRename(i) && !kept_back[i]);
+                moves = moves || plan.outcomes[i] == PlanOutcome::kRenamed;
+            }
+            if (!fails || !moves) continue;
+            for (std::size_t i = first; i < end; ++i)
+                if (plan.outcomes[i] == PlanOutcome::kRenamed) kept_back[i] = split = true;
+        }
+        if (split) return true;
+    }
     // The rows that fail are tried all the same, once the others are done:
-    // the folder may have changed since it was read.
+    // the folder may have changed since it was read; not those a shot
+    // holds back.
     for (std::size_t i = 0; i < size; ++i) {
         if (plan.WillRename(i)) continue;
         ++plan.failures;
-        if (plan.outcomes[i] != PlanOutcome::kUndecidedNumber)
+        if (plan.outcomes[i] != PlanOutcome::kUndecidedNumber &&
+            plan.outcomes[i] != PlanOutcome::kShotHeldBack)
             plan.steps.push_back(PlanStep{static_cast<std::uint32_t>(i)});
+    }
+    return false;
+}
+
+}  // namespace
+
+Plan MakeRenumberPlan(OrderedList list, std::string_view mask, std::int32_t start,
+                      const FolderEntries& entries, const WrittenFrom& written_from) {
+    Plan plan;
+    plan.list = std::move(list);
+    plan.rule = RenameRule::Renumber(mask, start);
+    plan.rule.numbers = plan.list.shots;
+    plan.rule.readings =
+        std::make_shared<const NumberReadings>(ReadListNumbers(mask, plan.list, written_from));
+    const NameList& names = plan.list.names;
+    const std::size_t size = names.size();
+    Directory* folder = plan.list.folder.get();
+    plan.outcomes.assign(size, PlanOutcome::kRenamed);
+    if (folder == nullptr) {
+        std::fill(plan.outcomes.begin(), plan.outcomes.end(), PlanOutcome::kNoFolder);
+        plan.failures = size;
+        for (std::size_t i = 0; i < size; ++i)
+            plan.steps.push_back(PlanStep{static_cast<std::uint32_t>(i)});
+        return plan;
+    }
+    const Directory* fold = folder->IgnoresCase() ? folder : nullptr;
+    const FolderEntries folded_entries = fold ? Folded(entries, *fold) : FolderEntries();
+    const FolderEntries& present = fold ? folded_entries : entries;
+    const auto key = [&](std::string_view name, std::string& folded) -> std::string_view {
+        if (fold == nullptr) return name;
+        fold->FoldName(name, folded);
+        return folded;
+    };
+    std::string scratch, probe;
+    // The rows by their old names; of a name listed twice, the first row.
+    RowIndex by_old;
+    std::vector<std::size_t> old_hashes(size);
+    for (std::size_t i = 0; i < size; ++i) {
+        old_hashes[i] = NameHash(key(names[i], scratch));
+        by_old.Add(old_hashes[i], i);
+    }
+    by_old.Sort();
+    const auto row_named = [&](std::string_view name_key, std::size_t hash) {
+        return by_old.Find(hash,
+                           [&](std::size_t row) { return key(names[row], probe) == name_key; });
+    };
+
+    std::vector<bool> there(size, false);  // the row's file is in the folder, listed once
+    for (std::size_t i = 0; i < size; ++i) {
+        const std::string_view old_key = key(names[i], scratch);
+        there[i] = present.Find(old_key, old_hashes[i]).has_value() &&
+                   row_named(old_key, old_hashes[i]) == i;
+    }
+    old_hashes = {};
+    // A shot with a file that stays keeps all its names: its other files
+    // stay too, which can hold back the files waiting for their names, so
+    // until no shot is split.
+    std::vector<bool> held(size, false);
+    while (PlanRenumberSteps(plan, folder, fold, present, there, held, row_named)) {
     }
     return plan;
 }
@@ -444,6 +567,11 @@ OrderedList WithMaskNumbers(const OrderedList& list, std::string_view mask) {
         if (LeadingNumberLength(mask, list.names[i]))
             numbered.push_back(static_cast<std::uint32_t>(i));
     OrderedList kept = list;
+    if (list.shots) {
+        std::vector<std::uint32_t> shots;
+        for (const std::uint32_t i : numbered) shots.push_back((*list.shots)[i]);
+        kept.shots = std::make_shared<const std::vector<std::uint32_t>>(std::move(shots));
+    }
     kept.names = NameList(list.names, std::move(numbered));
     return kept;
 }
@@ -457,8 +585,22 @@ std::string Plan::Reason(std::size_t i) const {
     return WillRename(i) ? "" : ReasonFor(i, NewName(i));
 }
 
+std::string Plan::HeldBackReasonFor(std::size_t i) const {
+    std::size_t first = i;
+    while (!list.StartsShot(first)) --first;
+    std::string_view failed;
+    for (std::size_t k = first; k < Size() && (k == first || !list.StartsShot(k)); ++k) {
+        if (!WillRename(k) && outcomes[k] != PlanOutcome::kShotHeldBack) {
+            failed = list.names[k];
+            break;
+        }
+    }
+    return HeldBackReason(ShotNameAt(list, i), failed);
+}
+
 std::string Plan::ReasonFor(std::size_t i, std::string_view new_name) const {
     if (outcomes[i] == PlanOutcome::kUndecidedNumber) return UndecidedNumberReason();
+    if (outcomes[i] == PlanOutcome::kShotHeldBack) return HeldBackReasonFor(i);
     return ComposeFailureReason(
         new_name, outcomes[i] == PlanOutcome::kInvalidName, outcomes[i] == PlanOutcome::kFileExists,
         outcomes[i] == PlanOutcome::kNameTooLong ? OverLimit(*list.folder, new_name)

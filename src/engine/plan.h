@@ -35,6 +35,7 @@ enum class PlanOutcome : std::uint8_t {
     kReadOnlyFolder,   // the system says the folder's names cannot be changed
     kUnchanged,        // a renumber: the name has its new number already, nothing to do
     kUndecidedNumber,  // where its number ends cannot be told: left as it is
+    kShotHeldBack,     // another file of its shot cannot be renamed: the shot keeps its names
 };
 
 // One rename of a renumber, in the order they are made: a row straight to
@@ -75,6 +76,8 @@ struct Plan {
 
   private:
     std::string ReasonFor(std::size_t i, std::string_view new_name) const;
+    // Why row i, held back, keeps its name: which file of its shot fails.
+    std::string HeldBackReasonFor(std::size_t i) const;
 };
 
 // The plan of the batch of `rule` on `list`; `entries` is what the folder
@@ -130,18 +133,28 @@ struct BatchOptions {
 // as `options` say.
 inline Plan MakeBatchPlan(Listing& listing, const BatchOptions& options,
                           const WrittenFrom& written_from = {}, const SortNotices& notices = {}) {
+    // An arrangement turned round turns its shots round with it.
     return MakeBatchPlan(
         options.order == Order::kOwn
-            ? ArrangedOrder(listing,
-                            options.arranged ? *options.arranged : std::vector<std::string>(),
-                            options.invert)
+            ? InShots(
+                  listing,
+                  ArrangedOrder(listing,
+                                options.arranged ? *options.arranged : std::vector<std::string>(),
+                                options.invert),
+                  Order::kOwn, false)
             : BuildOrderedList(listing, options.order, options.invert, notices),
         options.mask, options.start, options.replace, *listing.Entries(), written_from);
 }
 
-// The rule that removes the numbers `mask` wrote from the names of `names`,
-// their readings settled as ReadNumbers does.
-RenameRule RemoveMaskNumberRule(const NameList& names, std::string_view mask,
+// The readings of the numbers `mask` wrote at the start of `list`'s names,
+// settled as ReadNumbers does; with shots, one number a shot: each shot's
+// files read as its first does.
+NumberReadings ReadListNumbers(std::string_view mask, const OrderedList& list,
+                               const WrittenFrom& written_from = {});
+
+// The rule that removes the numbers `mask` wrote from the names of `list`,
+// their readings settled as ReadListNumbers does.
+RenameRule RemoveMaskNumberRule(const OrderedList& list, std::string_view mask,
                                 const WrittenFrom& written_from = {});
 
 // The names of `list` that begin with a number `mask` writes
@@ -155,7 +168,7 @@ inline Plan MakeRemoveMaskNumberPlan(const OrderedList& list, std::string_view m
                                      const FolderEntries& entries,
                                      const WrittenFrom& written_from = {}) {
     OrderedList numbered = WithMaskNumbers(list, mask);
-    RenameRule rule = RemoveMaskNumberRule(numbered.names, mask, written_from);
+    RenameRule rule = RemoveMaskNumberRule(numbered, mask, written_from);
     return MakePlan(std::move(numbered), std::move(rule), entries);
 }
 

@@ -34,6 +34,10 @@ class RenameRows {
     // Whether row i is still to be made when its turn comes: a take-back
     // gives up the rest of a cycle of names it cannot close.
     virtual bool Wanted(std::size_t /*i*/) const { return true; }
+    // Whether row i begins a shot (shots.h), whose rows follow it: once one
+    // of them fails, those before it get their names back and those after
+    // it are not made. Every row is a shot of its own unless told.
+    virtual bool StartsShot(std::size_t /*i*/) const { return true; }
 };
 
 // Set from another thread (or a signal handler) to stop a batch after the

@@ -24,8 +24,9 @@ void RenameRule::NewNameInto(std::string& name, std::string_view old_name, std::
         name.assign(SliceCharacters(old_name, skip, kRemovedNameLimit));
         return;
     }
+    const std::size_t counted = numbers ? (*numbers)[row] : row;
     name.assign(
-        FormatLeadingNumberWide(mask, std::int64_t{start} + static_cast<std::int64_t>(row)));
+        FormatLeadingNumberWide(mask, std::int64_t{start} + static_cast<std::int64_t>(counted)));
     name.append(mask_number ? old_name.substr(NumberLength(old_name)) : old_name);
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/number_readings.h"
 #include "engine/rename_rows.h"
@@ -33,18 +34,21 @@ struct RenameRule {
     // With `mask_number`: how names whose number runs on into their digits
     // read (ReadNumbers); without it, every name's shortest reading.
     std::shared_ptr<const NumberReadings> readings;
+    // kAdd with shots together: element i is the shot ordinal row i's
+    // number counts (OrderedList::shots); null: the row's own.
+    std::shared_ptr<const std::vector<std::uint32_t>> numbers;
 
     static RenameRule Add(std::string_view mask, std::int32_t start) {
-        return RenameRule{BatchKind::kAdd, std::string(mask), start, 0, false, nullptr};
+        return RenameRule{BatchKind::kAdd, std::string(mask), start, 0, false, nullptr, nullptr};
     }
     static RenameRule Remove(std::int32_t count) {
-        return RenameRule{BatchKind::kRemove, {}, 1, count, false, nullptr};
+        return RenameRule{BatchKind::kRemove, {}, 1, count, false, nullptr, nullptr};
     }
     static RenameRule RemoveMaskNumber(std::string_view mask) {
-        return RenameRule{BatchKind::kRemove, std::string(mask), 1, 0, true, nullptr};
+        return RenameRule{BatchKind::kRemove, std::string(mask), 1, 0, true, nullptr, nullptr};
     }
     static RenameRule Renumber(std::string_view mask, std::int32_t start) {
-        return RenameRule{BatchKind::kAdd, std::string(mask), start, 0, true, nullptr};
+        return RenameRule{BatchKind::kAdd, std::string(mask), start, 0, true, nullptr, nullptr};
     }
 
     // Whether the row of `old_name` is left as it is: its number cannot be

@@ -278,7 +278,8 @@ TakeBackReport TakeBack(JournalStore& store, Directory& folder, const JournalIte
     };
     RenameInOrder(
         folder, BackRows(items, back, std::move(can_stop), wanted), BatchKind::kUndo, &store,
-        [&](std::size_t k, const JournalItem& row, bool renamed) {
+        [&](std::size_t k, const JournalItem& row, RowResult result) {
+            const bool renamed = result.renamed;
             ++tried;
             if (progress) progress(tried, back.size());
             const std::size_t c = cycle_at(k);

@@ -278,7 +278,7 @@ void RemoveDialog::RemoveLeadingNumbers() {
                 return;
             }
             list = WithMaskNumbers(now->list, mask);
-            rule = RemoveMaskNumberRule(list.names, mask, JournalledNames(journals, list.folder));
+            rule = RemoveMaskNumberRule(list, mask, JournalledNames(journals, list.folder));
             outcome.total = list.names.size();
             progress.Report(0, outcome.total);
         }
