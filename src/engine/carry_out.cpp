@@ -276,6 +276,10 @@ std::size_t CarryOutSteps(const Plan& plan, const LineSink& errors, JournalStore
     std::vector<std::pair<std::size_t, std::string>> lines;
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (plan.outcomes[i] == PlanOutcome::kUnchanged) ++done;
+        if (plan.outcomes[i] == PlanOutcome::kShotHeldBack) {
+            ++done;
+            lines.emplace_back(i, plan.PredictedErrorLine(i));
+        }
         if (plan.outcomes[i] != PlanOutcome::kUndecidedNumber) continue;
         ++done;
         lines.emplace_back(i, ErrorLine(i, UndecidedNumberReason(), names[i], names[i]));
