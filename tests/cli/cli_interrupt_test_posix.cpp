@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 #include "cli/run_program.h"
 #include "engine/temp_folder.h"
@@ -36,10 +37,15 @@ int Numbered(const std::string& folder) {
     return numbered;
 }
 
-class InterruptTest : public ::testing::TestWithParam<int> {
+// The signal, and whether the batch keeps shots together (a JPEG and its
+// raw each).
+class InterruptTest : public ::testing::TestWithParam<std::tuple<int, bool>> {
   protected:
     InterruptTest() {
-        for (int i = 0; i < kFiles; ++i) dir.Write("f" + std::to_string(i) + ".jpg", "x");
+        for (int i = 0; i < kFiles; ++i)
+            dir.Write("f" + std::to_string(together ? i / 2 : i) +
+                          (together && i % 2 == 1 ? ".CR2" : ".jpg"),
+                      "x");
     }
 
     // Starts an add batch and sends `signal` once its first rename is done.
@@ -51,12 +57,14 @@ class InterruptTest : public ::testing::TestWithParam<int> {
             freopen((state / "out").c_str(), "w", stdout);
             freopen((state / "err").c_str(), "w", stderr);
             execl(QUILLOMATE_CLI, QUILLOMATE_CLI, "add", dir.path().c_str(), "--order", "name",
+                  together ? "--together" : static_cast<char*>(nullptr),
                   static_cast<char*>(nullptr));
             _exit(127);
         }
         const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!std::filesystem::exists(dir / "00001_f0.jpg") &&
                !std::filesystem::exists(dir / "0001_f0.jpg") &&
+               !std::filesystem::exists(dir / "0001_f0.CR2") &&
                std::chrono::steady_clock::now() < give_up)
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         kill(child, signal);
@@ -70,11 +78,12 @@ class InterruptTest : public ::testing::TestWithParam<int> {
                                    state / "err");
     }
 
+    const bool together = std::get<1>(GetParam());
     testing::TempFolder dir, state;
 };
 
 TEST_P(InterruptTest, AStoppedBatchSaysSoAndIsTakenBackWhole) {
-    const int signal = GetParam();
+    const int signal = std::get<0>(GetParam());
     int status = AddAndSignal(signal);
     int numbered = Numbered(dir.path());
     // On a loaded machine the batch may end before the signal comes: then
@@ -89,6 +98,13 @@ TEST_P(InterruptTest, AStoppedBatchSaysSoAndIsTakenBackWhole) {
     if (signal == SIGKILL) {
         EXPECT_EQ(status, -SIGKILL);
     } else {
+        // A stop waits for the shot's end.
+        for (int shot = 0; together && shot < kFiles / 2; ++shot) {
+            const std::string name = "f" + std::to_string(shot);
+            EXPECT_EQ(std::filesystem::exists(dir / (name + ".jpg")),
+                      std::filesystem::exists(dir / (name + ".CR2")))
+                << "shot " << shot << " split";
+        }
         EXPECT_EQ(status, 1);
         EXPECT_NE(ReadFile(state / "out")
                       .find("Cancelled: " + std::to_string(numbered) + " of " +
@@ -116,12 +132,15 @@ TEST_P(InterruptTest, AStoppedBatchSaysSoAndIsTakenBackWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, InterruptTest,
-                         ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGKILL),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return std::string(info.param == SIGINT    ? "CtrlC"
-                                                : info.param == SIGTERM ? "Term"
-                                                : info.param == SIGHUP  ? "HangUp"
-                                                                        : "Kill");
+                         ::testing::Combine(::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGKILL),
+                                            ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<int, bool>>& info) {
+                             const int signal = std::get<0>(info.param);
+                             return std::string(signal == SIGINT    ? "CtrlC"
+                                                : signal == SIGTERM ? "Term"
+                                                : signal == SIGHUP  ? "HangUp"
+                                                                    : "Kill") +
+                                    (std::get<1>(info.param) ? "Shots" : "");
                          });
 
 }  // namespace
