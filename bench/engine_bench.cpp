@@ -3,6 +3,7 @@
 //
 //   quillomate_bench [-l] DIR LIMITS [PHOTOS]
 //   quillomate_bench -m MEDIA LIMITS
+//   quillomate_bench -s SHOTS LIMITS
 //
 // DIR is a folder made by the bench kit's mkfolder, LIMITS the folder holding
 // its built limit_list, limit_rename and limit_head. The folder is left as it
@@ -38,6 +39,7 @@
 #include "engine/date_order.h"
 #include "engine/listing.h"
 #include "engine/plan.h"
+#include "engine/undo.h"
 #include "platform/journal_store.h"
 
 extern char** environ;
@@ -242,9 +244,83 @@ void BenchMediaTaken(const std::string& media, const std::string& limits,
     rmdir(folder);
 }
 
+// -s: a folder of 100,000 files in 40,000 shots (raw+JPEG+sidecar and
+// Live Photos), filled in the empty folder SHOTS: the batch of shots kept
+// together (listing, plan, journalled batch) against limit_rename there.
+int BenchShots(const std::string& folder, const std::string& limits, int rounds) {
+    auto fs = quillomate::MakeSystemFileSystem();
+    auto collation = quillomate::MakeLocaleCollation();
+    const auto touch = [&](const std::string& name) {
+        const int fd = open((folder + "/" + name).c_str(), O_CREAT | O_WRONLY, 0644);
+        if (fd >= 0) close(fd);
+    };
+    for (int shot = 0; shot < 40000; ++shot) {
+        char stem[32];
+        std::snprintf(stem, sizeof stem, "IMG_%05d", shot);
+        // 20,000 raw + JPEG + sidecar, 20,000 Live Photos.
+        const std::vector<std::string> kinds =
+            shot % 2 == 0 ? std::vector<std::string>{".CR2", ".JPG", ".xmp"}
+                          : std::vector<std::string>{".HEIC", ".MOV"};
+        for (const std::string& kind : kinds) touch(stem + kind);
+    }
+    char journal_folder[] = "/tmp/quillomate-bench-journals-XXXXXX";
+    if (mkdtemp(journal_folder) == nullptr) return 1;
+    auto journals = quillomate::MakeJournalStoreIn(journal_folder);
+    std::vector<double> ours, without, limit;
+    std::size_t failures = 0;
+    for (int round = 0; round <= rounds; ++round) {
+        // As the window runs it: the listing read, then the plan carried out.
+        quillomate::Listing listing(*fs, *collation);
+        listing.SetShotsTogether(true);
+        const double read = Seconds([&] { listing.Open(folder, "*.JPG;*.HEIC"); });
+        quillomate::BatchOptions options;
+        options.order = quillomate::Order::kAlphabetical;
+        options.mask = "00000_";
+        const std::size_t files = listing.Count();
+        const double batch = Seconds([&] {
+            const quillomate::Plan plan = quillomate::MakeBatchPlan(listing, options);
+            quillomate::CarryOutPlan(
+                plan, [&](const std::string&) { ++failures; }, journals.get());
+        });
+        std::fprintf(stderr, "shots: listing read %.3f s, plan and batch %.3f s\n", read, batch);
+        auto directory = fs->Enter(folder);
+        quillomate::UndoLastBatch(*journals, *directory, [&](const std::string&) { ++failures; });
+        // The same files without shots, for what keeping them together costs.
+        quillomate::Listing each(*fs, *collation);
+        each.Open(folder, "*");
+        const double single = Seconds([&] {
+            const quillomate::Plan plan = quillomate::MakeBatchPlan(each, options);
+            quillomate::CarryOutPlan(
+                plan, [&](const std::string&) { ++failures; }, journals.get());
+        });
+        // Back as they were, by the journal.
+        quillomate::UndoLastBatch(*journals, *directory, [&](const std::string&) { ++failures; });
+        std::string out;
+        RunCommand({limits + "/limit_rename", folder}, &out);
+        std::size_t renames = 0;
+        double forward_ns = 0, back_ns = 0;
+        std::sscanf(out.c_str(), "%zu forward %lf back %lf", &renames, &forward_ns, &back_ns);
+        if (round == 0) {
+            std::printf("%zu files of 40000 shots in %s\n", files, folder.c_str());
+            continue;
+        }
+        ours.push_back(batch);
+        without.push_back(single);
+        // limit_rename renames the JPEGs only: its time a rename, for every file.
+        limit.push_back(forward_ns * 1e-9 * static_cast<double>(files));
+    }
+    Report("shots: plan and journalled batch", ours, limit, "limit_rename a rename x files", 1.2);
+    Report("shots: plan and journalled batch", ours, without, "the same without shots", 0);
+    for (const std::string& name : journals->Names()) journals->Remove(name);
+    rmdir(journal_folder);
+    if (failures != 0) std::fprintf(stderr, "%zu renames failed\n", failures);
+    return failures == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "-s") return BenchShots(argv[2], argv[3], 5);
     if (argc == 4 && std::string(argv[1]) == "-m") {
         auto fs = quillomate::MakeSystemFileSystem();
         auto collation = quillomate::MakeLocaleCollation();
