@@ -8,12 +8,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "engine/carry_out.h"
 #include "engine/listing.h"
 #include "engine/photo_fixtures.h"
+#include "engine/plan.h"
 #include "platform/file_system.h"
 
 namespace quillomate {
@@ -231,6 +234,55 @@ TEST(MediaFilesTest, ATripAcrossZonesIsInTheOrderItWasTaken) {
         EXPECT_EQ(TakenOrderOf(folder.path(), true),
                   std::vector<std::string>(truth.rbegin(), truth.rend()));
     }
+}
+
+TEST(MediaFilesTest, LivePhotosAndRawPairsGetOneNumberEachInTheOrderTaken) {
+    if (!HaveTools()) return;
+    // Two iPhone Live Photos (a HEIC, its MOV and its edit's AAE) and a
+    // camera's raw and JPEG with a darktable sidecar, in New York.
+    TempFolder folder;
+    const Maker make{folder};
+    make.Heif("IMG_4810.HEIC", "2024:06:12 10:00:00", "", "-04:00");  // 14:00:00
+    make.AppleVideo("IMG_4810.MOV", "2024-06-12T14:00:01Z", "2024:06:12 10:00:01-04:00");
+    folder.Write("IMG_4810.AAE", "<plist/>");
+    make.Jpeg("DSC_0001.JPG", "2024:06:12 10:00:10", "", "");  // 14:00:10, the usual offset
+    folder.Write("DSC_0001.NEF", "not a raw this reader knows");
+    folder.Write("DSC_0001.NEF.xmp", "<x:xmpmeta/>");
+    make.Heif("IMG_4811.HEIC", "2024:06:12 10:00:20", "", "-04:00");  // 14:00:20
+    make.AppleVideo("IMG_4811.MOV", "2024-06-12T14:00:21Z", "2024:06:12 10:00:21-04:00");
+    // Copied days later; the sidecars written years before or after: only
+    // the photos' and videos' own times place their shots.
+    for (const char* name : {"IMG_4810.HEIC", "IMG_4810.MOV", "DSC_0001.JPG", "DSC_0001.NEF",
+                             "IMG_4811.HEIC", "IMG_4811.MOV"})
+        folder.SetModified(name, testing::Utc(2024, 6, 26, 9, 0, 0));
+    folder.SetModified("DSC_0001.NEF.xmp", testing::Utc(2020, 1, 1, 0, 0, 0));
+    folder.SetModified("IMG_4810.AAE", testing::Utc(2030, 1, 1, 0, 0, 0));
+    // exiftool, the oracle, reads the times the order stands on.
+    EXPECT_NE(Output("exiftool -s3 -DateTimeOriginal " + make.Path("DSC_0001.JPG"))
+                  .find("2024:06:12 10:00:10"),
+              std::string::npos);
+    EXPECT_NE(Output("exiftool -s3 -Keys:CreationDate " + make.Path("IMG_4811.MOV"))
+                  .find("2024:06:12 10:00:21-04:00"),
+              std::string::npos);
+    const auto fs = MakeSystemFileSystem();
+    const auto collation = MakeLocaleCollation();
+    const Zone in("Europe/Berlin");
+    Listing listing(*fs, *collation);
+    listing.SetShotsTogether(true);
+    // The photos choose their shots; the movies, raw and sidecars come along.
+    listing.Open(folder.path(), "*.jpg;*.heic");
+    BatchOptions options;
+    options.order = Order::kDateTaken;
+    const Plan plan = MakeBatchPlan(listing, options);
+    ASSERT_EQ(CarryOutPlan(plan, [](const std::string& line) { ADD_FAILURE() << line; }), 8u);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"0001_IMG_4810.AAE", "0001_IMG_4810.HEIC",
+                                               "0001_IMG_4810.MOV", "0002_DSC_0001.JPG",
+                                               "0002_DSC_0001.NEF", "0002_DSC_0001.NEF.xmp",
+                                               "0003_IMG_4811.HEIC", "0003_IMG_4811.MOV"}));
 }
 
 TEST(MediaFilesTest, AFileTimeTakesTheOffsetOfItsOwnDate) {
