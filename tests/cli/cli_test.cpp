@@ -524,6 +524,49 @@ TEST_F(CliTest, AListFileGivesTheOrder) {
     EXPECT_EQ(Cli({"add", d, "--order", "list", "--list", state / "none.txt"}).status, 2);
 }
 
+TEST_F(CliTest, ShotsKeptTogether) {
+    const std::string d = dir / "shots";
+    dir.MakeFolder("shots");
+    const std::pair<const char*, std::time_t> files[] = {
+        {"shots/IMG_1.CR2", 1700000600},     {"shots/IMG_1.JPG", 1700000600},
+        {"shots/IMG_1.CR2.xmp", 1600000000}, {"shots/IMG_2.HEIC", 1700000000},
+        {"shots/IMG_2.MOV", 1700000000},     {"shots/2024.07.14 beach.jpg", 1700001200}};
+    for (const auto& [name, when] : files) MakeFile(name, when);
+    Outcome run = Cli({"add", d, "--together", "--order", "name", "--pattern", "*.*", "--dry-run"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "2024.07.14 beach.jpg\t0001_2024.07.14 beach.jpg\n"
+              "IMG_1.CR2\t0002_IMG_1.CR2\nIMG_1.CR2.xmp\t0002_IMG_1.CR2.xmp\n"
+              "IMG_1.JPG\t0002_IMG_1.JPG\n"
+              "IMG_2.HEIC\t0003_IMG_2.HEIC\nIMG_2.MOV\t0003_IMG_2.MOV\n");
+    EXPECT_EQ(run.err, "quillomate-cli: 3 shots, 6 files.\n");
+    // The default "*.jpg" brings each JPEG's raw and sidecar; by date, the
+    // sidecar's old time moves nothing.
+    run = Cli({"add", d, "--together"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(OnDisk("shots"), (Names{"0001_IMG_1.CR2", "0001_IMG_1.CR2.xmp", "0001_IMG_1.JPG",
+                                      "0002_2024.07.14 beach.jpg", "IMG_2.HEIC", "IMG_2.MOV"}));
+    // A removal by the mask, of the shots an .xmp chooses.
+    run = Cli({"remove", d, "--together", "--mask", "0000_", "--pattern", "*.xmp"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "No errors. 3 filenames changed.\n");
+    EXPECT_EQ(OnDisk("shots"), (Names{"0002_2024.07.14 beach.jpg", "IMG_1.CR2", "IMG_1.CR2.xmp",
+                                      "IMG_1.JPG", "IMG_2.HEIC", "IMG_2.MOV"}));
+    // A folder in the way of one file holds its whole shot back.
+    dir.MakeFolder("shots/0002_IMG_2.MOV");
+    run = Cli({"add", d, "--together", "--pattern", "IMG*", "--order", "name"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "2 of 5 renames failed.\n");
+    EXPECT_EQ(run.err,
+              "quillomate-cli: 2 shots, 5 files.\n"
+              "003: The shot \"IMG_2\" keeps its names, as \"IMG_2.MOV\" could not be renamed: "
+              "\"IMG_2.HEIC\" => \"0002_IMG_2.HEIC\"\n"
+              "004:  \"IMG_2.MOV\" => \"0002_IMG_2.MOV\"\n");
+    EXPECT_EQ(OnDisk("shots"),
+              (Names{"0001_IMG_1.CR2", "0001_IMG_1.CR2.xmp", "0001_IMG_1.JPG",
+                     "0002_2024.07.14 beach.jpg", "0002_IMG_2.MOV", "IMG_2.HEIC", "IMG_2.MOV"}));
+}
+
 TEST_F(CliTest, FailuresGoToStandardErrorOneLineEach) {
     // A line break is no character of a Windows name: there a blank stands in.
     const bool windows = testing::OnWindows();
