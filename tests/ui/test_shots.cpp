@@ -134,22 +134,28 @@ class ShotsTest : public WindowFixture {
 
     void oneNumberPerShotInEveryOrderAndOnDisk_data() {
         QTest::addColumn<int>("order");
+        QTest::addColumn<bool>("replace");
         QTest::addColumn<QStringList>("shots");
         const QStringList by_date = {"IMG_0003", "IMG_9", "IMG_0002", "IMG_10", "IMG_0001"};
+        const QStringList by_name = {"IMG_0001", "IMG_0002", "IMG_0003", "IMG_10", "IMG_9"};
         // Empty files have no capture time: "Date taken" goes by their dates.
-        QTest::newRow("date") << 0 << by_date;
-        QTest::newRow("alphabetical")
-            << 1 << QStringList{"IMG_0001", "IMG_0002", "IMG_0003", "IMG_10", "IMG_9"};
-        QTest::newRow("date taken") << 2 << by_date;
+        QTest::newRow("date") << 0 << false << by_date;
+        QTest::newRow("alphabetical") << 1 << false << by_name;
+        QTest::newRow("date taken") << 2 << false << by_date;
         QTest::newRow("numbers by value")
-            << 3 << QStringList{"IMG_0001", "IMG_0002", "IMG_0003", "IMG_9", "IMG_10"};
+            << 3 << false << QStringList{"IMG_0001", "IMG_0002", "IMG_0003", "IMG_9", "IMG_10"};
         // Made from the order shown before, the date's.
-        QTest::newRow("own order") << 4 << by_date;
+        QTest::newRow("own order") << 4 << false << by_date;
+        // A renumber reads the folder again as it starts: with the shots.
+        QTest::newRow("alphabetical, renumbered") << 1 << true << by_name;
+        QTest::newRow("own order, renumbered") << 4 << true << by_date;
     }
     void oneNumberPerShotInEveryOrderAndOnDisk() {
         QFETCH(int, order);
+        QFETCH(bool, replace);
         QFETCH(QStringList, shots);
         OpenOnFolder();
+        Find<QCheckBox>(mainWindow(), "replaceBox")->setChecked(replace);
         Find<QCheckBox>(mainWindow(), "showListingBox")->setChecked(true);
         Find<QCheckBox>(mainWindow(), "shotsBox")->click();
         ChooseOrder(order);
