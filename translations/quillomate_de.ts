@@ -59,6 +59,10 @@
         <source>The number at the start can be read in more than one way, the name is left as it is:</source>
         <translation>Die Nummer am Anfang lässt sich auf mehr als eine Weise lesen, der Name bleibt, wie er ist:</translation>
     </message>
+    <message>
+        <source>The shot &quot;%1&quot; keeps its names, as &quot;%2&quot; could not be renamed:</source>
+        <translation>Die Aufnahme „%1“ behält ihre Namen, da „%2“ nicht umbenannt werden konnte:</translation>
+    </message>
 </context>
 <context>
     <name>Journal</name>
@@ -149,6 +153,13 @@
         <translation>
             <numerusform>, %n kann nicht umbenannt werden</numerusform>
             <numerusform>, %n können nicht umbenannt werden</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n shots, %1</source>
+        <translation>
+            <numerusform>%n Aufnahme, %1</numerusform>
+            <numerusform>%n Aufnahmen, %1</numerusform>
         </translation>
     </message>
 </context>
@@ -481,6 +492,14 @@
         <source>Own order</source>
         <translation>Eigene Reihenfolge</translation>
     </message>
+    <message>
+        <source>&amp;Keep each shot&apos;s files together</source>
+        <translation>Dateien jeder Aufnahme z&amp;usammenhalten</translation>
+    </message>
+    <message>
+        <source>Keep each shot&apos;s files together</source>
+        <translation>Dateien jeder Aufnahme zusammenhalten</translation>
+    </message>
 </context>
 <context>
     <name>quillomate::ui::PlanModel</name>
@@ -531,6 +550,14 @@
     <message>
         <source>The new name is longer than this folder allows (%1 characters).</source>
         <translation>Der neue Name ist länger, als dieser Ordner erlaubt (%1 Zeichen).</translation>
+    </message>
+    <message>
+        <source>File %L1 of %L2 of the shot &quot;%3&quot;</source>
+        <translation>Datei %L1 von %L2 der Aufnahme „%3“</translation>
+    </message>
+    <message>
+        <source>Another file of its shot cannot be renamed: the shot keeps its names.</source>
+        <translation>Eine andere Datei dieser Aufnahme kann nicht umbenannt werden: Die Aufnahme behält ihre Namen.</translation>
     </message>
 </context>
 <context>

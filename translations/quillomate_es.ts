@@ -59,6 +59,10 @@
         <source>The number at the start can be read in more than one way, the name is left as it is:</source>
         <translation>El número del principio se puede leer de más de una manera, el nombre se deja como está:</translation>
     </message>
+    <message>
+        <source>The shot &quot;%1&quot; keeps its names, as &quot;%2&quot; could not be renamed:</source>
+        <translation>La toma «%1» conserva sus nombres, ya que «%2» no se pudo renombrar:</translation>
+    </message>
 </context>
 <context>
     <name>Journal</name>
@@ -149,6 +153,13 @@
         <translation>
             <numerusform>, %n no se puede renombrar</numerusform>
             <numerusform>, %n no se pueden renombrar</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n shots, %1</source>
+        <translation>
+            <numerusform>%n toma, %1</numerusform>
+            <numerusform>%n tomas, %1</numerusform>
         </translation>
     </message>
 </context>
@@ -481,6 +492,14 @@
         <source>Own order</source>
         <translation>Orden propio</translation>
     </message>
+    <message>
+        <source>&amp;Keep each shot&apos;s files together</source>
+        <translation>Mantener &amp;juntos los archivos de cada toma</translation>
+    </message>
+    <message>
+        <source>Keep each shot&apos;s files together</source>
+        <translation>Mantener juntos los archivos de cada toma</translation>
+    </message>
 </context>
 <context>
     <name>quillomate::ui::PlanModel</name>
@@ -531,6 +550,14 @@
     <message>
         <source>The new name is longer than this folder allows (%1 characters).</source>
         <translation>El nuevo nombre es más largo de lo que permite esta carpeta (%1 caracteres).</translation>
+    </message>
+    <message>
+        <source>File %L1 of %L2 of the shot &quot;%3&quot;</source>
+        <translation>Archivo %L1 de %L2 de la toma «%3»</translation>
+    </message>
+    <message>
+        <source>Another file of its shot cannot be renamed: the shot keeps its names.</source>
+        <translation>Otro archivo de esta toma no se puede renombrar: la toma conserva sus nombres.</translation>
     </message>
 </context>
 <context>

@@ -59,6 +59,10 @@
         <source>The number at the start can be read in more than one way, the name is left as it is:</source>
         <translation>Le numéro au début peut se lire de plusieurs façons, le nom reste tel quel :</translation>
     </message>
+    <message>
+        <source>The shot &quot;%1&quot; keeps its names, as &quot;%2&quot; could not be renamed:</source>
+        <translation>La prise de vue « %1 » garde ses noms, car « %2 » n&apos;a pas pu être renommé :</translation>
+    </message>
 </context>
 <context>
     <name>Journal</name>
@@ -120,7 +124,7 @@
     </message>
     <message>
         <source>Nothing was renamed: another batch or undo is running on this folder. Try again when it has ended.</source>
-        <translation>Rien n'a été renommé : un autre lot ou une annulation est en cours dans ce dossier. Réessayez quand il sera terminé.</translation>
+        <translation>Rien n&apos;a été renommé : un autre lot ou une annulation est en cours dans ce dossier. Réessayez quand il sera terminé.</translation>
     </message>
     <message>
         <source>The journal of a batch on this folder is damaged (%1): only the files it still lists in full were looked for.</source>
@@ -149,6 +153,13 @@
         <translation>
             <numerusform>, %n ne peut pas être renommé</numerusform>
             <numerusform>, %n ne peuvent pas être renommés</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n shots, %1</source>
+        <translation>
+            <numerusform>%n prise de vue, %1</numerusform>
+            <numerusform>%n prises de vue, %1</numerusform>
         </translation>
     </message>
 </context>
@@ -481,6 +492,14 @@
         <source>Own order</source>
         <translation>Ordre personnel</translation>
     </message>
+    <message>
+        <source>&amp;Keep each shot&apos;s files together</source>
+        <translation>&amp;Garder ensemble les fichiers de chaque prise de vue</translation>
+    </message>
+    <message>
+        <source>Keep each shot&apos;s files together</source>
+        <translation>Garder ensemble les fichiers de chaque prise de vue</translation>
+    </message>
 </context>
 <context>
     <name>quillomate::ui::PlanModel</name>
@@ -531,6 +550,14 @@
     <message>
         <source>The new name is longer than this folder allows (%1 characters).</source>
         <translation>Le nouveau nom est plus long que ce dossier ne le permet (%1 caractères).</translation>
+    </message>
+    <message>
+        <source>File %L1 of %L2 of the shot &quot;%3&quot;</source>
+        <translation>Fichier %L1 sur %L2 de la prise de vue « %3 »</translation>
+    </message>
+    <message>
+        <source>Another file of its shot cannot be renamed: the shot keeps its names.</source>
+        <translation>Un autre fichier de cette prise de vue ne peut pas être renommé : la prise de vue garde ses noms.</translation>
     </message>
 </context>
 <context>

@@ -7,7 +7,7 @@ namespace quillomate {
 
 Preview MakePreview(const NameList& names, std::string_view pattern_text, std::string_view mask,
                     std::int32_t start, std::size_t failures, bool unreadable, bool replace,
-                    const NumberReadings* readings) {
+                    const NumberReadings* readings, std::optional<std::size_t> shots) {
     Preview preview;
     const std::string pattern(pattern_text);
     if (unreadable) {
@@ -25,6 +25,9 @@ Preview MakePreview(const NameList& names, std::string_view pattern_text, std::s
     // has its plural forms.
     preview.count_line =
         Fill(Translate("Preview", "%n files( with type %1)", nullptr, names.size()), {pattern});
+    if (shots)
+        preview.count_line =
+            Fill(Translate("Preview", "%n shots, %1", nullptr, *shots), {preview.count_line});
     if (failures > 0)
         preview.count_line += Translate("Preview", ", %n cannot be renamed", nullptr, failures);
     const std::string_view first = names[0];

@@ -25,10 +25,12 @@ struct Preview {
 // the renames the plan says will fail, is named in the count line when any.
 // A folder whose listing failed (`unreadable`) says so instead of counting.
 // With `replace`, the example's number takes the place of one the mask wrote,
-// read as `readings` settled it.
+// read as `readings` settled it. With shots together, `shots` is how many
+// shots the names are, which the count line names before the files.
 Preview MakePreview(const NameList& names, std::string_view pattern_text, std::string_view mask,
                     std::int32_t start, std::size_t failures = 0, bool unreadable = false,
-                    bool replace = false, const NumberReadings* readings = nullptr);
+                    bool replace = false, const NumberReadings* readings = nullptr,
+                    std::optional<std::size_t> shots = std::nullopt);
 
 // The byte position of the first character of `mask` that a file name cannot
 // hold (\ / : * ? " < > |), if any. They are all ASCII, so removing that one

@@ -64,6 +64,12 @@ void FolderSession::ReadOrderData(Listing& listing, std::optional<Order> order) 
         case Order::kOwn:
             break;
     }
+    // The shots' orders by name are made on first use too: made here, before
+    // any plan reads them.
+    if (listing.ShotsTogether()) {
+        listing.ShotNameOrder();
+        if (order == Order::kNumbersByValue) listing.ShotNaturalOrder();
+    }
 }
 
 void FolderSession::StartRead(ReadRequest request) {
@@ -74,6 +80,7 @@ void FolderSession::StartRead(ReadRequest request) {
         listing_.reset();
         listing_path_ = request.path;
         read_pattern_ = request.pattern;
+        read_together_ = request.together;
     }
     pending_ = request;
     if (!was_reading) emit ReadBegan();
@@ -83,6 +90,8 @@ void FolderSession::StartRead(ReadRequest request) {
         request.kind == ReadKind::kOrder
             ? std::make_shared<Listing>(*listing_)
             : std::make_shared<Listing>(fs_, collation_, request.pattern);
+    // Set before it reads: the listing handed over holds the shots it was read for.
+    if (request.kind != ReadKind::kOrder) read->SetShotsTogether(request.together);
     auto subfolders = std::make_shared<std::optional<std::vector<std::string>>>();
     auto plan = std::make_shared<std::shared_ptr<Plan>>();
     JournalStore* journals = journals_;
@@ -132,6 +141,7 @@ void FolderSession::Ended(const ReadRequest& request, std::shared_ptr<Listing> r
             listing_ = std::move(read);
             listing_path_ = request.path;
             read_pattern_ = request.pattern;
+            read_together_ = request.together;
         }
     } else {
         listing_ = std::move(read);
@@ -263,6 +273,7 @@ void FolderSession::Arrange(std::vector<std::string> names) {
 FolderSession::FolderReader FolderSession::ShownFolderReader() {
     const std::string path = listing_ ? listing_->FolderPath() : std::string();
     const std::string pattern = listing_ ? listing_->PatternText() : std::string();
+    const bool together = listing_ && listing_->ShotsTogether();
     const std::optional<Order> order =
         plan_options_ ? std::optional<Order>(plan_options_->order) : std::nullopt;
     const bool invert = plan_options_ && plan_options_->invert;
@@ -273,14 +284,19 @@ FolderSession::FolderReader FolderSession::ShownFolderReader() {
     return [=](StopFlag stop) -> std::optional<FolderNow> {
         if (!order) return std::nullopt;
         Listing fresh(*fs, *collation, pattern);
+        fresh.SetShotsTogether(together);
         fresh.SetStop(stop);
         fresh.Open(path, pattern);
         ReadOrderData(fresh, order);
         fresh.SetStop(nullptr);
         if (stop != nullptr && stop->load()) return std::nullopt;
+        // As MakeBatchPlan orders: an arrangement turned round turns its shots round with it.
         OrderedList list =
             order == Order::kOwn
-                ? ArrangedOrder(fresh, arranged ? *arranged : std::vector<std::string>(), invert)
+                ? InShots(fresh,
+                          ArrangedOrder(fresh, arranged ? *arranged : std::vector<std::string>(),
+                                        invert),
+                          Order::kOwn, false)
                 : BuildOrderedList(fresh, *order, invert);
         return FolderNow{std::move(list), fresh.Entries()};
     };
@@ -305,6 +321,8 @@ void FolderSession::LoadOptions(SettingsStore& store, const QString& section,
     options.start = store.ReadInteger(section, QStringLiteral("StartNum"), options.start);
     options.invert = store.ReadBool(section, QStringLiteral("Invert"), options.invert);
     options.replace = store.ReadBool(section, QStringLiteral("ReplaceNumbers"), options.replace);
+    options.together =
+        store.ReadBool(section, QStringLiteral("KeepShotsTogether"), options.together);
 }
 
 std::vector<std::pair<QString, QString>> FolderSession::OptionSettings(
@@ -315,7 +333,8 @@ std::vector<std::pair<QString, QString>> FolderSession::OptionSettings(
             {QStringLiteral("OrderPop"), integer(options.order)},
             {QStringLiteral("StartNum"), integer(options.start)},
             {QStringLiteral("Invert"), SettingsStore::BoolText(options.invert)},
-            {QStringLiteral("ReplaceNumbers"), SettingsStore::BoolText(options.replace)}};
+            {QStringLiteral("ReplaceNumbers"), SettingsStore::BoolText(options.replace)},
+            {QStringLiteral("KeepShotsTogether"), SettingsStore::BoolText(options.together)}};
 }
 
 }  // namespace quillomate::ui

@@ -40,6 +40,8 @@ class FolderSession : public QObject {
         ReadKind kind = ReadKind::kFolder;
         std::string path;
         std::string pattern;
+        // Each shot's files listed together (Listing::SetShotsTogether).
+        bool together = false;
         std::optional<Order> order;  // none where no order is chosen
         QString root_text;           // kRoot: as typed
         bool copy_path = false;      // kRoot: the path box shows the folder after
@@ -67,6 +69,8 @@ class FolderSession : public QObject {
     // The folder and pattern text the last folder read was asked for.
     const std::string& ListingPath() const { return listing_path_; }
     const std::string& ReadPattern() const { return read_pattern_; }
+    // Whether that read kept each shot's files together.
+    bool ReadTogether() const { return read_together_; }
     // Every entry of the last read; empty when nothing is read.
     const FolderEntries& ReadEntries() const;
 
@@ -128,6 +132,7 @@ class FolderSession : public QObject {
         std::int32_t start = 1;
         bool invert = false;
         bool replace = false;
+        bool together = false;
     };
     // Each value read in turn; one that cannot be read raises, and leaves
     // the ones after it as they were.
@@ -165,6 +170,7 @@ class FolderSession : public QObject {
     std::shared_ptr<Listing> listing_;
     std::string listing_path_;
     std::string read_pattern_;
+    bool read_together_ = false;
     BackgroundReads* reads_ = nullptr;
     std::optional<ReadRequest> pending_;
     // The plan a read made on its worker, until it is asked for.

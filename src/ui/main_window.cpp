@@ -245,6 +245,10 @@ void MainWindow::BuildWidgets() {
     beep_box_ = Named(new QCheckBox(tr("Beep when ready"), options), "beepBox");
     // Renumbering a numbered folder: names keep one number, the new one.
     replace_box_ = Named(new QCheckBox(tr("Replace existing numbers"), options), "replaceBox");
+    // A raw and its JPEG, a Live Photo's still and movie, and their sidecars
+    // get one number and are renamed all or none.
+    shots_box_ = Named(new QCheckBox(tr("&Keep each shot's files together"), options), "shotsBox");
+    shots_box_->setAccessibleName(tr("Keep each shot's files together"));
     beep_box_->setChecked(true);
     undo_button_ = Named(new QPushButton(tr("Undo"), options), "undoButton");
     undo_button_->setAutoDefault(true);
@@ -300,6 +304,10 @@ void MainWindow::BuildWidgets() {
     auto* show_row = new QHBoxLayout;
     show_row->setContentsMargins(4, 0, 0, 0);
     show_row->addWidget(show_listing_box_);
+    // Beside it rather than in the column above, which would widen the pane
+    // beyond the design's.
+    show_row->addSpacing(16);
+    show_row->addWidget(shots_box_);
     show_row->addStretch(1);
     auto* panel = new QVBoxLayout(options);
     panel->setContentsMargins(4, 4, 4, 1);
@@ -403,7 +411,8 @@ void MainWindow::BuildWidgets() {
     setTabOrder(mask_box_, order_box_);
     setTabOrder(order_box_, start_number_edit_);
     setTabOrder(start_number_edit_, show_listing_box_);
-    setTabOrder(show_listing_box_, about_button_);
+    setTabOrder(show_listing_box_, shots_box_);
+    setTabOrder(shots_box_, about_button_);
     setTabOrder(about_button_, invert_box_);
     setTabOrder(invert_box_, replace_box_);
     setTabOrder(replace_box_, beep_box_);
@@ -442,6 +451,8 @@ void MainWindow::ConnectHandlers() {
     // box at once.
     connect(invert_box_, &QCheckBox::toggled, this, handle(&MainWindow::RefreshListing));
     connect(replace_box_, &QCheckBox::toggled, this, handle(&MainWindow::RefreshListing));
+    // The listing holds other files with shots together: it is read again.
+    connect(shots_box_, &QCheckBox::toggled, this, handle(&MainWindow::RefreshListing));
     connect(show_listing_box_, &QCheckBox::toggled, this, handle(&MainWindow::ShowOrHideListing));
     connect(about_button_, &QPushButton::clicked, this, handle(&MainWindow::ShowAbout));
     connect(about_button_, &QWidget::customContextMenuRequested, this,
@@ -462,7 +473,7 @@ void MainWindow::ConnectHandlers() {
             [this] { path_edit_->setFocus(Qt::ShortcutFocusReason); });
     for (QWidget* plain : std::initializer_list<QWidget*>{
              add_button_, remove_button_, about_button_, show_listing_box_, invert_box_,
-             replace_box_, beep_box_, undo_button_})
+             replace_box_, shots_box_, beep_box_, undo_button_})
         plain->installEventFilter(this);
 
     // A click on the folder already selected reads it again when a read of
@@ -1041,15 +1052,15 @@ void MainWindow::RefreshListing() {
     const std::optional<ReadRequest>& pending = session_->PendingRead();
     if (pending && pending->kind != ReadKind::kOrder) {
         // The folder is being read: the refresh comes when it has been, and
-        // a read for another pattern starts again with this one.
-        if (pending->pattern != pattern) {
+        // a read for another pattern, or shots, starts again with these.
+        if (pending->pattern != pattern || pending->together != shots_box_->isChecked()) {
             ReadRequest again = *pending;
             again.pattern = pattern;
             StartRead(std::move(again));
         }
         return;
     }
-    if (pattern != session_->ReadPattern()) {
+    if (pattern != session_->ReadPattern() || shots_box_->isChecked() != session_->ReadTogether()) {
         FolderRead(session_->ListingPath());
         return;
     }
@@ -1080,7 +1091,8 @@ void MainWindow::RefreshListing() {
 
 FolderSession::StoredOptions MainWindow::StoredOptions() const {
     return {extension_box_->currentText(), mask_box_->currentText(), order_box_->currentIndex(),
-            start_number_edit_->Value(),   invert_box_->isChecked(), replace_box_->isChecked()};
+            start_number_edit_->Value(),   invert_box_->isChecked(), replace_box_->isChecked(),
+            shots_box_->isChecked()};
 }
 
 std::optional<Order> MainWindow::ChosenOrder() const { return OrderAt(order_box_->currentIndex()); }
@@ -1102,54 +1114,70 @@ void MainWindow::MoveSelectedRows(int key) {
     for (const QModelIndex& index : listing_view_->selectionModel()->selectedRows())
         rows.push_back(static_cast<std::size_t>(index.row()));
     std::sort(rows.begin(), rows.end());
-    if (rows.empty()) return;
-    MoveRows(rows, [&](std::size_t last_place) -> std::size_t {
-        switch (key) {
-            case Qt::Key_Home:
-                return 0;
-            case Qt::Key_End:
-                return last_place;
-            case Qt::Key_Up:
-                return rows.front() > 0 ? rows.front() - 1 : 0;
-            default:
-                return std::min(rows.front() + 1, last_place);
-        }
-    });
+    MoveRows(rows, key);
 }
 
 void MainWindow::DropRows(const std::vector<std::size_t>& rows, std::size_t before) {
-    // Before row `before` of the list as shown: after the rows that stay
-    // and stand above it.
-    MoveRows(rows, [&](std::size_t) {
-        return before -
-               static_cast<std::size_t>(std::count_if(
-                   rows.begin(), rows.end(), [&](std::size_t row) { return row < before; }));
-    });
+    MoveRows(rows, std::nullopt, before);
 }
 
-void MainWindow::MoveRows(const std::vector<std::size_t>& rows,
-                          const std::function<std::size_t(std::size_t)>& place_of) {
+void MainWindow::MoveRows(const std::vector<std::size_t>& rows, std::optional<int> key,
+                          std::size_t before) {
     if (ChosenOrder() != Order::kOwn || busy_->Running() || session_->ReadPending()) return;
     session_->FinishPlan();
-    const NameList& shown = session_->CurrentPlan()->list.names;
+    const OrderedList& list = session_->CurrentPlan()->list;
+    const NameList& shown = list.names;
     if (rows.empty() || rows.back() >= shown.size()) return;
-    // The selected rows go as one block, in their order, one step up or
-    // down from where the first of them was, or to either end.
-    std::vector<std::string> moved, others;
+    // The list in blocks that move whole: a shot each with shots together,
+    // else a row each. A selected row moves its block.
+    std::vector<std::size_t> starts;  // the first row of each block, and the end
+    std::vector<bool> selected;
     for (std::size_t row = 0, next = 0; row < shown.size(); ++row) {
-        const bool selected = next < rows.size() && rows[next] == row;
-        if (selected) ++next;
-        (selected ? moved : others).emplace_back(shown[row]);
+        if (list.StartsShot(row)) {
+            starts.push_back(row);
+            selected.push_back(false);
+        }
+        if (next < rows.size() && rows[next] == row) {
+            selected.back() = true;
+            ++next;
+        }
     }
-    const std::size_t place = std::min(place_of(others.size()), others.size());
+    starts.push_back(shown.size());
+    const std::size_t blocks = selected.size();
+    const auto first_selected = static_cast<std::size_t>(
+        std::find(selected.begin(), selected.end(), true) - selected.begin());
+    // Where the block goes among the blocks that stay: one up or down from
+    // where its first was, to either end, or before the block dropped on
+    // (a drop inside a block goes before it).
+    const std::size_t staying =
+        blocks - static_cast<std::size_t>(std::count(selected.begin(), selected.end(), true));
+    std::size_t place = 0;
+    if (!key) {
+        for (std::size_t b = 0; b < blocks; ++b)
+            if (!selected[b] && starts[b + 1] <= before) ++place;
+    } else if (*key == Qt::Key_End) {
+        place = staying;
+    } else if (*key != Qt::Key_Home) {
+        // first_selected blocks before the first selected one, all staying.
+        place = *key == Qt::Key_Up ? (first_selected > 0 ? first_selected - 1 : 0)
+                                   : std::min(first_selected + 1, staying);
+    }
+    std::vector<std::string> moved, others;
+    std::size_t place_row = 0;
+    for (std::size_t b = 0, stayed = 0; b < blocks; ++b) {
+        if (!selected[b] && stayed++ < place) place_row += starts[b + 1] - starts[b];
+        for (std::size_t row = starts[b]; row < starts[b + 1]; ++row)
+            (selected[b] ? moved : others).emplace_back(shown[row]);
+    }
     std::vector<std::string> names(others.begin(),
-                                   others.begin() + static_cast<std::ptrdiff_t>(place));
+                                   others.begin() + static_cast<std::ptrdiff_t>(place_row));
     names.insert(names.end(), moved.begin(), moved.end());
-    names.insert(names.end(), others.begin() + static_cast<std::ptrdiff_t>(place), others.end());
+    names.insert(names.end(), others.begin() + static_cast<std::ptrdiff_t>(place_row),
+                 others.end());
     // Kept as it reads without "Invert order".
     if (invert_box_->isChecked()) std::reverse(names.begin(), names.end());
     session_->Arrange(std::move(names));
-    moved_rows_ = {place, moved.size()};
+    moved_rows_ = {place_row, moved.size()};
     RefreshListing();
 }
 
@@ -1162,6 +1190,7 @@ void MainWindow::FolderRead(const std::string& path) {
 }
 
 void MainWindow::StartRead(ReadRequest request) {
+    request.together = shots_box_->isChecked();
     request.options = ChosenOptions();
     if (request.options) {
         // Of the folder being read, which may be read for another pattern.
@@ -1299,9 +1328,11 @@ void MainWindow::ShowPreview(std::size_t failures) {
         const RenameRule& rule = session_->CurrentPlan()->rule;
         const NumberReadings* readings =
             rule.readings && rule.mask == mask ? rule.readings.get() : nullptr;
-        preview = MakePreview(listing->Names(), Bytes(extension_box_->currentText()), mask,
-                              start_number_edit_->Value(), failures, listing->ReadFailed(),
-                              replace_box_->isChecked(), readings);
+        preview = MakePreview(
+            listing->Names(), Bytes(extension_box_->currentText()), mask,
+            start_number_edit_->Value(), failures, listing->ReadFailed(), replace_box_->isChecked(),
+            readings,
+            listing->ShotsTogether() ? std::optional(listing->ShotCount()) : std::nullopt);
     } else {
         preview.count_line = (session_->PendingRead()
                                   ? tr("Reading the folder...")
@@ -1422,6 +1453,7 @@ void MainWindow::LoadSettings() {
         start_number_edit_->SetValue(options.start);
         invert_box_->setChecked(options.invert);
         replace_box_->setChecked(options.replace);
+        shots_box_->setChecked(options.together);
     };
     try {
         FolderSession::LoadOptions(store, kSection, options);

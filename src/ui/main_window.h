@@ -72,7 +72,7 @@ struct Environment {
 // pathEdit, listingView, extensionBox, maskBox, orderBox, startNumberEdit,
 // exampleCaption, exampleLabel, countLabel, showListingBox, aboutButton,
 // aboutMenu, openErrorListAction, undoLastBatchAction, undoButton, addButton, removeButton,
-// invertBox, replaceBox, beepBox, startNumberTimer, leftPane, rightPane, paneSplitter,
+// invertBox, replaceBox, shotsBox, beepBox, startNumberTimer, leftPane, rightPane, paneSplitter,
 // progressStrip.
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -238,10 +238,11 @@ class MainWindow : public QWidget {
     void MoveSelectedRows(int key);
     // The rows dragged there, dropped before row `before`.
     void DropRows(const std::vector<std::size_t>& rows, std::size_t before);
-    // `rows` (ascending) of the list shown moved as one block to the place
-    // `place_of` gives among the rows that stay (it is told how many stay).
-    void MoveRows(const std::vector<std::size_t>& rows,
-                  const std::function<std::size_t(std::size_t)>& place_of);
+    // `rows` (ascending) of the list shown moved as one block: Alt+`key`
+    // (none: dropped before row `before`). With shots together a row brings
+    // its whole shot, and the block moves by shots.
+    void MoveRows(const std::vector<std::size_t>& rows, std::optional<int> key,
+                  std::size_t before = 0);
     // The rows a move put in place, selected once the plan of it is shown.
     std::optional<std::pair<std::size_t, std::size_t>> moved_rows_;
     // The boxes' texts and states, as stored.
@@ -286,6 +287,7 @@ class MainWindow : public QWidget {
     QCheckBox* show_listing_box_ = nullptr;
     QCheckBox* invert_box_ = nullptr;
     QCheckBox* replace_box_ = nullptr;
+    QCheckBox* shots_box_ = nullptr;
     QCheckBox* beep_box_ = nullptr;
     QPushButton* about_button_ = nullptr;
     QMenu* about_menu_ = nullptr;

@@ -3,9 +3,12 @@
 #include <QApplication>
 #include <QColor>
 #include <QMimeData>
+#include <QPalette>
 #include <QStyle>
 #include <algorithm>
 #include <set>
+
+#include "engine/shots.h"
 
 namespace quillomate::ui {
 
@@ -48,10 +51,18 @@ QVariant PlanModel::data(const QModelIndex& index, int role) const {
         case Qt::DecorationRole:
             if (fails && index.column() == kName) return failure_icon_;
             return {};
+        case Qt::BackgroundRole:
+            // A shot's rows share a band, every other shot shaded, so that
+            // the rows after its first read as part of it.
+            if (plan_->list.shots && (*plan_->list.shots)[row] % 2 == 1)
+                return QApplication::palette().color(QPalette::AlternateBase);
+            return {};
         case Qt::ToolTipRole:
-        // The colour and the tooltip reach no screen reader; the description does.
+        // The colour, the band and the tooltip reach no screen reader; the
+        // description does.
         case Qt::AccessibleDescriptionRole:
             if (fails) return Explanation(*plan_, row);
+            if (plan_->list.shots) return ShotText(*plan_, row);
             return {};
         default:
             return {};
@@ -113,6 +124,20 @@ bool PlanModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int r
     return false;
 }
 
+QString PlanModel::ShotText(const Plan& plan, std::size_t row) {
+    const OrderedList& list = plan.list;
+    if (!list.shots) return {};
+    // The shot's rows, which come one after another.
+    const std::uint32_t shot = (*list.shots)[row];
+    std::size_t first = row, end = row + 1;
+    while (first > 0 && (*list.shots)[first - 1] == shot) --first;
+    while (end < list.shots->size() && (*list.shots)[end] == shot) ++end;
+    return tr("File %L1 of %L2 of the shot \"%3\"")
+        .arg(row - first + 1)
+        .arg(end - first)
+        .arg(QString::fromUtf8(ShotNameAt(list, row)));
+}
+
 QString PlanModel::Explanation(const Plan& plan, std::size_t row) {
     QString why;
     switch (plan.outcomes[row]) {
@@ -155,6 +180,9 @@ QString PlanModel::Explanation(const Plan& plan, std::size_t row) {
             why =
                 tr("Where the number at the start ends cannot be told from the digits after "
                    "it: the name is left as it is.");
+            break;
+        case PlanOutcome::kShotHeldBack:
+            why = tr("Another file of its shot cannot be renamed: the shot keeps its names.");
             break;
     }
     // Then the line the error list will show, word for word.

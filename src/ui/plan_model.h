@@ -13,6 +13,8 @@ namespace quillomate::ui {
 // A view's window onto the engine's plan, one row per file in the order of
 // numbering: "Name" and "New name", failing rows marked with the error colour
 // and an icon, the reason as a tooltip and as the accessible description.
+// With shots together every other shot's rows are shaded, and a row's
+// tooltip and description name its shot.
 // Names are turned into display text only for the rows painted, so a folder
 // of 100,000 files costs nothing per name on a refresh.
 class PlanModel : public QAbstractTableModel {
@@ -47,6 +49,8 @@ class PlanModel : public QAbstractTableModel {
   public:
     // What the user is told about a row that will fail, in a sentence.
     static QString Explanation(const Plan& plan, std::size_t row);
+    // Which shot a row belongs to, with shots together; empty otherwise.
+    static QString ShotText(const Plan& plan, std::size_t row);
 
   private:
     std::shared_ptr<const Plan> plan_ = std::make_shared<const Plan>();

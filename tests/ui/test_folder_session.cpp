@@ -185,13 +185,14 @@ class FolderSessionTest : public QObject {
         options.start = 42;
         options.invert = true;
         options.replace = true;
+        options.together = true;
         const QString section = QStringLiteral("Quillomate");
         store.WriteAllWithin(section, FolderSession::OptionSettings(options),
                              std::chrono::milliseconds(1500));
         std::vector<QString> keys;
         for (const auto& [key, value] : FolderSession::OptionSettings(options)) keys.push_back(key);
         QCOMPARE(keys, (std::vector<QString>{"FilterEd", "MaskEd", "OrderPop", "StartNum", "Invert",
-                                             "ReplaceNumbers"}));
+                                             "ReplaceNumbers", "KeepShotsTogether"}));
         FolderSession::StoredOptions read;
         FolderSession::LoadOptions(store, section, read);
         QCOMPARE(read.pattern, options.pattern);
@@ -200,6 +201,7 @@ class FolderSessionTest : public QObject {
         QCOMPARE(read.start, 42);
         QVERIFY(read.invert);
         QVERIFY(read.replace);
+        QVERIFY(read.together);
     }
 };
 

@@ -62,6 +62,7 @@ class SettingsTest : public WindowFixture {
         QCOMPARE(Find<QComboBox>(mainWindow(), "orderBox")->currentIndex(), 0);
         QCOMPARE(Find<ui::SpinEdit>(mainWindow(), "startNumberEdit")->Text(), QStringLiteral("1"));
         QVERIFY(!Find<QCheckBox>(mainWindow(), "invertBox")->isChecked());
+        QVERIFY(!Find<QCheckBox>(mainWindow(), "shotsBox")->isChecked());
         QCOMPARE(mainWindow().LoadedWindowState(), 0);
         Stop();
         const QStringList expected{"Left=40",
@@ -74,6 +75,7 @@ class SettingsTest : public WindowFixture {
                                    "StartNum=1",
                                    "Invert=0",
                                    "ReplaceNumbers=0",
+                                   "KeepShotsTogether=0",
                                    "WindowState=0"};
         const QString ini = ReadAll(sandbox->ConfigFile());
         QVERIFY2(ini.startsWith("[Quillomate]"), qPrintable(ini));
@@ -118,10 +120,12 @@ class SettingsTest : public WindowFixture {
         Find<ui::SpinEdit>(mainWindow(), "startNumberEdit")->SetText(QStringLiteral("$20"));
         Find<QCheckBox>(mainWindow(), "invertBox")->setChecked(true);
         Find<QCheckBox>(mainWindow(), "replaceBox")->setChecked(true);
+        Find<QCheckBox>(mainWindow(), "shotsBox")->setChecked(true);
         Stop();
         QCOMPARE(Stored("StartNum"), QStringLiteral("32"));
         QCOMPARE(Stored("Invert"), QStringLiteral("1"));
         QCOMPARE(Stored("ReplaceNumbers"), QStringLiteral("1"));
+        QCOMPARE(Stored("KeepShotsTogether"), QStringLiteral("1"));
         Start();
         QVERIFY(prompts->messages.isEmpty());
         QCOMPARE(mainWindow().frameGeometry(), QRect(120, 130, 640, 480));
@@ -132,6 +136,7 @@ class SettingsTest : public WindowFixture {
         QCOMPARE(Find<ui::SpinEdit>(mainWindow(), "startNumberEdit")->Text(), QStringLiteral("32"));
         QVERIFY(Find<QCheckBox>(mainWindow(), "invertBox")->isChecked());
         QVERIFY(Find<QCheckBox>(mainWindow(), "replaceBox")->isChecked());
+        QVERIFY(Find<QCheckBox>(mainWindow(), "shotsBox")->isChecked());
     }
 
     void maximizedWindowComesBackMaximized() {
