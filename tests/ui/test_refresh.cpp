@@ -530,6 +530,41 @@ class RefreshTest : public WindowFixture {
                                                "0004_e.jpg", "0005_0.jpg"}));
     }
 
+    // Shows the own order on the window as it starts, from the order shown.
+    void ChooseOwnOrderFrom(int shown) {
+        auto* order = Find<QComboBox>(mainWindow(), "orderBox");
+        for (const int index : {shown, 4}) {
+            order->setCurrentIndex(index);
+            emit order->activated(index);
+            WaitForReads(mainWindow());
+        }
+    }
+
+    void anOwnOrderIsThereAtTheNextStart() {
+        OpenOwnOrder();
+        Move({"e.jpg"}, Qt::Key_Home);
+        Move({"b.jpg"}, Qt::Key_End);
+        QCOMPARE(windows->ListNames(), (QStringList{"e.jpg", "a.jpg", "c.jpg", "d.jpg", "b.jpg"}));
+        windows.reset();
+        // Meanwhile one file goes and the newest comes.
+        QFile::remove(folder + "/c.jpg");
+        Touch(folder + "/0.jpg", 1800000000);
+        OpenOn(folder);
+        ChooseOwnOrderFrom(0);
+        QCOMPARE(windows->ListNames(), (QStringList{"e.jpg", "a.jpg", "d.jpg", "b.jpg", "0.jpg"}));
+        windows.reset();
+        // A file cut short is no arrangement: the own order starts from the
+        // one shown, as the first time.
+        const QString orders = sandbox->Path(QStringLiteral("state/orders"));
+        const QStringList files = QDir(orders).entryList({QStringLiteral("*.order")}, QDir::Files);
+        QCOMPARE(files.size(), 1);
+        QFile stored(orders + "/" + files.front());
+        QVERIFY(stored.resize(stored.size() - 1));
+        OpenOn(folder);
+        ChooseOwnOrderFrom(0);
+        QCOMPARE(windows->ListNames(), (QStringList{"a.jpg", "b.jpg", "d.jpg", "e.jpg", "0.jpg"}));
+    }
+
     void sortingShowsItsCaptionAndHidesTheList() {
         Touch(folder + "/a.jpg");
         OpenOn(folder);
