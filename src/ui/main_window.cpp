@@ -1419,6 +1419,9 @@ void MainWindow::LoadSettings() {
         extension_box_->setEditText(options.pattern);
         mask_box_->setEditText(options.mask);
         order_box_->setCurrentIndex(OrderAt(options.order) ? options.order : -1);
+        // An own order is made in the listing, also the one kept from the
+        // last start.
+        if (OrderAt(options.order) == Order::kOwn) show_listing_box_->setChecked(true);
         start_number_edit_->SetValue(options.start);
         invert_box_->setChecked(options.invert);
         replace_box_->setChecked(options.replace);
