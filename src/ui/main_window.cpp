@@ -1097,7 +1097,16 @@ std::optional<BatchOptions> MainWindow::ChosenOptions() const {
                         order == Order::kOwn ? session_->Arrangement() : nullptr};
 }
 
-void MainWindow::MoveSelectedRows(int key) {
+void MainWindow::MoveSelectedRows(int key, std::size_t steps) {
+    if (ChosenOrder() != Order::kOwn || busy_->Running() || session_->ReadPending()) return;
+    if (session_->Planning()) {
+        if (!waiting_moves_.empty() && waiting_moves_.back().first == key) {
+            waiting_moves_.back().second += 1;
+        } else {
+            waiting_moves_.emplace_back(key, 1);
+        }
+        return;
+    }
     std::vector<std::size_t> rows;
     for (const QModelIndex& index : listing_view_->selectionModel()->selectedRows())
         rows.push_back(static_cast<std::size_t>(index.row()));
@@ -1110,9 +1119,9 @@ void MainWindow::MoveSelectedRows(int key) {
             case Qt::Key_End:
                 return last_place;
             case Qt::Key_Up:
-                return rows.front() > 0 ? rows.front() - 1 : 0;
+                return rows.front() - std::min(rows.front(), steps);
             default:
-                return std::min(rows.front() + 1, last_place);
+                return std::min(rows.front() + steps, last_place);
         }
     });
 }
@@ -1133,23 +1142,31 @@ void MainWindow::MoveRows(const std::vector<std::size_t>& rows,
     session_->FinishPlan();
     const NameList& shown = session_->CurrentPlan()->list.names;
     if (rows.empty() || rows.back() >= shown.size()) return;
-    // The selected rows go as one block, in their order, one step up or
-    // down from where the first of them was, or to either end.
-    std::vector<std::string> moved, others;
+    // The selected rows go as one block, in their order, to `place_of`'s
+    // place among the rows that stay (where the first of them was, a few
+    // places up or down, or either end). Each name
+    // is copied once: a folder may have a hundred thousand.
+    const std::size_t staying = shown.size() - rows.size();
+    const std::size_t place = std::min(place_of(staying), staying);
+    std::vector<std::string> names;
+    names.reserve(shown.size());
+    const auto add_moved = [&] {
+        for (const std::size_t row : rows) names.emplace_back(shown[row]);
+    };
+    std::size_t others = 0;
     for (std::size_t row = 0, next = 0; row < shown.size(); ++row) {
-        const bool selected = next < rows.size() && rows[next] == row;
-        if (selected) ++next;
-        (selected ? moved : others).emplace_back(shown[row]);
+        if (next < rows.size() && rows[next] == row) {
+            ++next;
+            continue;
+        }
+        if (others++ == place) add_moved();
+        names.emplace_back(shown[row]);
     }
-    const std::size_t place = std::min(place_of(others.size()), others.size());
-    std::vector<std::string> names(others.begin(),
-                                   others.begin() + static_cast<std::ptrdiff_t>(place));
-    names.insert(names.end(), moved.begin(), moved.end());
-    names.insert(names.end(), others.begin() + static_cast<std::ptrdiff_t>(place), others.end());
+    if (place == staying) add_moved();
     // Kept as it reads without "Invert order".
     if (invert_box_->isChecked()) std::reverse(names.begin(), names.end());
     session_->Arrange(std::move(names));
-    moved_rows_ = {place, moved.size()};
+    moved_rows_ = {place, rows.size()};
     RefreshListing();
 }
 
@@ -1162,6 +1179,8 @@ void MainWindow::FolderRead(const std::string& path) {
 }
 
 void MainWindow::StartRead(ReadRequest request) {
+    // They were for rows this read may change.
+    waiting_moves_.clear();
     request.options = ChosenOptions();
     if (request.options) {
         // Of the folder being read, which may be read for another pattern.
@@ -1363,6 +1382,11 @@ void MainWindow::ShowNewPlan() {
     }
     // Again with the plan: its failures, and how it read the example's number.
     if (session_->FileListing()) ShowPreview(plan->failures);
+    if (!waiting_moves_.empty() && !session_->Planning()) {
+        const auto [key, steps] = waiting_moves_.front();
+        waiting_moves_.erase(waiting_moves_.begin());
+        MoveSelectedRows(key, steps);
+    }
     if (ctrl_z_waits_ && !Reading()) {
         ctrl_z_waits_ = false;
         LetCtrlZReachUndo();

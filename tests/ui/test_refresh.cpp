@@ -463,6 +463,36 @@ class RefreshTest : public WindowFixture {
         QCOMPARE(windows->ListNames(), reversed);
     }
 
+    // Each move's plan is made off the window's thread, which never waits
+    // for it: keys that come meanwhile wait for it, repeats of one key as
+    // one move, and each is carried out in turn.
+    void ownOrderKeysThatComeBeforeThePlanAllMove() {
+        OpenOwnOrder();
+        auto* view = Find<QAbstractItemView>(mainWindow(), "listingView");
+        view->setFocus();
+        view->setCurrentIndex(view->model()->index(0, 0));  // a.jpg
+        // As the program runs: a plan is waited for in the event loop,
+        // which the keys below do not run.
+        mainWindow().AwaitEveryRead(false);
+        QTest::keyClick(view, Qt::Key_Down, Qt::AltModifier);
+        QVERIFY(mainWindow().Session().Planning());
+        for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Down})
+            QTest::keyClick(view, key, Qt::AltModifier);
+        QCOMPARE(windows->ListNames(), (QStringList{"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"}));
+        WaitForReads(mainWindow());
+        // Down one, down two, up one, down one.
+        QCOMPARE(windows->ListNames(), (QStringList{"b.jpg", "c.jpg", "d.jpg", "a.jpg", "e.jpg"}));
+        QCOMPARE(view->currentIndex().row(), 3);
+        QCOMPARE(view->model()->index(3, 1).data().toString(), QStringLiteral("0004_a.jpg"));
+        // A read drops keys still waiting: they were for the rows before it.
+        // Home is carried out, End waits for its plan and goes.
+        QTest::keyClick(view, Qt::Key_Home, Qt::AltModifier);
+        QTest::keyClick(view, Qt::Key_End, Qt::AltModifier);
+        QTest::keyClick(&mainWindow(), Qt::Key_F5);
+        WaitForReads(mainWindow());
+        QCOMPARE(windows->ListNames(), (QStringList{"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"}));
+    }
+
     void ownOrderRowsAreDragged_data() {
         QTest::addColumn<QStringList>("dragged");
         QTest::addColumn<int>("before");
