@@ -1,7 +1,8 @@
 // How long the window's thread goes without returning to its event loop
 // while long work runs: the tree looking into DIR, the path typed key by
 // key and DIR read, keys typed in the mask, a change of order, the "Date
-// taken" read, an add batch and its undo; and how long a start takes to the
+// taken" read, an add batch and its undo, a block of rows moved in the own
+// order with Alt+Down and Alt+End; and how long a start takes to the
 // first paint with the kept journals of the state folder. A timer ticks
 // every 5 ms on the window's thread; the longest gap between two ticks is
 // the longest stall.
@@ -10,10 +11,13 @@
 //
 // DIR is renamed by the batch and given its names back by the undo; STATE
 // is the journals' folder (its kept journals are what the start reads).
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -164,5 +168,48 @@ int main(int argc, char** argv) {
     form.findChild<QPushButton*>("undoButton")->click();
     Settle(form);
     meter.Stop("undo (and re-read)");
+
+    // The own order, started from the date order: a block of rows in the
+    // middle moved one place, then held down as a key repeats, then to the
+    // end, as a user does it in the listing.
+    meter.Start();
+    order->setCurrentIndex(4);
+    emit order->activated(4);
+    Settle(form);
+    meter.Stop("own order chosen");
+    auto* view = form.findChild<QAbstractItemView*>("listingView");
+    const QAbstractItemModel* model = view->model();
+    const int rows = model->rowCount();
+    const int block = std::min(1000, rows / 2);
+    std::printf("  %d rows, a block of %d moved\n", rows, block);
+    view->selectionModel()->select(
+        QItemSelection(model->index(rows / 2, 0),
+                       model->index(rows / 2 + block - 1, model->columnCount() - 1)),
+        QItemSelectionModel::ClearAndSelect);
+    const auto press = [&](Qt::Key key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::AltModifier);
+        QApplication::sendEvent(view, &event);
+    };
+    meter.Start();
+    press(Qt::Key_Down);
+    Settle(form);
+    meter.Stop("Alt+Down on the block");
+    const auto where = [&] {
+        std::printf("  the block's first row now %d of %d\n", view->currentIndex().row() + 1, rows);
+    };
+    where();
+    meter.Start();
+    for (int key = 0; key < 10; ++key) {
+        press(Qt::Key_Down);
+        HandleEventsFor(30);  // a key's repeat rate
+    }
+    Settle(form);
+    meter.Stop("Alt+Down held, 10 repeats");
+    where();
+    meter.Start();
+    press(Qt::Key_End);
+    Settle(form);
+    meter.Stop("Alt+End on the block");
+    where();
     return 0;
 }

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/state_files.h"
+
 namespace quillomate {
 
 // A journal is about 80 bytes a file; one larger than this is not ours.
@@ -129,6 +131,12 @@ class JournalStore {
     virtual std::vector<std::string> Names() = 0;
 
     virtual void Remove(const std::string& name) = 0;
+
+    // Files of another kind kept beside the journals, in their own
+    // subfolder; null where the store keeps nothing on disk.
+    virtual std::unique_ptr<StateFiles> FilesBeside(const std::string& /*subfolder*/) {
+        return nullptr;
+    }
 };
 
 // `$XDG_STATE_HOME/Quillomate` (`~/.local/state/Quillomate` when unset) on

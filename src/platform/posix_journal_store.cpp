@@ -291,6 +291,10 @@ class PosixJournalStore final : public JournalStore {
 
     void Remove(const std::string& name) override { unlink((folder_ + "/" + name).c_str()); }
 
+    std::unique_ptr<StateFiles> FilesBeside(const std::string& subfolder) override {
+        return MakeStateFilesIn(folder_.empty() ? folder_ : folder_ + "/" + subfolder);
+    }
+
   private:
     // The journal `name` opened for reading, only if it is a plain file: a
     // FIFO put there would block, a device never end. -1 otherwise.

@@ -299,6 +299,10 @@ class Win32JournalStore final : public JournalStore {
         if (!path.empty()) DeleteFileW(path.c_str());
     }
 
+    std::unique_ptr<StateFiles> FilesBeside(const std::string& subfolder) override {
+        return MakeStateFilesIn(folder_.empty() ? folder_ : folder_ + "\\" + subfolder);
+    }
+
   private:
     // INVALID_HANDLE_VALUE when there is no such journal; a writer may go on.
     HANDLE OpenForReading(const std::string& name) const {

@@ -14,7 +14,9 @@ FolderSession::FolderSession(FileSystem& fs, Collation& collation, JournalStore*
       fs_(fs),
       collation_(collation),
       journals_(journals),
-      plan_(std::make_shared<const Plan>()) {
+      plan_(std::make_shared<const Plan>()),
+      stored_arrangements_(std::make_unique<ArrangementStore>(
+          journals != nullptr ? journals->FilesBeside("orders") : nullptr)) {
     reads_ = new BackgroundReads(this);
     plans_ = new BackgroundReads(this);
 }
@@ -254,6 +256,8 @@ void FolderSession::ReleasePlan() {
 std::shared_ptr<const std::vector<std::string>> FolderSession::Arrangement() {
     if (!listing_) return nullptr;
     auto& kept = arranged_[listing_->FolderPath()];
+    // Asked once a folder a run: then it is in arranged_.
+    if (!kept) kept = stored_arrangements_->Load(listing_->FolderPath());
     if (!kept) {
         const NameList& shown = plan_->list.names;
         std::vector<std::string> names(shown.begin(), shown.end());
@@ -266,8 +270,9 @@ std::shared_ptr<const std::vector<std::string>> FolderSession::Arrangement() {
 
 void FolderSession::Arrange(std::vector<std::string> names) {
     if (!listing_) return;
-    arranged_[listing_->FolderPath()] =
-        std::make_shared<const std::vector<std::string>>(std::move(names));
+    auto& kept = arranged_[listing_->FolderPath()];
+    kept = std::make_shared<const std::vector<std::string>>(std::move(names));
+    stored_arrangements_->Save(listing_->FolderPath(), kept);
 }
 
 FolderSession::FolderReader FolderSession::ShownFolderReader() {

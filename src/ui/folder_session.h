@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/arrangement_store.h"
 #include "engine/listing.h"
 #include "engine/plan.h"
 #include "platform/file_system.h"
@@ -99,10 +100,12 @@ class FolderSession : public QObject {
     Collation& SharedCollation() { return collation_; }
 
     // The user's own arrangement of the folder held, kept per folder while
-    // the program runs; the first ask takes the order the plan shows then.
-    // Null while nothing is read.
+    // the program runs and stored beside the journals for the next start
+    // (ArrangementStore); the first ask takes the stored one, else the
+    // order the plan shows then. Null while nothing is read.
     std::shared_ptr<const std::vector<std::string>> Arrangement();
-    // The names of the folder held in the user's order from now on.
+    // The names of the folder held in the user's order from now on; stored
+    // off the window's thread.
     void Arrange(std::vector<std::string> names);
 
     // The shown folder read again for a batch that plans from its names (a
@@ -189,6 +192,7 @@ class FolderSession : public QObject {
     bool sorting_by_date_ = false;
     // By the folder's path as the listing reports it.
     std::map<std::string, std::shared_ptr<const std::vector<std::string>>> arranged_;
+    std::unique_ptr<ArrangementStore> stored_arrangements_;
 };
 
 }  // namespace quillomate::ui

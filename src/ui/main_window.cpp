@@ -1109,12 +1109,22 @@ std::optional<BatchOptions> MainWindow::ChosenOptions() const {
                         order == Order::kOwn ? session_->Arrangement() : nullptr};
 }
 
-void MainWindow::MoveSelectedRows(int key) {
+void MainWindow::MoveSelectedRows(int key, std::size_t steps) {
+    if (ChosenOrder() != Order::kOwn || busy_->Running() || session_->ReadPending()) return;
+    if (session_->Planning()) {
+        if (!waiting_moves_.empty() && waiting_moves_.back().first == key) {
+            waiting_moves_.back().second += 1;
+        } else {
+            waiting_moves_.emplace_back(key, 1);
+        }
+        return;
+    }
     std::vector<std::size_t> rows;
     for (const QModelIndex& index : listing_view_->selectionModel()->selectedRows())
         rows.push_back(static_cast<std::size_t>(index.row()));
     std::sort(rows.begin(), rows.end());
-    MoveRows(rows, key);
+    if (rows.empty()) return;
+    MoveRows(rows, key, 0, steps);
 }
 
 void MainWindow::DropRows(const std::vector<std::size_t>& rows, std::size_t before) {
@@ -1122,7 +1132,7 @@ void MainWindow::DropRows(const std::vector<std::size_t>& rows, std::size_t befo
 }
 
 void MainWindow::MoveRows(const std::vector<std::size_t>& rows, std::optional<int> key,
-                          std::size_t before) {
+                          std::size_t before, std::size_t steps) {
     if (ChosenOrder() != Order::kOwn || busy_->Running() || session_->ReadPending()) return;
     session_->FinishPlan();
     const OrderedList& list = session_->CurrentPlan()->list;
@@ -1159,25 +1169,31 @@ void MainWindow::MoveRows(const std::vector<std::size_t>& rows, std::optional<in
         place = staying;
     } else if (*key != Qt::Key_Home) {
         // first_selected blocks before the first selected one, all staying.
-        place = *key == Qt::Key_Up ? (first_selected > 0 ? first_selected - 1 : 0)
-                                   : std::min(first_selected + 1, staying);
+        place = *key == Qt::Key_Up ? first_selected - std::min(first_selected, steps)
+                                   : std::min(first_selected + steps, staying);
     }
-    std::vector<std::string> moved, others;
-    std::size_t place_row = 0;
+    // Each name is copied once: a folder may have a hundred thousand.
+    std::vector<std::string> names;
+    names.reserve(shown.size());
+    std::size_t place_row = 0, moved = 0;
+    const auto add_moved = [&] {
+        place_row = names.size();
+        for (std::size_t b = 0; b < blocks; ++b)
+            for (std::size_t row = starts[b]; selected[b] && row < starts[b + 1]; ++row)
+                names.emplace_back(shown[row]);
+        moved = names.size() - place_row;
+    };
     for (std::size_t b = 0, stayed = 0; b < blocks; ++b) {
-        if (!selected[b] && stayed++ < place) place_row += starts[b + 1] - starts[b];
+        if (selected[b]) continue;
+        if (stayed++ == place) add_moved();
         for (std::size_t row = starts[b]; row < starts[b + 1]; ++row)
-            (selected[b] ? moved : others).emplace_back(shown[row]);
+            names.emplace_back(shown[row]);
     }
-    std::vector<std::string> names(others.begin(),
-                                   others.begin() + static_cast<std::ptrdiff_t>(place_row));
-    names.insert(names.end(), moved.begin(), moved.end());
-    names.insert(names.end(), others.begin() + static_cast<std::ptrdiff_t>(place_row),
-                 others.end());
+    if (place == staying) add_moved();
     // Kept as it reads without "Invert order".
     if (invert_box_->isChecked()) std::reverse(names.begin(), names.end());
     session_->Arrange(std::move(names));
-    moved_rows_ = {place_row, moved.size()};
+    moved_rows_ = {place_row, moved};
     RefreshListing();
 }
 
@@ -1191,6 +1207,8 @@ void MainWindow::FolderRead(const std::string& path) {
 
 void MainWindow::StartRead(ReadRequest request) {
     request.together = shots_box_->isChecked();
+    // They were for rows this read may change.
+    waiting_moves_.clear();
     request.options = ChosenOptions();
     if (request.options) {
         // Of the folder being read, which may be read for another pattern.
@@ -1394,6 +1412,11 @@ void MainWindow::ShowNewPlan() {
     }
     // Again with the plan: its failures, and how it read the example's number.
     if (session_->FileListing()) ShowPreview(plan->failures);
+    if (!waiting_moves_.empty() && !session_->Planning()) {
+        const auto [key, steps] = waiting_moves_.front();
+        waiting_moves_.erase(waiting_moves_.begin());
+        MoveSelectedRows(key, steps);
+    }
     if (ctrl_z_waits_ && !Reading()) {
         ctrl_z_waits_ = false;
         LetCtrlZReachUndo();
@@ -1450,6 +1473,9 @@ void MainWindow::LoadSettings() {
         extension_box_->setEditText(options.pattern);
         mask_box_->setEditText(options.mask);
         order_box_->setCurrentIndex(OrderAt(options.order) ? options.order : -1);
+        // An own order is made in the listing, also the one kept from the
+        // last start.
+        if (OrderAt(options.order) == Order::kOwn) show_listing_box_->setChecked(true);
         start_number_edit_->SetValue(options.start);
         invert_box_->setChecked(options.invert);
         replace_box_->setChecked(options.replace);

@@ -233,18 +233,25 @@ class MainWindow : public QWidget {
     std::optional<Order> ChosenOrder() const;
     // The options the boxes show, none without an order.
     std::optional<BatchOptions> ChosenOptions() const;
-    // Alt+`key` in the listing of an own order: the selected rows one up or
-    // down, or to the start or the end.
-    void MoveSelectedRows(int key);
+    // Alt+`key` in the listing of an own order: the selected rows `steps`
+    // places up or down, or to the start or the end. While a plan is being
+    // made the rows shown are not yet those it will show: the key waits in
+    // waiting_moves_ for it, so that the window's thread never waits for a
+    // plan of a big folder.
+    void MoveSelectedRows(int key, std::size_t steps = 1);
     // The rows dragged there, dropped before row `before`.
     void DropRows(const std::vector<std::size_t>& rows, std::size_t before);
     // `rows` (ascending) of the list shown moved as one block: Alt+`key`
-    // (none: dropped before row `before`). With shots together a row brings
-    // its whole shot, and the block moves by shots.
+    // `steps` times (none: dropped before row `before`). With shots together
+    // a row brings its whole shot, and the block moves by shots.
     void MoveRows(const std::vector<std::size_t>& rows, std::optional<int> key,
-                  std::size_t before = 0);
+                  std::size_t before = 0, std::size_t steps = 1);
     // The rows a move put in place, selected once the plan of it is shown.
     std::optional<std::pair<std::size_t, std::size_t>> moved_rows_;
+    // Move keys that came while a plan was being made, in turn; repeats of
+    // one key as one move of as many steps, so that a key held down lands
+    // where it was let go once the plan comes.
+    std::vector<std::pair<int, std::size_t>> waiting_moves_;
     // The boxes' texts and states, as stored.
     FolderSession::StoredOptions StoredOptions() const;
 

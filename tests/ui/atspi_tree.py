@@ -32,7 +32,7 @@ def fail(why):
 def outer(program):
     """Checks what is needed, then runs the test again inside its own bus."""
     for tool, package in (("Xvfb", "xvfb"), ("xdpyinfo", "x11-utils"),
-                          ("dbus-run-session", "dbus")):
+                          ("dbus-run-session", "dbus"), ("xdotool", "xdotool")):
         if shutil.which(tool) is None:
             skip(tool + " is missing (the " + package + " package)")
     if not os.access(BUS_LAUNCHER, os.X_OK):
@@ -114,6 +114,17 @@ def prepare(root):
     return work
 
 
+def prepare_own_order(root):
+    """A folder of three files, and settings that show it in the own order."""
+    own = os.path.join(root, "own")
+    for name in ("a.jpg", "b.jpg", "c.jpg"):
+        write(os.path.join(own, name))
+    write(os.path.join(root, "config", "Quillomate", "Quillomate.ini"),
+          "[Quillomate]\nLeft=50\nTop=50\nWidth=800\nHeight=600\nFilterEd=*.jpg\n"
+          "MaskEd=0000_\nOrderPop=4\nStartNum=1\nInvert=0\nWindowState=0\n")
+    return own
+
+
 def descendants(node, depth=0):
     if node is None or depth > 40:
         return
@@ -150,6 +161,12 @@ def inner(program):
             ASAN_OPTIONS="detect_leaks=0")
         program_process = children.start([program, work], env=environment, cwd=root)
         check(program_process, work)
+        program_process.terminate()
+        program_process.wait()
+        own = prepare_own_order(root)
+        told = listen_for_focus()
+        program_process = children.start([program, own], env=environment, cwd=root)
+        check_own_order(program_process, own, told)
         print("ok")
         return 0
     finally:
@@ -157,28 +174,33 @@ def inner(program):
         shutil.rmtree(root, ignore_errors=True)
 
 
-def check(program_process, work):
-    # Only now: its import asks the session bus for the AT-SPI bus.
+def find_main_frame(program_process, work):
+    """The program's main window, whose caption shows `work` (the window of
+    a program run before may still be listed a while)."""
     import pyatspi
-
-    desktop = pyatspi.Registry.getDesktop(0)
 
     def main_frame():
         if program_process.poll() is not None:
             fail("the program ended with " + str(program_process.returncode))
-        for app in desktop:
+        for app in pyatspi.Registry.getDesktop(0):
             if app is None:
                 continue
             for window in app:
-                if window is not None and window.name.startswith("Quillomate v.1.0 ("):
+                if (window is not None and window.name.startswith("Quillomate v.1.0 (")
+                        and work in window.name):
                     return window
         return None
 
-    frame = wait_for("main window in the AT-SPI tree", main_frame)
+    return wait_for("main window showing " + work + " in the AT-SPI tree", main_frame)
+
+
+def check(program_process, work):
+    # Only now: its import asks the session bus for the AT-SPI bus.
+    import pyatspi
+
+    frame = find_main_frame(program_process, work)
     if frame.getRole() != pyatspi.ROLE_FRAME:
         fail("the main window's role is " + frame.getRoleName() + ", not frame")
-    if work not in frame.name:
-        fail("the main window's name " + repr(frame.name) + " does not show the folder")
     application = frame.parent
 
     def named(container, role, name):
@@ -290,6 +312,83 @@ def check(program_process, work):
     content = text.getText(0, -1)
     if "a.jpg" not in content:
         fail("the error list reads %r" % content)
+
+
+def listen_for_focus():
+    """Each item that takes the focus from now on, by name and place, as a
+    screen reader is told. Listened for before the program starts, so that
+    it knows from its start that a tool wants the focus changes."""
+    import pyatspi
+
+    told = []
+
+    def on_focus(event):
+        if event.detail1 == 1:
+            try:
+                # The place tells the moved row from the row before the move.
+                told.append((event.source.name, event.source.getIndexInParent()))
+            except Exception:  # gone meanwhile
+                told.append(None)
+
+    pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+    return told
+
+
+def check_own_order(program_process, own, told):
+    """A row moved with Alt+Down keeps the focus, and the screen reader is
+    told that the focus is on it at its new place."""
+    import pyatspi
+    from gi.repository import GLib
+
+    # The events come as this loop is run.
+    context = GLib.MainContext.default()
+    frame = find_main_frame(program_process, own)
+
+    def table():
+        for node in descendants(frame):
+            if (node.getRole() == pyatspi.ROLE_TABLE and node.name == "Files and their new names"
+                    and node.getState().contains(pyatspi.STATE_SHOWING)
+                    and node.queryTable().nRows == 3):
+                return node
+        return None
+
+    # The own order shows the listing by itself.
+    listing = wait_for("shown listing of three rows", table, 30)
+
+    def cell(row, column):
+        return listing.queryTable().getAccessibleAt(row, column)
+
+    def rows():
+        return [cell(row, 0).name for row in range(3)]
+
+    if rows() != ["a.jpg", "b.jpg", "c.jpg"]:
+        fail("the own order starts as %r" % rows())
+    # A click on a.jpg, as a user would, selects it and gives the listing the focus.
+    extents = cell(0, 0).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    subprocess.check_call(["xdotool", "mousemove", str(extents.x + extents.width // 2),
+                           str(extents.y + extents.height // 2), "click", "1"])
+    wait_for("focus on a.jpg", lambda: True if cell(0, 0).getState().contains(
+        pyatspi.STATE_FOCUSED) else None, 20)
+
+    subprocess.check_call(["xdotool", "key", "alt+Down"])
+
+    def moved():
+        context.iteration(False)
+        if rows() != ["b.jpg", "a.jpg", "c.jpg"] or cell(1, 1).name != "0002_a.jpg":
+            return None
+        return cell(1, 0) if cell(1, 0).getState().contains(pyatspi.STATE_FOCUSED) else None
+
+    focused = wait_for("a.jpg moved to the second row with the focus on it", moved, 20)
+    at = ("a.jpg", focused.getIndexInParent())
+    deadline = time.monotonic() + 20
+    while not told or told[-1] != at:
+        if time.monotonic() > deadline:
+            fail("the focus was told on %r, last not on %r" % (told, at))
+        context.iteration(False)
+        time.sleep(0.1)
+    for row in (0, 2):
+        if cell(row, 0).getState().contains(pyatspi.STATE_FOCUSED):
+            fail("row %d is focused too" % row)
 
 
 if __name__ == "__main__":

@@ -1,7 +1,9 @@
 // What assistive tools are told about the three windows, through Qt's
-// accessible interfaces: names, roles, values and a failing row's reason.
+// accessible interfaces: names, roles, values, a failing row's reason, and
+// where the focus is after rows are moved.
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -133,6 +135,35 @@ class AccessibilityTest : public WindowFixture {
             QCOMPARE(table->cellAt(1, column)->text(QAccessible::Description), QString());
         }
         QCOMPARE(table->cellAt(0, 1)->text(QAccessible::Name), QStringLiteral("0001_a.jpg"));
+    }
+
+    // Moved with Alt+Down, a row keeps the focus at its new place. (That a
+    // screen reader is told so, ui_atspi checks: the offscreen platform
+    // sends assistive tools no events.)
+    void aMovedRowKeepsTheFocus() {
+        for (const char* name : {"a", "b", "c"}) Touch(folder + "/" + name + ".jpg");
+        Open();
+        ui::MainWindow& main = windows->main();
+        auto* order = Find<QComboBox>(main, "orderBox");
+        order->setCurrentIndex(4);  // "Own order", from the alphabetical one
+        emit order->activated(4);
+        WaitForReads(main);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        auto* view = Find<QAbstractItemView>(main, "listingView");
+        view->setFocus();
+        view->setCurrentIndex(view->model()->index(0, 0));
+        QCOMPARE(windows->ListNames(), (QStringList{"a.jpg", "b.jpg", "c.jpg"}));
+        QTest::keyClick(view, Qt::Key_Down, Qt::AltModifier);
+        WaitForReads(main);
+        QCOMPARE(windows->ListNames(), (QStringList{"b.jpg", "a.jpg", "c.jpg"}));
+        QCOMPARE(QApplication::focusWidget(), view);
+        QAccessibleInterface* focused = Accessible(view)->focusChild();
+        QVERIFY(focused != nullptr);
+        QCOMPARE(focused->text(QAccessible::Name), QStringLiteral("a.jpg"));
+        QCOMPARE(focused->tableCellInterface()->rowIndex(), 1);
+        QCOMPARE(Accessible(view)->tableInterface()->cellAt(1, 1)->text(QAccessible::Name),
+                 QStringLiteral("0002_a.jpg"));
     }
 };
 

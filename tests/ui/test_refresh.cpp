@@ -463,6 +463,36 @@ class RefreshTest : public WindowFixture {
         QCOMPARE(windows->ListNames(), reversed);
     }
 
+    // Each move's plan is made off the window's thread, which never waits
+    // for it: keys that come meanwhile wait for it, repeats of one key as
+    // one move, and each is carried out in turn.
+    void ownOrderKeysThatComeBeforeThePlanAllMove() {
+        OpenOwnOrder();
+        auto* view = Find<QAbstractItemView>(mainWindow(), "listingView");
+        view->setFocus();
+        view->setCurrentIndex(view->model()->index(0, 0));  // a.jpg
+        // As the program runs: a plan is waited for in the event loop,
+        // which the keys below do not run.
+        mainWindow().AwaitEveryRead(false);
+        QTest::keyClick(view, Qt::Key_Down, Qt::AltModifier);
+        QVERIFY(mainWindow().Session().Planning());
+        for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Down})
+            QTest::keyClick(view, key, Qt::AltModifier);
+        QCOMPARE(windows->ListNames(), (QStringList{"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"}));
+        WaitForReads(mainWindow());
+        // Down one, down two, up one, down one.
+        QCOMPARE(windows->ListNames(), (QStringList{"b.jpg", "c.jpg", "d.jpg", "a.jpg", "e.jpg"}));
+        QCOMPARE(view->currentIndex().row(), 3);
+        QCOMPARE(view->model()->index(3, 1).data().toString(), QStringLiteral("0004_a.jpg"));
+        // A read drops keys still waiting: they were for the rows before it.
+        // Home is carried out, End waits for its plan and goes.
+        QTest::keyClick(view, Qt::Key_Home, Qt::AltModifier);
+        QTest::keyClick(view, Qt::Key_End, Qt::AltModifier);
+        QTest::keyClick(&mainWindow(), Qt::Key_F5);
+        WaitForReads(mainWindow());
+        QCOMPARE(windows->ListNames(), (QStringList{"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"}));
+    }
+
     void ownOrderRowsAreDragged_data() {
         QTest::addColumn<QStringList>("dragged");
         QTest::addColumn<int>("before");
@@ -528,6 +558,41 @@ class RefreshTest : public WindowFixture {
         WaitForReads(mainWindow());
         QCOMPARE(FilesIn(folder), (QStringList{"0001_d.jpg", "0002_a.jpg", "0003_c.jpg",
                                                "0004_e.jpg", "0005_0.jpg"}));
+    }
+
+    // Shows the own order on the window as it starts, from the order shown.
+    void ChooseOwnOrderFrom(int shown) {
+        auto* order = Find<QComboBox>(mainWindow(), "orderBox");
+        for (const int index : {shown, 4}) {
+            order->setCurrentIndex(index);
+            emit order->activated(index);
+            WaitForReads(mainWindow());
+        }
+    }
+
+    void anOwnOrderIsThereAtTheNextStart() {
+        OpenOwnOrder();
+        Move({"e.jpg"}, Qt::Key_Home);
+        Move({"b.jpg"}, Qt::Key_End);
+        QCOMPARE(windows->ListNames(), (QStringList{"e.jpg", "a.jpg", "c.jpg", "d.jpg", "b.jpg"}));
+        windows.reset();
+        // Meanwhile one file goes and the newest comes.
+        QFile::remove(folder + "/c.jpg");
+        Touch(folder + "/0.jpg", 1800000000);
+        OpenOn(folder);
+        ChooseOwnOrderFrom(0);
+        QCOMPARE(windows->ListNames(), (QStringList{"e.jpg", "a.jpg", "d.jpg", "b.jpg", "0.jpg"}));
+        windows.reset();
+        // A file cut short is no arrangement: the own order starts from the
+        // one shown, as the first time.
+        const QString orders = sandbox->Path(QStringLiteral("state/orders"));
+        const QStringList files = QDir(orders).entryList({QStringLiteral("*.order")}, QDir::Files);
+        QCOMPARE(files.size(), 1);
+        QFile stored(orders + "/" + files.front());
+        QVERIFY(stored.resize(stored.size() - 1));
+        OpenOn(folder);
+        ChooseOwnOrderFrom(0);
+        QCOMPARE(windows->ListNames(), (QStringList{"a.jpg", "b.jpg", "d.jpg", "e.jpg", "0.jpg"}));
     }
 
     void sortingShowsItsCaptionAndHidesTheList() {

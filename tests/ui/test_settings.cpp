@@ -253,6 +253,8 @@ class SettingsTest : public WindowFixture {
         QCOMPARE(Find<ui::SpinEdit>(mainWindow(), "startNumberEdit")->Text(), startNum);
         QCOMPARE(Find<QCheckBox>(mainWindow(), "invertBox")->isChecked(), invert);
         QCOMPARE(Find<QComboBox>(mainWindow(), "orderBox")->currentIndex(), order);
+        // The own order (4) is arranged in the listing: it shows.
+        QCOMPARE(Find<QCheckBox>(mainWindow(), "showListingBox")->isChecked(), order == 4);
         QVERIFY(prompts->errors.isEmpty());
         Stop();
         QCOMPARE(Stored("OrderPop"), QString::number(order));
