@@ -155,6 +155,10 @@
             <numerusform>, %n können nicht umbenannt werden</numerusform>
         </translation>
     </message>
+    <message>
+        <source>1 shot, %1</source>
+        <translation>1 Aufnahme, %1</translation>
+    </message>
     <message numerus="yes">
         <source>%n shots, %1</source>
         <translation>

@@ -25,9 +25,12 @@ Preview MakePreview(const NameList& names, std::string_view pattern_text, std::s
     // has its plural forms.
     preview.count_line =
         Fill(Translate("Preview", "%n files( with type %1)", nullptr, names.size()), {pattern});
+    // English has its own line for one shot, as for one file taken back.
     if (shots)
         preview.count_line =
-            Fill(Translate("Preview", "%n shots, %1", nullptr, *shots), {preview.count_line});
+            Fill(*shots == 1 ? Translate("Preview", "1 shot, %1")
+                             : Translate("Preview", "%n shots, %1", nullptr, *shots),
+                 {preview.count_line});
     if (failures > 0)
         preview.count_line += Translate("Preview", ", %n cannot be renamed", nullptr, failures);
     const std::string_view first = names[0];

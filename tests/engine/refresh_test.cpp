@@ -57,6 +57,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "00:07_a.jpg"}),
     [](const ::testing::TestParamInfo<PreviewCase>& info) { return std::string(info.param.name); });
 
+TEST(ShotCountLineTest, ShotsAreCountedBeforeTheFiles) {
+    const std::vector<std::string> names = {"IMG_1.CR2", "IMG_1.JPG", "IMG_2.JPG"};
+    EXPECT_EQ(MakePreview(names, "*.jpg", "0_", 1, 0, false, false, nullptr, 2).count_line,
+              "2 shots, 3 files( with type *.jpg)");
+    EXPECT_EQ(MakePreview(names, "*.jpg", "0_", 1, 1, false, false, nullptr, 1).count_line,
+              "1 shot, 3 files( with type *.jpg), 1 cannot be renamed");
+    EXPECT_EQ(MakePreview(names, "*.jpg", "0_", 1).count_line, "3 files( with type *.jpg)");
+}
+
 TEST(FirstForbiddenInMaskTest, FindsTheFirstOfTheNine) {
     EXPECT_EQ(FirstForbiddenInMask(""), std::nullopt);
     EXPECT_EQ(FirstForbiddenInMask("a0000_ -+.,;=[]"), std::nullopt);
