@@ -10,21 +10,10 @@
 #include <cstring>
 
 #include "platform/journal_store.h"
+#include "platform/posix_state_io.h"
 
 namespace quillomate {
 namespace {
-
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
 
 // `length` bytes from `offset`; false on an error or a file cut short since.
 bool ReadAt(int fd, std::size_t offset, std::size_t length, std::string& bytes) {
@@ -38,20 +27,6 @@ bool ReadAt(int fd, std::size_t offset, std::size_t length, std::string& bytes) 
         done += static_cast<std::size_t>(got);
     }
     return true;
-}
-
-// Makes every missing folder of `path`, private to the user.
-bool MakeFolders(const std::string& path) {
-    for (std::size_t cut = 1; cut != std::string::npos;) {
-        cut = path.find('/', cut + 1);
-        const std::string part = path.substr(0, cut);
-        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    }
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0) return false;
-    // A file where the folder belongs: "File exists" would say too little.
-    if (!S_ISDIR(st.st_mode)) errno = ENOTDIR;
-    return S_ISDIR(st.st_mode);
 }
 
 // A lock on the open journal; closing the descriptor (or the process's

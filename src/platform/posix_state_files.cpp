@@ -5,33 +5,11 @@
 
 #include <cerrno>
 
+#include "platform/posix_state_io.h"
 #include "platform/state_files.h"
 
 namespace quillomate {
 namespace {
-
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
-// Makes every missing folder of `path`, private to the user.
-bool MakeFolders(const std::string& path) {
-    for (std::size_t cut = 1; cut != std::string::npos;) {
-        cut = path.find('/', cut + 1);
-        const std::string part = path.substr(0, cut);
-        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    }
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 class PosixStateFiles final : public StateFiles {
   public:
