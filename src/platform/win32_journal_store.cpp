@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/journal_store.h"
+#include "platform/win32_state_io.h"
 #include "platform/win32_text.h"
 
 namespace quillomate {
@@ -26,16 +27,6 @@ std::string LastError() {
     return Utf16ToUtf8(message);
 }
 
-bool WriteAll(HANDLE file, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 30));
-        DWORD written = 0;
-        if (!WriteFile(file, bytes.data(), chunk, &written, nullptr) || written == 0) return false;
-        bytes.remove_prefix(written);
-    }
-    return true;
-}
-
 // `length` bytes from `offset`; false on an error or a file cut short since.
 bool ReadAt(HANDLE file, std::uint64_t offset, std::uint64_t length, std::string& bytes) {
     bytes.resize(static_cast<std::size_t>(length));
@@ -50,21 +41,6 @@ bool ReadAt(HANDLE file, std::uint64_t offset, std::uint64_t length, std::string
         done += got;
     }
     return true;
-}
-
-// Makes every missing folder of the long path `path`.
-bool MakeFolders(const std::wstring& path) {
-    // Past "\\?\C:\" (or "\\?\UNC\server\share\") every separator ends a folder.
-    std::size_t start = path.find(L'\\', 4);
-    if (path.starts_with(L"\\\\?\\UNC\\")) start = path.find(L'\\', path.find(L'\\', 8) + 1);
-    for (std::size_t cut = start; cut != std::wstring::npos;) {
-        cut = path.find(L'\\', cut + 1);
-        const std::wstring part = path.substr(0, cut);
-        if (!CreateDirectoryW(part.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
-            return false;
-    }
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 // A running batch's lock: one byte at an offset no journal reaches, so that
