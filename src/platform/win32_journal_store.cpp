@@ -288,13 +288,7 @@ class Win32JournalStore final : public JournalStore {
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     }
 
-    std::wstring PathOf(const std::string& name) const {
-        const std::optional<std::wstring> wide = Utf8ToUtf16(name);
-        if (long_folder_.empty() || !wide || wide->empty() ||
-            wide->find_first_of(L"\\/:") != std::wstring::npos)
-            return {};
-        return long_folder_ + L"\\" + *wide;
-    }
+    std::wstring PathOf(const std::string& name) const { return StateFilePath(long_folder_, name); }
 
     std::string folder_;
     std::wstring long_folder_;

@@ -5,10 +5,23 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/win32_text.h"
+
 namespace quillomate {
+
+// The long path of the file `name` of the folder `long_folder`; empty for
+// a name that is none of that folder's own (a separator or a drive in it).
+inline std::wstring StateFilePath(const std::wstring& long_folder, const std::string& name) {
+    const std::optional<std::wstring> wide = Utf8ToUtf16(name);
+    if (long_folder.empty() || !wide || wide->empty() ||
+        wide->find_first_of(L"\\/:") != std::wstring::npos)
+        return {};
+    return long_folder + L"\\" + *wide;
+}
 
 // Writes all of `bytes`; false on an error.
 inline bool WriteAll(HANDLE file, std::string_view bytes) {
