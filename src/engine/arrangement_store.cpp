@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstdint>
 
+#include "engine/checksum.h"
+
 namespace quillomate {
 namespace {
 
@@ -13,24 +15,6 @@ constexpr std::size_t kSumLength = 4 + 16 + 1;  // "sum " hex "\n"
 // A million names of 255 bytes; a larger file is none of ours.
 constexpr std::uint64_t kLargest = 256ull << 20;
 constexpr std::string_view kSuffix = ".order";
-
-// FNV-1a, 64 bits: the same on every system and build, unlike std::hash.
-std::uint64_t Fnv1a(std::string_view bytes) {
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const char byte : bytes) {
-        hash ^= static_cast<unsigned char>(byte);
-        hash *= 1099511628211ull;
-    }
-    return hash;
-}
-
-std::string Hex(std::uint64_t value) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string text(16, '0');
-    for (int i = 15; i >= 0; --i, value >>= 4)
-        text[static_cast<std::size_t>(i)] = kDigits[value & 15];
-    return text;
-}
 
 }  // namespace
 
@@ -48,7 +32,7 @@ std::string ArrangementText(std::string_view folder, const std::vector<std::stri
         text += name;
         text += '\0';
     }
-    const std::string sum = Hex(Fnv1a(text));
+    const std::string sum = Hex16(Fnv1a(text));
     text += kSumWord;
     text += sum;
     text += '\n';
@@ -62,7 +46,7 @@ std::optional<std::vector<std::string>> ReadArrangementText(std::string_view tex
     const std::string_view sum = text.substr(text.size() - kSumLength);
     text.remove_suffix(kSumLength);
     if (!sum.starts_with(kSumWord) || !sum.ends_with('\n') ||
-        sum.substr(kSumWord.size(), 16) != Hex(Fnv1a(text)))
+        sum.substr(kSumWord.size(), 16) != Hex16(Fnv1a(text)))
         return std::nullopt;
     text.remove_prefix(kHeading.size());
     std::size_t count = 0;
@@ -96,7 +80,7 @@ std::optional<std::vector<std::string>> ReadArrangementText(std::string_view tex
 }
 
 std::string ArrangementFileName(std::string_view folder) {
-    return Hex(Fnv1a(folder)) + std::string(kSuffix);
+    return Hex16(Fnv1a(folder)) + std::string(kSuffix);
 }
 
 ArrangementStore::ArrangementStore(std::unique_ptr<StateFiles> files, std::size_t kept)

@@ -8,6 +8,7 @@
 #include <random>
 #include <string_view>
 
+#include "engine/checksum.h"
 #include "engine/user_text.h"
 
 namespace quillomate {
@@ -19,17 +20,6 @@ constexpr std::string_view kMagic = "Quillomate journal 1\n";
 constexpr std::size_t kLongestName = 1 << 24;
 // Two names and a few numbers.
 constexpr std::size_t kLongestLine = 2 * kLongestName + 4096;
-
-constexpr std::uint64_t kFnvBasis = 14695981039346656037ull;
-
-// Continues `hash` over `bytes`: a journal's list is hashed piece by piece.
-std::uint64_t Fnv1a(std::string_view bytes, std::uint64_t hash = kFnvBasis) {
-    for (const char c : bytes) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 1099511628211ull;
-    }
-    return hash;
-}
 
 const char* KindName(BatchKind kind) {
     switch (kind) {
@@ -336,9 +326,7 @@ class TextPieces {
         }
         hash_ = Fnv1a(piece, hash_);
         if (next_row_ == rows_->Size()) {
-            char end[32];
-            std::snprintf(end, sizeof end, "end %016llx\n", static_cast<unsigned long long>(hash_));
-            piece += end;
+            piece += "end " + Hex16(hash_) + "\n";
             ended_ = true;
         }
         return true;

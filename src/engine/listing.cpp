@@ -279,22 +279,23 @@ std::vector<std::uint32_t> Listing::OrderByNamesKeys(
                        NameList(std::move(positions), std::move(position_refs)));
 }
 
-const std::vector<std::uint32_t>& Listing::ShotNameOrder() {
+const std::vector<std::uint32_t>& Listing::ShotOrderBy(
+    std::optional<std::vector<std::uint32_t>>& kept,
+    std::string (Collation::*key)(std::string_view)) {
     EnsureRead();
-    if (!shot_name_order_)
-        shot_name_order_ = OrderByNamesKeys(
+    if (!kept)
+        kept = OrderByNamesKeys(
             shot_names_.size(), [&](std::size_t i) { return std::string_view(shot_names_[i]); },
-            [&](std::string_view name) { return collation_.SortKey(name); });
-    return *shot_name_order_;
+            [&](std::string_view name) { return (collation_.*key)(name); });
+    return *kept;
+}
+
+const std::vector<std::uint32_t>& Listing::ShotNameOrder() {
+    return ShotOrderBy(shot_name_order_, &Collation::SortKey);
 }
 
 const std::vector<std::uint32_t>& Listing::ShotNaturalOrder() {
-    EnsureRead();
-    if (!shot_natural_order_)
-        shot_natural_order_ = OrderByNamesKeys(
-            shot_names_.size(), [&](std::size_t i) { return std::string_view(shot_names_[i]); },
-            [&](std::string_view name) { return collation_.NaturalSortKey(name); });
-    return *shot_natural_order_;
+    return ShotOrderBy(shot_natural_order_, &Collation::NaturalSortKey);
 }
 
 std::vector<NameStore::Ref> Listing::WithTheirShots(const std::shared_ptr<FolderEntries>& entries,
@@ -453,7 +454,7 @@ OrderedList InShots(Listing& listing, OrderedList list, Order order, bool invert
     if (order == Order::kAlphabetical || order == Order::kNumbersByValue) {
         positions = GroupInShotOrder(
             order == Order::kAlphabetical ? listing.ShotNameOrder() : listing.ShotNaturalOrder(),
-            shot_of, row_shots);
+            shot_of, listing.ShotCount(), row_shots);
     } else {
         std::vector<std::uint32_t> files(list.names.size());
         for (std::size_t i = 0; i < files.size(); ++i)
@@ -506,9 +507,15 @@ OrderedList FilesInOrder(Listing& listing, Order order, bool invert, const SortN
 OrderedList BuildOrderedList(Listing& listing, Order order, bool invert,
                              const SortNotices& notices) {
     // A shot's place comes from the order itself; turned round, the shots
-    // turn, not their files.
-    if (listing.ShotsTogether() && !listing.ShotOf().empty() && order != Order::kOwn)
-        return InShots(listing, FilesInOrder(listing, order, false, notices), order, invert);
+    // turn, not their files. By name and by value the shots' own names
+    // order them: their files' order is not made.
+    if (listing.ShotsTogether() && !listing.ShotOf().empty() && order != Order::kOwn) {
+        const bool by_shot_names = order == Order::kAlphabetical || order == Order::kNumbersByValue;
+        return InShots(
+            listing,
+            FilesInOrder(listing, by_shot_names ? Order::kAlphabetical : order, false, notices),
+            order, invert);
+    }
     return FilesInOrder(listing, order, invert, notices);
 }
 

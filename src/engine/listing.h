@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/identity_list.h"
@@ -213,6 +214,10 @@ class Listing {
     bool Read(std::vector<std::string>* subfolders = nullptr);
     // The collation's keys of `names`, held as compactly as the names.
     NameList SortKeysOf(const NameList& names);
+    // The shots' order by the collation's `key` of their names, made once
+    // into `kept`.
+    const std::vector<std::uint32_t>& ShotOrderBy(std::optional<std::vector<std::uint32_t>>& kept,
+                                                  std::string (Collation::*key)(std::string_view));
     // The names' order by `key` of each, ties kept in the names' order.
     std::vector<std::uint32_t> OrderByNamesKeys(
         std::size_t count, const std::function<std::string_view(std::size_t)>& name,
@@ -268,6 +273,13 @@ struct OrderedList {
     // Whether row i begins a shot (every row does without shots).
     bool StartsShot(std::size_t i) const {
         return !shots || i == 0 || (*shots)[i] != (*shots)[i - 1];
+    }
+    // The rows [first, end) of row i's shot.
+    std::pair<std::size_t, std::size_t> ShotRows(std::size_t i) const {
+        std::size_t first = i, end = i + 1;
+        while (!StartsShot(first)) --first;
+        while (end < names.size() && !StartsShot(end)) ++end;
+        return {first, end};
     }
 
     // Row i's identity as the listing took it; nullopt when it took none.

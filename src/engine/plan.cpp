@@ -49,9 +49,13 @@ class FolderState {
     // found free.
     void Rename(std::size_t row, const Look& source, const Look& target, std::size_t target_hash) {
         const auto kind = static_cast<std::uint32_t>(*source.kind) + 1;
-        undo_.push_back(Undo{
-            source, target.created_slot, created_[target.created_slot],
-            source.read_slot == FolderEntries::kNoSlot ? created_[source.created_slot] : Slot{}});
+        // Only a shot's renames are ever taken back: a plan of single files
+        // keeps no log of them.
+        if (plan_.list.shots)
+            undo_.push_back(Undo{source, target.created_slot, created_[target.created_slot],
+                                 source.read_slot == FolderEntries::kNoSlot
+                                     ? created_[source.created_slot]
+                                     : Slot{}});
         if (source.read_slot != FolderEntries::kNoSlot) {
             gone_[source.read_slot] = true;
         } else {
@@ -475,9 +479,9 @@ bool PlanRenumberSteps(Plan& plan, Directory* folder, const Directory* fold,
     for (std::size_t i = 0; i < size; ++i) order.Walk(i);
     if (plan.list.shots) {
         bool split = false;
-        for (std::size_t first = 0, end = 0; first < size; first = end) {
-            end = first + 1;
-            while (end < size && !plan.list.StartsShot(end)) ++end;
+        for (std::size_t next = 0; next < size;) {
+            const auto [first, end] = plan.list.ShotRows(next);
+            next = end;
             bool fails = false, moves = false;
             for (std::size_t i = first; i < end; ++i) {
                 fails = fails || (!plan.WillRename(i) && !kept_back[i]);
@@ -586,10 +590,9 @@ std::string Plan::Reason(std::size_t i) const {
 }
 
 std::string Plan::HeldBackReasonFor(std::size_t i) const {
-    std::size_t first = i;
-    while (!list.StartsShot(first)) --first;
+    const auto [first, end] = list.ShotRows(i);
     std::string_view failed;
-    for (std::size_t k = first; k < Size() && (k == first || !list.StartsShot(k)); ++k) {
+    for (std::size_t k = first; k < end; ++k) {
         if (!WillRename(k) && outcomes[k] != PlanOutcome::kShotHeldBack) {
             failed = list.names[k];
             break;

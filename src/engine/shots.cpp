@@ -55,9 +55,8 @@ std::string_view CommonName(std::string_view name) {
 }
 
 std::string_view ShotNameAt(const OrderedList& list, std::size_t i) {
-    std::size_t first = i;
-    while (!list.StartsShot(first)) --first;
-    for (std::size_t k = first; k < list.names.size() && (k == first || !list.StartsShot(k)); ++k)
+    const auto [first, end] = list.ShotRows(i);
+    for (std::size_t k = first; k < end; ++k)
         if (!IsSidecar(list.names[k])) return CommonName(list.names[k]);
     return CommonName(list.names[first]);
 }
@@ -111,9 +110,8 @@ ShotGroups GroupShots(const NameList& names, const Directory* fold) {
 
 std::vector<std::uint32_t> GroupInShotOrder(const std::vector<std::uint32_t>& shot_order,
                                             const std::vector<std::uint32_t>& shot_of,
+                                            std::size_t shot_count,
                                             std::vector<std::uint32_t>& row_shots) {
-    std::uint32_t shot_count = 0;
-    for (const std::uint32_t shot : shot_of) shot_count = std::max(shot_count, shot + 1);
     // Each shot's files in the listing's order: a counting sort.
     std::vector<std::uint32_t> first(shot_count + 1, 0);
     for (const std::uint32_t shot : shot_of) ++first[shot + 1];
@@ -165,7 +163,7 @@ std::vector<std::uint32_t> GroupByShot(const std::vector<std::uint32_t>& order,
     std::sort(shot_order.begin(), shot_order.end(),
               [&](std::uint32_t a, std::uint32_t b) { return rank[a] < rank[b]; });
     if (reverse) std::reverse(shot_order.begin(), shot_order.end());
-    return GroupInShotOrder(shot_order, shot_of, row_shots);
+    return GroupInShotOrder(shot_order, shot_of, shot_count, row_shots);
 }
 
 }  // namespace quillomate

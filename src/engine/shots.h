@@ -66,6 +66,7 @@ std::vector<std::uint32_t> GroupByShot(const std::vector<std::uint32_t>& order,
 // As GroupByShot, with the shots in a given order (shot ids).
 std::vector<std::uint32_t> GroupInShotOrder(const std::vector<std::uint32_t>& shot_order,
                                             const std::vector<std::uint32_t>& shot_of,
+                                            std::size_t shot_count,
                                             std::vector<std::uint32_t>& row_shots);
 
 }  // namespace quillomate

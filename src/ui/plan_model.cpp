@@ -127,11 +127,7 @@ bool PlanModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int r
 QString PlanModel::ShotText(const Plan& plan, std::size_t row) {
     const OrderedList& list = plan.list;
     if (!list.shots) return {};
-    // The shot's rows, which come one after another.
-    const std::uint32_t shot = (*list.shots)[row];
-    std::size_t first = row, end = row + 1;
-    while (first > 0 && (*list.shots)[first - 1] == shot) --first;
-    while (end < list.shots->size() && (*list.shots)[end] == shot) ++end;
+    const auto [first, end] = list.ShotRows(row);
     return tr("File %L1 of %L2 of the shot \"%3\"")
         .arg(row - first + 1)
         .arg(end - first)
