@@ -63,6 +63,10 @@
         <source>The shot &quot;%1&quot; keeps its names, as &quot;%2&quot; could not be renamed:</source>
         <translation>Die Aufnahme „%1“ behält ihre Namen, da „%2“ nicht umbenannt werden konnte:</translation>
     </message>
+    <message>
+        <source>Changed since the folder was read, left as it is:</source>
+        <translation>Seit dem Einlesen des Ordners geändert, bleibt wie sie ist:</translation>
+    </message>
 </context>
 <context>
     <name>Journal</name>
@@ -129,6 +133,10 @@
     <message>
         <source>The journal of a batch on this folder is damaged (%1): only the files it still lists in full were looked for.</source>
         <translation>Das Protokoll eines Durchgangs in diesem Ordner ist beschädigt (%1): Nur nach den Dateien, die es noch vollständig aufführt, wurde gesucht.</translation>
+    </message>
+    <message>
+        <source>Nothing was renamed: files of the folder were replaced or changed after it was read. Read it again and try once more.</source>
+        <translation>Nichts wurde umbenannt: Dateien des Ordners wurden nach dem Einlesen ersetzt oder geändert. Lesen Sie ihn erneut ein und versuchen Sie es noch einmal.</translation>
     </message>
 </context>
 <context>
@@ -503,6 +511,10 @@
     <message>
         <source>Keep each shot&apos;s files together</source>
         <translation>Dateien jeder Aufnahme zusammenhalten</translation>
+    </message>
+    <message>
+        <source>The folder changed after it was read: the batch was planned again from the files as they are now.</source>
+        <translation>Der Ordner hat sich nach dem Einlesen geändert: Der Durchgang wurde anhand der Dateien, wie sie jetzt sind, neu geplant.</translation>
     </message>
 </context>
 <context>

@@ -63,6 +63,10 @@
         <source>The shot &quot;%1&quot; keeps its names, as &quot;%2&quot; could not be renamed:</source>
         <translation>La toma «%1» conserva sus nombres, ya que «%2» no se pudo renombrar:</translation>
     </message>
+    <message>
+        <source>Changed since the folder was read, left as it is:</source>
+        <translation>Cambiado desde que se leyó la carpeta, se deja como está:</translation>
+    </message>
 </context>
 <context>
     <name>Journal</name>
@@ -129,6 +133,10 @@
     <message>
         <source>The journal of a batch on this folder is damaged (%1): only the files it still lists in full were looked for.</source>
         <translation>El registro de un lote de esta carpeta está dañado (%1): solo se buscaron los archivos que aún enumera completos.</translation>
+    </message>
+    <message>
+        <source>Nothing was renamed: files of the folder were replaced or changed after it was read. Read it again and try once more.</source>
+        <translation>No se ha cambiado ningún nombre: se reemplazaron o cambiaron archivos de la carpeta después de leerla. Léala de nuevo e inténtelo otra vez.</translation>
     </message>
 </context>
 <context>
@@ -503,6 +511,10 @@
     <message>
         <source>Keep each shot&apos;s files together</source>
         <translation>Mantener juntos los archivos de cada toma</translation>
+    </message>
+    <message>
+        <source>The folder changed after it was read: the batch was planned again from the files as they are now.</source>
+        <translation>La carpeta cambió después de leerla: el lote se planificó de nuevo a partir de los archivos tal como están ahora.</translation>
     </message>
 </context>
 <context>

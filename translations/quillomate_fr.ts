@@ -63,6 +63,10 @@
         <source>The shot &quot;%1&quot; keeps its names, as &quot;%2&quot; could not be renamed:</source>
         <translation>La prise de vue « %1 » garde ses noms, car « %2 » n&apos;a pas pu être renommé :</translation>
     </message>
+    <message>
+        <source>Changed since the folder was read, left as it is:</source>
+        <translation>Modifié depuis la lecture du dossier, laissé tel quel :</translation>
+    </message>
 </context>
 <context>
     <name>Journal</name>
@@ -129,6 +133,10 @@
     <message>
         <source>The journal of a batch on this folder is damaged (%1): only the files it still lists in full were looked for.</source>
         <translation>Le journal d&apos;un lot de ce dossier est endommagé (%1) : seuls les fichiers qu&apos;il liste encore en entier ont été recherchés.</translation>
+    </message>
+    <message>
+        <source>Nothing was renamed: files of the folder were replaced or changed after it was read. Read it again and try once more.</source>
+        <translation>Rien n&apos;a été renommé : des fichiers du dossier ont été remplacés ou modifiés après sa lecture. Relisez-le et réessayez.</translation>
     </message>
 </context>
 <context>
@@ -503,6 +511,10 @@
     <message>
         <source>Keep each shot&apos;s files together</source>
         <translation>Garder ensemble les fichiers de chaque prise de vue</translation>
+    </message>
+    <message>
+        <source>The folder changed after it was read: the batch was planned again from the files as they are now.</source>
+        <translation>Le dossier a changé après sa lecture : le lot a été planifié à nouveau d&apos;après les fichiers tels qu&apos;ils sont maintenant.</translation>
     </message>
 </context>
 <context>

@@ -90,6 +90,10 @@ std::string UndecidedNumberReason() {
                      "left as it is:");
 }
 
+std::string ChangedSinceReadReason() {
+    return Translate("Batch", "Changed since the folder was read, left as it is:");
+}
+
 std::string HeldBackReason(std::string_view shot, std::string_view failed) {
     return Fill(
         Translate("Batch", "The shot \"%1\" keeps its names, as \"%2\" could not be renamed:"),

@@ -61,6 +61,10 @@ std::string CancelledLine(std::size_t renamed, std::size_t total);
 // Why an undecided row (RenameRule::Undecided) is left as it is.
 std::string UndecidedNumberReason();
 
+// Why a file keeps its name: it is not the file the batch planned for (it
+// was replaced or edited after the folder was read).
+std::string ChangedSinceReadReason();
+
 // Why a file keeps its name with its shot (shots.h): `failed`, a file of
 // the shot `shot`, could not be renamed.
 std::string HeldBackReason(std::string_view shot, std::string_view failed);

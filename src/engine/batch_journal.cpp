@@ -12,6 +12,11 @@ constexpr std::size_t kFlushAt = 64 * 1024;
 
 }  // namespace
 
+PlanOutdated::PlanOutdated()
+    : BatchNotStarted(Translate("Journal",
+                                "Nothing was renamed: files of the folder were replaced or changed "
+                                "after it was read. Read it again and try once more.")) {}
+
 BatchJournal::BatchJournal(JournalStore& store, BatchKind kind, const Directory& folder,
                            const RenameRows& rows)
     : store_(store), kind_(kind), name_(NewJournalName()) {

@@ -20,6 +20,14 @@ class BatchNotStarted : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Files of the plan are no longer the files it was made for (replaced,
+// edited, names swapped) before its first rename: nothing was renamed. The
+// batch is to be planned again from the folder as it is now.
+class PlanOutdated : public BatchNotStarted {
+  public:
+    PlanOutdated();
+};
+
 // The journal of one batch while it runs.
 class BatchJournal {
   public:

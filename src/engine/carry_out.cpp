@@ -1,6 +1,7 @@
 #include "engine/carry_out.h"
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
 #include <utility>
 
@@ -19,11 +20,36 @@ FileIdentity RowIdentity(const OrderedList& list, const std::vector<FileIdentity
 }
 
 // The identities a journal wants that the listing did not take: read now.
+// Those the listing took are looked at again: a journal must hold the files
+// the batch renames, and a plan made for files since replaced, edited or
+// swapped (its order may rest on their times) is made again (PlanOutdated).
 std::vector<FileIdentity> IdentitiesToRead(const OrderedList& list, Directory& folder,
                                            const JournalStore* store) {
-    if (store == nullptr || list.identities) return {};
-    return ReadIdentities(folder, list.names.size(),
-                          [&](std::size_t i) { return std::string(list.names[i]); });
+    if (store == nullptr) return {};
+    if (!list.identities)
+        return ReadIdentities(folder, list.names.size(),
+                              [&](std::size_t i) { return std::string(list.names[i]); });
+    std::atomic<bool> changed{false};
+    ShareAmongCores(list.names.size(), kFilesPerRun, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end && !changed.load(std::memory_order_relaxed); ++i) {
+            const std::optional<FileIdentity> then = list.IdentityOf(i);
+            if (!then || *then == FileIdentity{}) continue;
+            if (folder.Identity(std::string(list.names[i])) != then)
+                changed.store(true, std::memory_order_relaxed);
+        }
+    });
+    if (changed) throw PlanOutdated();
+    return {};
+}
+
+// Whether `row.old_name` still holds the file the row was planned for. A
+// file gone, or not known, is left to the rename, which says so.
+bool StillPlannedFile(Directory& folder, const JournalItem& row, bool times_kept) {
+    if (row.identity == FileIdentity{}) return true;
+    const std::optional<FileIdentity> now = folder.Identity(row.old_name);
+    if (!now) return true;
+    if (!now->SameFile(row.identity) || now->size != row.identity.size) return false;
+    return !times_kept || now->modified_ns == row.identity.modified_ns;
 }
 
 // The rows of `list` under `rule`, made when asked, with the identities the
@@ -100,12 +126,14 @@ std::size_t RenameInOrder(
         std::size_t k;
         JournalItem row;
         bool renamed;
+        bool changed = false;
     };
+    const bool times_kept = folder.RenameKeepsTimes();
     std::vector<ShotRow> shot;
     std::optional<std::size_t> failed;  // where in `shot` the rename that failed is
     const auto finish_shot = [&] {
         for (std::size_t at = 0; at < shot.size(); ++at) {
-            RowResult result{shot[at].renamed, {}};
+            RowResult result{shot[at].renamed, {}, shot[at].changed};
             if (failed && at != *failed && !result.renamed)
                 result.held_by = shot[*failed].row.old_name;
             done(shot[at].k, shot[at].row, result);
@@ -126,24 +154,29 @@ std::size_t RenameInOrder(
             if (journal) journal->Outcome(k, false);
             if (failed) {
                 rows.Row(k, row);
-                shot.push_back(ShotRow{k, row, false});
+                shot.push_back(ShotRow{k, row, false, false});
             }
             continue;
         }
         notes.k = k;
         rows.Row(k, row);
+        // The file the journal names is the file renamed: one replaced or
+        // edited under its name since the plan keeps it. An undo looks for
+        // its files its own way.
+        const bool changed = kind != BatchKind::kUndo && !StillPlannedFile(folder, row, times_kept);
         // A name the folder cannot hold (or that would hide the file) never
         // reaches the system; but an undo gives back the file's own earlier
         // name, which the system held ("CON.jpg" on Windows).
-        const bool ok = (kind == BatchKind::kUndo || folder.CanHoldName(row.new_name)) &&
+        const bool ok = !changed &&
+                        (kind == BatchKind::kUndo || folder.CanHoldName(row.new_name)) &&
                         folder.Rename(row.old_name, row.new_name, journal ? &notes : nullptr);
         if (journal) journal->Outcome(k, ok);
         if (ok) ++renamed;
         if (shot.empty() && ends_shot) {
-            done(k, row, RowResult{ok, {}});
+            done(k, row, RowResult{ok, {}, changed});
             continue;
         }
-        shot.push_back(ShotRow{k, row, ok});
+        shot.push_back(ShotRow{k, row, ok, changed});
         if (ok) continue;
         // The shot keeps its names: those renamed go back, never over a file.
         failed = shot.size() - 1;
@@ -184,6 +217,8 @@ std::size_t CarryOutRule(const OrderedList& list, const RenameRule& rule, const 
         if (!result.held_by.empty())
             errors(ErrorLine(i, HeldBackReason(ShotNameAt(list, i), result.held_by), row.old_name,
                              row.new_name));
+        else if (result.changed)
+            errors(ErrorLine(i, ChangedSinceReadReason(), row.old_name, row.new_name));
         else if (!result.renamed)
             errors(ErrorLine(i, FailureReason(folder, row.new_name), row.old_name, row.new_name));
         if (on_rename) on_rename(i + 1);
@@ -293,13 +328,16 @@ std::size_t CarryOutSteps(const Plan& plan, const LineSink& errors, JournalStore
         [&](std::size_t k, const JournalItem& row, RowResult result) {
             const bool ok = result.renamed;
             const PlanStep step = plan.steps[k];
+            const auto reason = [&] {
+                return result.changed ? ChangedSinceReadReason()
+                                      : FailureReason(folder, row.new_name);
+            };
             if (step.kind == PlanStep::kToTemporary) {
                 // Its file stays where it is, and so do the files behind it.
                 if (!ok) {
                     stepped_aside_failed[step.row] = true;
-                    lines.emplace_back(step.row,
-                                       ErrorLine(step.row, FailureReason(folder, row.new_name),
-                                                 names[step.row], plan.NewName(step.row)));
+                    lines.emplace_back(step.row, ErrorLine(step.row, reason(), names[step.row],
+                                                           plan.NewName(step.row)));
                 }
                 return;
             }
@@ -307,9 +345,8 @@ std::size_t CarryOutSteps(const Plan& plan, const LineSink& errors, JournalStore
                 ++renamed;
             } else if (step.kind == PlanStep::kDirect || !stepped_aside_failed[step.row]) {
                 // From a temporary name: the line names where the file is.
-                lines.emplace_back(
-                    step.row, ErrorLine(step.row, FailureReason(folder, row.new_name), row.old_name,
-                                        row.new_name));
+                lines.emplace_back(step.row,
+                                   ErrorLine(step.row, reason(), row.old_name, row.new_name));
             }
             if (on_rename) on_rename(++done);
         },

@@ -29,12 +29,14 @@ std::vector<FileIdentity> ReadIdentities(Directory& folder, std::size_t count,
 struct RowResult {
     bool renamed = false;
     std::string_view held_by;  // held back: the old name of the shot's file that failed
+    bool changed = false;      // not tried: its name holds another file than planned
 };
 
 // Renames each row's old name to its new name, in order, never passing the
 // system a name the folder cannot hold; a shot's rows (RenameRows::StartsShot)
-// all or none. With a `store`, the rows are journalled first
-// (BatchNotStarted, before any rename, when that fails) and every outcome is
+// all or none. A batch's row whose old name holds another file than the row
+// names (replaced or edited since) is not renamed: `changed`. With a `store`, the rows are
+// journalled first (BatchNotStarted, before any rename, when that fails) and every outcome is
 // noted. `done(k, row, result)` hears of each, a shot's once the shot is
 // done. Stops before the next row once `*stop` is set; the journal then says
 // the batch was cancelled. Returns the renames done. A journal whose notes
@@ -51,7 +53,8 @@ std::size_t RenameInOrder(
 // as it really came out (another program may have changed the folder since
 // the plan was made). Returns the renames done. With a journal `store`, the
 // plan goes to disk first (engine/batch_journal.h): BatchNotStarted, before any
-// rename, when it cannot.
+// rename, when it cannot; and, with a store, PlanOutdated, before any
+// rename, where the plan's files are no longer those its listing saw.
 // `on_rename` hears how many rows have been tried, after each; the batch
 // stops before the next row once `*stop` is set.
 std::size_t CarryOutPlan(const Plan& plan, const LineSink& errors, JournalStore* store = nullptr,

@@ -264,6 +264,16 @@ JournalRecord Parse(const std::string& name, JournalStore::Pieces& pieces) {
                 record.failed[index] = true;
             }
         }
+        if (line.starts_with("shot ")) {
+            Reader note(std::string_view(line).substr(5));
+            std::uint64_t first = 0, count = 0;
+            const std::vector<JournalItems::Shot>& shots = record.items.Shots();
+            // In order and within the list, or not believed.
+            if (note.Number(first) && note.Literal(" ") && note.Number(count) && note.AtEnd() &&
+                count > 1 && first < record.items.size() && count <= record.items.size() - first &&
+                (shots.empty() || shots.back().first + shots.back().count <= first))
+                record.items.AddShot({first, count});
+        }
         if (line.starts_with("w ") || line.starts_with("v ")) {
             Reader note(std::string_view(line).substr(2));
             JournalReservation reservation;
@@ -321,20 +331,35 @@ class TextPieces {
         piece.swap(text_);
         text_.clear();
         while (next_row_ < rows_->Size() && piece.size() < kPiece) {
+            NoteShot(next_row_);
             rows_->Row(next_row_++, item_);
             AppendItem(piece, item_);
         }
         hash_ = Fnv1a(piece, hash_);
         if (next_row_ == rows_->Size()) {
+            NoteShot(next_row_);
             piece += "end " + Hex16(hash_) + "\n";
+            // With the plan, so that a take-back after a kill knows them too;
+            // a journal's reader that knows no such note skips it.
+            piece += shots_;
             ended_ = true;
         }
         return true;
     }
 
   private:
+    // A shot of several rows ends before row `k` (or the end): a note
+    // "shot FIRST COUNT" after the list.
+    void NoteShot(std::size_t k) {
+        if (k < rows_->Size() && (k == 0 || !rows_->StartsShot(k))) return;
+        if (k - shot_start_ > 1) AppendShotNote(shots_, shot_start_, k - shot_start_);
+        shot_start_ = k;
+    }
+
     const RenameRows* rows_;
     std::string text_;  // the header, until the first piece takes it
+    std::string shots_;
+    std::size_t shot_start_ = 0;
     JournalItem item_;
     std::size_t next_row_ = 0;
     std::uint64_t hash_ = kFnvBasis;
@@ -360,6 +385,10 @@ void AppendOutcomeNote(std::string& notes, std::size_t index, bool renamed) {
     notes += renamed ? "r " : "f ";
     notes += std::to_string(index);
     notes += '\n';
+}
+
+void AppendShotNote(std::string& notes, std::size_t first, std::size_t count) {
+    notes += "shot " + std::to_string(first) + " " + std::to_string(count) + "\n";
 }
 
 void AppendReservingNote(std::string& notes, std::size_t index) {

@@ -1,6 +1,7 @@
 // A journal's text: a header (the batch's kind, its folder, when it began),
 // the list of planned renames ended by its checksum, and then notes, one a
-// line: each rename's outcome, reservations, and how the batch ended. Written
+// line: the shots kept together (written with the list), each rename's
+// outcome, reservations, and how the batch ended. Written
 // before the first rename and read back after a crash or for an undo.
 #pragma once
 
@@ -60,6 +61,8 @@ JournalStore::NextPiece JournalText(BatchKind kind, const Directory& folder,
 // empty file `reservation`.
 void AppendOutcomeNote(std::string& notes, std::size_t index, bool renamed);
 void AppendReservingNote(std::string& notes, std::size_t index);
+// Rows first .. first + count - 1 are one shot's files.
+void AppendShotNote(std::string& notes, std::size_t first, std::size_t count);
 void AppendReservedNote(std::string& notes, std::size_t index, const FileIdentity& reservation);
 
 // Journal `name` read whole; what cannot be read or trusted is said in

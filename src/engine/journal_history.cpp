@@ -28,20 +28,29 @@ void Prune(JournalStore& store) {
     if (names.size() <= kJournalsKept) return;
     std::vector<FileIdentity> folders;  // whose undoable batch is already kept
     std::uint64_t extra = 0;
-    std::size_t newer = 0;
+    std::size_t newer = 0;      // journals of any kind
+    std::size_t reachable = 0;  // batches an undo can still take back
     for (auto name = names.rbegin(); name != names.rend(); ++name, ++newer) {
         const auto look = LookAt(store, *name);
         // Unreadable or not yet settled (running, perhaps): it waits for the
         // recovery.
         if (!look || !look->settled) continue;
+        const bool undoable = Undoable(*look);
         bool folders_last = false;
-        if (Undoable(*look)) {
+        if (undoable) {
             const FileIdentity& folder = look->header.folder;
             folders_last = std::none_of(folders.begin(), folders.end(),
                                         [&](const FileIdentity& f) { return f.SameFile(folder); });
             if (folders_last) folders.push_back(folder);
         }
-        if (newer < kJournalsKept) continue;
+        // An undo and the batch it took back cost no undoable batch its
+        // place: the last batches that can still be undone count, not
+        // journals.
+        if (undoable || Retryable(*look)) {
+            if (++reachable <= kJournalsKept) continue;
+        } else if (newer < kJournalsKept) {
+            continue;
+        }
         // A batch whose missing files the next undo tries again is kept too,
         // but it is not the batch that undo goes on to.
         if ((folders_last || Retryable(*look)) && extra + look->size <= kExtraJournalBytes) {

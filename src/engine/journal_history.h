@@ -42,9 +42,11 @@ std::unordered_map<std::string, std::string> NamesBeforeBatches(
 // a store or a folder.
 WrittenFrom JournalledNames(JournalStore* store, std::shared_ptr<const Directory> folder);
 
-// The newest journals kept whatever they hold; beyond them, the batch an
-// undo of its folder would take back is kept while all such stay within
-// kExtraJournalBytes. A batch not yet settled is never deleted.
+// The last kJournalsKept batches an undo can still take back are kept, and
+// so are the newest kJournalsKept journals whatever they hold (undos,
+// batches undone); beyond them, the batch an undo of its folder would take
+// back is kept while all such stay within kExtraJournalBytes. A batch not
+// yet settled is never deleted.
 inline constexpr std::size_t kJournalsKept = 10;
 inline constexpr std::uint64_t kExtraJournalBytes = 256ull << 20;
 
@@ -55,9 +57,8 @@ bool Undoable(const JournalLook& look);
 // of its folder tries once more.
 bool Retryable(const JournalLook& look);
 
-// Deletes settled journals beyond the newest kJournalsKept, but keeps each
-// folder's undoable batch while those kept for it stay within
-// kExtraJournalBytes. Only the journals' ends are read.
+// Deletes settled journals beyond those kept (above). Only the journals'
+// ends are read.
 void Prune(JournalStore& store);
 
 // Calls `visit(name, look)` for the journals of `folder`, told by their

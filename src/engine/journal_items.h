@@ -55,6 +55,15 @@ class JournalItems {
         Get(i, item);
         return item;
     }
+    // Items first .. first + count - 1 are the files of one shot, kept
+    // together by the batch: a take-back moves them all or none. Shots of
+    // one file are not told.
+    struct Shot {
+        std::size_t first = 0;
+        std::size_t count = 0;
+    };
+    void AddShot(Shot shot) { shots_.push_back(shot); }
+    const std::vector<Shot>& Shots() const { return shots_; }
 
   private:
     struct Start {
@@ -64,6 +73,7 @@ class JournalItems {
     std::string names_;
     std::vector<Start> starts_;
     std::vector<FileIdentity> identities_;
+    std::vector<Shot> shots_;  // in the items' order
 };
 
 // The pairs of items (aside, on) where item `on` takes on the file that item

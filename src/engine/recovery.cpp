@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/folder_lock.h"
 #include "engine/journal_history.h"
 #include "engine/journal_items.h"
 #include "engine/user_text.h"
@@ -144,6 +145,18 @@ TakeBackReport SettleUnfinishedBatch(JournalStore& store, FileSystem& fs,
     }
     auto folder = fs.Enter(record.folder_path);
     if (folder && !folder->FolderIdentity().SameFile(record.folder)) folder.reset();
+    // It renames like any batch: never beside another batch or undo on the
+    // folder (BatchNotStarted while one runs); and one that ran since the
+    // journal was read may have settled it already.
+    std::unique_ptr<JournalStore::Hold> lock;
+    if (folder) {
+        lock = LockFolderForBatch(store, *folder);
+        if (const auto look = LookAt(store, record.name); look && look->settled) {
+            TakeBackReport report;
+            report.interrupted = true;
+            return report;
+        }
+    }
     return SettleIn(store, folder.get(), record, take_back, errors, stop, progress);
 }
 

@@ -39,6 +39,8 @@ std::size_t FileCount(const JournalRecord& record);
 // and removes empty reservation files the batch left. The journal is closed,
 // unless files it took back were found under neither name: then it stays
 // for a later try. A damaged journal is set aside (closed) once reported.
+// The folder is locked as for any batch: BatchNotStarted, with nothing
+// done, while another batch or undo runs on it.
 TakeBackReport SettleUnfinishedBatch(JournalStore& store, FileSystem& fs,
                                      const JournalRecord& record, bool take_back,
                                      const LineSink& errors, StopFlag stop = nullptr,

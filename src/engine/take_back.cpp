@@ -9,6 +9,7 @@
 
 #include "engine/carry_out.h"
 #include "engine/name_store.h"
+#include "engine/shots.h"
 #include "engine/user_text.h"
 
 namespace quillomate {
@@ -118,13 +119,34 @@ class PlannedFolder {
     std::string key_;
 };
 
+constexpr std::uint32_t kAlone = static_cast<std::uint32_t>(-1);
+
+// The shot of each item among the items' shots, kAlone for a file that is
+// a shot of its own; empty where the batch kept no shots together.
+std::vector<std::uint32_t> ShotOfItems(const JournalItems& items) {
+    std::vector<std::uint32_t> shot_of;
+    if (items.Shots().empty()) return shot_of;
+    shot_of.assign(items.size(), kAlone);
+    for (std::size_t s = 0; s < items.Shots().size(); ++s) {
+        const JournalItems::Shot& shot = items.Shots()[s];
+        std::fill_n(shot_of.begin() + static_cast<std::ptrdiff_t>(shot.first), shot.count,
+                    static_cast<std::uint32_t>(s));
+    }
+    return shot_of;
+}
+
 // The renames that take the files `back` (indices into `items`) back: each
-// row an item with its names the other way round.
+// row an item with its names the other way round; a shot's rows all or none.
 class BackRows final : public RenameRows {
   public:
     BackRows(const JournalItems& items, const std::vector<std::size_t>& back,
-             std::vector<bool> can_stop, std::function<bool(std::size_t)> wanted)
-        : items_(items), back_(back), can_stop_(std::move(can_stop)), wanted_(std::move(wanted)) {}
+             const std::vector<std::uint32_t>& shot_of, std::vector<bool> can_stop,
+             std::function<bool(std::size_t)> wanted)
+        : items_(items),
+          back_(back),
+          shot_of_(shot_of),
+          can_stop_(std::move(can_stop)),
+          wanted_(std::move(wanted)) {}
     std::size_t Size() const override { return back_.size(); }
     void Row(std::size_t k, JournalItem& row) const override {
         row.old_name.assign(items_.NewName(back_[k]));
@@ -133,10 +155,16 @@ class BackRows final : public RenameRows {
     }
     bool CanStopBefore(std::size_t k) const override { return can_stop_[k]; }
     bool Wanted(std::size_t k) const override { return wanted_(k); }
+    bool StartsShot(std::size_t k) const override {
+        if (shot_of_.empty() || k == 0) return true;
+        const std::uint32_t shot = shot_of_[back_[k]];
+        return shot == kAlone || shot != shot_of_[back_[k - 1]];
+    }
 
   private:
     const JournalItems& items_;
     const std::vector<std::size_t>& back_;
+    const std::vector<std::uint32_t>& shot_of_;
     std::vector<bool> can_stop_;
     std::function<bool(std::size_t)> wanted_;
 };
@@ -168,6 +196,21 @@ TakeBackReport TakeBack(JournalStore& store, Directory& folder, const JournalIte
         return static_cast<std::size_t>(at - cycles.begin());
     };
     std::vector<Place> taken_on(cycles.size(), Place::kMissing);  // the file of each cycle
+    // A shot one of whose files was changed since keeps the batch's names
+    // whole: `held_by` names that file.
+    const std::vector<std::uint32_t> shot_of = ShotOfItems(items);
+    const std::vector<JournalItems::Shot>& shots = items.Shots();
+    std::vector<std::string> held_by(shots.size());
+    for (std::size_t s = 0; s < shots.size(); ++s) {
+        for (std::size_t i = shots[s].first; i < shots[s].first + shots[s].count; ++i) {
+            if (!failed.empty() && failed[i]) continue;
+            items.Get(i, item);
+            if (Locate(folder, item, started_ns) != Place::kChanged) continue;
+            held_by[s] = item.new_name;
+            break;
+        }
+    }
+    std::vector<std::size_t> held;  // items whose shot keeps them where they are
     for (std::size_t i = items.size(); i-- > 0;) {
         if (!failed.empty() && failed[i]) continue;
         items.Get(i, item);
@@ -178,7 +221,11 @@ TakeBackReport TakeBack(JournalStore& store, Directory& folder, const JournalIte
         if (const std::size_t c = cycles.empty() ? kNone : cycle_of(i);
             c != kNone && cycles[c].second == i)
             taken_on[c] = place;
-        if (place == Place::kNewName) {
+        if (place == Place::kNewName && !shot_of.empty() && shot_of[i] != kAlone &&
+            !held_by[shot_of[i]].empty()) {
+            held.push_back(i);
+            accounted.emplace_back(item.identity.device, item.identity.inode);
+        } else if (place == Place::kNewName) {
             planned.Move(item.new_name, item.old_name, at_new_name);
             back.push_back(i);
             accounted.emplace_back(item.identity.device, item.identity.inode);
@@ -213,6 +260,14 @@ TakeBackReport TakeBack(JournalStore& store, Directory& folder, const JournalIte
                              ? Translate("Journal", "Changed since the batch, left as it is:")
                              : Translate("Journal", "Not found under its new name, left as it is:"),
                          item.new_name, item.old_name));
+    }
+    const auto shot_name = [&](std::size_t i) {
+        return CommonName(items.OldName(shots[shot_of[i]].first));
+    };
+    for (const std::size_t i : held) {
+        items.Get(i, item);
+        lines.emplace_back(i, ErrorLine(i, HeldBackReason(shot_name(i), held_by[shot_of[i]]),
+                                        item.new_name, item.old_name));
     }
     const auto flush_lines = [&] {
         std::stable_sort(lines.begin(), lines.end(),
@@ -277,7 +332,8 @@ TakeBackReport TakeBack(JournalStore& store, Directory& folder, const JournalIte
         open_moved = 0;
     };
     RenameInOrder(
-        folder, BackRows(items, back, std::move(can_stop), wanted), BatchKind::kUndo, &store,
+        folder, BackRows(items, back, shot_of, std::move(can_stop), wanted), BatchKind::kUndo,
+        &store,
         [&](std::size_t k, const JournalItem& row, RowResult result) {
             const bool renamed = result.renamed;
             ++tried;
@@ -294,6 +350,12 @@ TakeBackReport TakeBack(JournalStore& store, Directory& folder, const JournalIte
                     if (c != kNone) ++open_moved;
                 }
                 if (c != kNone) open_done.push_back(k);
+                return;
+            }
+            if (!result.held_by.empty()) {
+                lines.emplace_back(
+                    back[k], ErrorLine(back[k], HeldBackReason(shot_name(back[k]), result.held_by),
+                                       row.old_name, row.new_name));
                 return;
             }
             const std::string reason = FailureReason(&folder, row.new_name);

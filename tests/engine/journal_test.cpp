@@ -14,6 +14,7 @@
 #include <random>
 
 #include "engine/batch.h"
+#include "engine/folder_lock.h"
 #include "engine/listing.h"
 #include "engine/plan.h"
 #include "engine/temp_folder.h"
@@ -108,27 +109,76 @@ TEST_F(FakeJournalTest, UndoLeavesAloneWhatChangedSinceAndSaysWhy) {
               (Names{"2_b.jpg", "3_c.jpg", "5_e.jpg", "a.jpg", "e.jpg", "renamed.jpg"}));
 }
 
-TEST_F(FakeJournalTest, TheListingsLookAtTheFilesServesTheJournal) {
-    fs.AddFile("/f", "a.jpg", 2);
-    fs.AddFile("/f", "b.jpg", 1);
-    FakeCollation collation;
-    Listing listing(fs, collation);
-    listing.ApplyFilePath("/f");
-    listing.SetPatternText("*.jpg");
-    const OrderedList list = BuildOrderedList(listing, Order::kDate, false, {});
-    ASSERT_EQ(list.names, (Names{"b.jpg", "a.jpg"}));
-    // Written after the listing looked, before the batch: not a change since
-    // the batch, so the undo still takes it back.
-    fs.Find("/f", "a.jpg")->size = 7;
-    fs.Find("/f", "a.jpg")->modified_ns = NowNs() - 1000;
-    const int looks = fs.identities;
-    RunAddBatch(
-        list, "0_", 1, [](const std::string&) {}, &store);
-    EXPECT_EQ(fs.identities, looks) << "the batch looked at the files again";
-    EXPECT_EQ(fs.Names("/f"), (Names{"1_b.jpg", "2_a.jpg"}));
+// A plan rests on the files the listing saw (their times order "Date"):
+// where they were replaced, edited or swapped before the batch, nothing is
+// renamed, and the batch planned again from the folder as it is journals
+// the files it renames, so that its undo finds them.
+TEST(PlanOutdatedTest, AChangedFileStopsTheBatchBeforeItsFirstRename) {
+    struct Case {
+        const char* what;
+        std::function<void(FakeFileSystem&)> change;
+        Names planned_again;  // the new names the second plan gives
+    };
+    const Case cases[] = {
+        {"edited",
+         [](FakeFileSystem& fs) {
+             fs.Find("/f", "a.jpg")->size = 7;
+             fs.Find("/f", "a.jpg")->modified_ns = NowNs() - 1000;
+         },
+         {"1_b.jpg", "2_a.jpg"}},
+        {"replaced under its name (a new file)",
+         [](FakeFileSystem& fs) { fs.Find("/f", "a.jpg")->inode = 1000; },
+         {"1_b.jpg", "2_a.jpg"}},
+        {"two names swapped",
+         [](FakeFileSystem& fs) { std::swap(*fs.Find("/f", "a.jpg"), *fs.Find("/f", "b.jpg")); },
+         {"1_a.jpg", "2_b.jpg"}},
+    };
+    for (const Case& c : cases) {
+        FakeFileSystem fs;
+        FakeJournalStore store;
+        fs.AddFolder("/f");
+        fs.AddFile("/f", "a.jpg", 2);
+        fs.AddFile("/f", "b.jpg", 1);
+        FakeCollation collation;
+        const auto date_order = [&] {
+            Listing listing(fs, collation);
+            listing.ApplyFilePath("/f");
+            listing.SetPatternText("*.jpg");
+            return BuildOrderedList(listing, Order::kDate, false, {});
+        };
+        const OrderedList shown = date_order();
+        ASSERT_EQ(shown.names, (Names{"b.jpg", "a.jpg"})) << c.what;
+        c.change(fs);
+        const auto fail = [&](const std::string& line) { ADD_FAILURE() << c.what << ": " << line; };
+        EXPECT_THROW(RunAddBatch(shown, "0_", 1, fail, &store), PlanOutdated) << c.what;
+        EXPECT_EQ(fs.Names("/f"), (Names{"a.jpg", "b.jpg"})) << c.what;
+        EXPECT_TRUE(store.Names().empty()) << c.what << ": no journal";
+        // Planned again from the folder as it is.
+        EXPECT_EQ(RunAddBatch(date_order(), "0_", 1, fail, &store), 2u) << c.what;
+        EXPECT_EQ(fs.Names("/f"), c.planned_again) << c.what;
+        UndoLastBatch(store, *fs.Enter("/f"), fail);
+        EXPECT_EQ(fs.Names("/f"), (Names{"a.jpg", "b.jpg"})) << c.what;
+    }
+}
 
+// A file replaced while the batch runs, after its journal was written: its
+// row is not renamed, so that the journal never names a file the batch did
+// not rename.
+TEST_F(FakeJournalTest, AFileReplacedDuringTheBatchKeepsItsName) {
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) fs.AddFile("/f", name);
+    Names lines;
+    const std::size_t renamed = CarryOutRule(
+        OrderedList{fs.Enter("/f"), {"a.jpg", "b.jpg", "c.jpg"}}, RenameRule::Add("0_", 1),
+        [&](const std::string& line) { lines.push_back(line); }, &store,
+        [&](std::size_t tried) {
+            if (tried == 1) fs.Find("/f", "c.jpg")->inode = 1000;
+        });
+    EXPECT_EQ(renamed, 2u);
+    EXPECT_EQ(lines, (Names{"002: Changed since the folder was read, left as it is: \"c.jpg\" => "
+                            "\"3_c.jpg\""}));
+    EXPECT_EQ(fs.Names("/f"), (Names{"1_a.jpg", "2_b.jpg", "c.jpg"}));
     EXPECT_EQ(Undo(), Names{});
-    EXPECT_EQ(fs.Names("/f"), (Names{"a.jpg", "b.jpg"}));
+    EXPECT_EQ(fs.Names("/f"), (Names{"a.jpg", "b.jpg", "c.jpg"}));
 }
 
 TEST_F(FakeJournalTest, AnUndoLooksAtEachFileOnce) {
@@ -382,6 +432,25 @@ TEST_F(FakeJournalTest, MoreBatchesThanAreKeptEachUndoneLeaveTheRulesNumber) {
     EXPECT_EQ(fs.Names("/a"), Names{"12x.jpg"});
 }
 
+// Undos never cost an older batch its journal: as many undos in a row work
+// as batches are kept.
+TEST_F(FakeJournalTest, AsManyUndosAsBatchesAreKept) {
+    fs.AddFile("/f", "a.jpg");
+    std::vector<Names> before;
+    for (std::size_t i = 0; i < kJournalsKept + 2; ++i) {
+        before.push_back(fs.Names("/f"));
+        Add(fs.Names("/f"), false);
+    }
+    for (std::size_t undone = 0; undone < kJournalsKept; ++undone) {
+        ASSERT_TRUE(HasUndoableBatch(store, *fs.Enter("/f"))) << "undo " << undone + 1;
+        EXPECT_EQ(Undo(), Names{});
+        EXPECT_EQ(fs.Names("/f"), before[before.size() - 1 - undone]) << "undo " << undone + 1;
+    }
+    // The two oldest went when the newest were made, not by the undos.
+    EXPECT_FALSE(HasUndoableBatch(store, *fs.Enter("/f")));
+    EXPECT_EQ(fs.Names("/f"), before[2]);
+}
+
 TEST_F(FakeJournalTest, ASizeChangedUnderTheSameTimeIsAChange) {
     Add({"a.jpg"});
     fs.Find("/f", "1_a.jpg")->size += 5;  // edited, its time put back (cp -p, touch -r)
@@ -424,6 +493,28 @@ TEST_F(InterruptedBatchTest, TwoInterruptedBatchesAreTakenBackNewestFirst) {
     EXPECT_EQ(SettleUnfinishedBatch(store, fs, found[1].record, true, sink).moved, 2u);
     EXPECT_EQ(lines, Names{});
     EXPECT_EQ(fs.Names("/f"), (Names{"a", "b", "c"}));
+    EXPECT_TRUE(FindUnfinishedBatches(store, fs).empty());
+}
+
+// The take-back at start-up renames like any batch: while another program's
+// batch or undo holds the folder, it waits, and the journal stays for later.
+TEST_F(InterruptedBatchTest, TheTakeBackWaitsForAnotherProgramsBatchOnTheFolder) {
+    fs.AddFile("/f", "a");
+    fs.AddFile("/f", "b");
+    AddCutShort({"a", "b"}, 1);
+    ASSERT_EQ(fs.Names("/f"), (Names{"1_a", "b"}));
+    const auto found = FindUnfinishedBatches(store, fs);
+    ASSERT_EQ(found.size(), 1u);
+    const auto sink = [](const std::string& line) { ADD_FAILURE() << line; };
+    for (const bool take_back : {true, false}) {
+        auto held = LockFolderForBatch(store, *fs.Enter("/f"));
+        EXPECT_THROW(SettleUnfinishedBatch(store, fs, found[0].record, take_back, sink),
+                     BatchNotStarted);
+        EXPECT_EQ(fs.Names("/f"), (Names{"1_a", "b"}));
+        EXPECT_EQ(FindUnfinishedBatches(store, fs).size(), 1u) << "left for a later try";
+    }
+    EXPECT_EQ(SettleUnfinishedBatch(store, fs, found[0].record, true, sink).moved, 1u);
+    EXPECT_EQ(fs.Names("/f"), (Names{"a", "b"}));
     EXPECT_TRUE(FindUnfinishedBatches(store, fs).empty());
 }
 
@@ -779,9 +870,10 @@ TEST_F(InterruptedBatchTest, AnInterruptedBatchWithAFileGoneForGoodDoesNotBlockT
 
 // The folders' batches and undos against a model of what the README
 // promises: each folder's undo takes back its own last batch not undone yet,
-// as long as its journal is kept; kept are the journals of the newest
-// kJournalsKept batches and undos, and beyond those the batch an undo of
-// each folder would take back.
+// as long as its journal is kept; kept are the journals of the last
+// kJournalsKept batches an undo can still take back, the newest
+// kJournalsKept journals of any kind, and beyond those the batch an undo
+// of each folder would take back.
 class UndoHistory {
   public:
     explicit UndoHistory(std::size_t folders) : stacks_(folders) {
@@ -838,11 +930,15 @@ class UndoHistory {
     void Prune() {
         std::vector<bool> has_undoable(stacks_.size(), false);
         std::size_t newer = 0;
+        std::size_t undoable = 0;
         for (auto j = journals_.rbegin(); j != journals_.rend(); ++j) {
             if (!j->kept) continue;
-            const bool folders_last = !j->undo && !j->undone && !has_undoable[j->folder];
+            const bool can_undo = !j->undo && !j->undone;
+            const bool folders_last = can_undo && !has_undoable[j->folder];
             if (folders_last) has_undoable[j->folder] = true;
-            if (newer++ < kJournalsKept || folders_last) continue;
+            const bool among_newest = newer++ < kJournalsKept;
+            if (can_undo ? ++undoable <= kJournalsKept : among_newest) continue;
+            if (folders_last) continue;
             j->kept = false;
         }
     }
@@ -861,10 +957,10 @@ TEST(UndoHistoryTest, EachUndoTakesBackItsFoldersLastBatch) {
         const char* what;
         std::vector<Step> steps;
     };
-    std::vector<Case> cases = {{"six batches on one folder, six undos", {}},
+    std::vector<Case> cases = {{"twelve batches on one folder, twelve undos", {}},
                                {"two batches on one folder, eight elsewhere, two undos", {}}};
-    for (int i = 0; i < 6; ++i) cases[0].steps.push_back({false, 0});
-    for (int i = 0; i < 6; ++i) cases[0].steps.push_back({true, 0});
+    for (int i = 0; i < 12; ++i) cases[0].steps.push_back({false, 0});
+    for (int i = 0; i < 12; ++i) cases[0].steps.push_back({true, 0});
     cases[1].steps = {{false, 0}, {false, 0}};
     for (std::size_t i = 1; i <= 8; ++i) cases[1].steps.push_back({false, i});
     cases[1].steps.push_back({true, 0});

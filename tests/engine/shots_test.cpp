@@ -410,6 +410,37 @@ TEST_F(ShotBatchTest, ARenameThatFailsMidShotPutsTheShotBack) {
                                      "IMG_2.JPG", "IMG_3.HEIC", "IMG_3.MOV"}));
 }
 
+// An undo never splits a shot either: one whose file cannot go back (its
+// old name taken) or was edited since stays under the batch's names whole.
+TEST_F(ShotBatchTest, AnUndoTakesEachShotBackWholeOrNotAtAll) {
+    FakeJournalStore journals;
+    ASSERT_EQ(CarryOutPlan(
+                  PlanAll(), [](const std::string&) {}, &journals),
+              7u);
+    fs.AddFile("/f", "IMG_1.JPG", 5);         // a new file under an old name
+    fs.Find("/f", "2_IMG_2.JPG")->size += 5;  // edited since
+    Names lines;
+    auto folder = fs.Enter("/f");
+    const TakeBackReport report =
+        UndoLastBatch(journals, *folder, [&](const std::string& line) { lines.push_back(line); });
+    EXPECT_EQ(report.moved, 2u);
+    EXPECT_EQ(fs.Names("/f"), (Names{"1_IMG_1.CR2", "1_IMG_1.JPG", "1_IMG_1.xmp", "2_IMG_2.CR2",
+                                     "2_IMG_2.JPG", "IMG_1.JPG", "IMG_3.HEIC", "IMG_3.MOV"}));
+    ASSERT_EQ(lines.size(), 5u) << ::testing::PrintToString(lines);
+    const std::string kept_1 =
+        "The shot \"IMG_1\" keeps its names, as \"1_IMG_1.JPG\" could not be renamed: ";
+    EXPECT_EQ(lines[0], "000: " + kept_1 + "\"1_IMG_1.CR2\" => \"IMG_1.CR2\"");
+    EXPECT_TRUE(lines[1].starts_with("001: ") &&
+                lines[1].ends_with("\"1_IMG_1.JPG\" => \"IMG_1.JPG\""))
+        << lines[1];
+    EXPECT_EQ(lines[2], "002: " + kept_1 + "\"1_IMG_1.xmp\" => \"IMG_1.xmp\"");
+    EXPECT_EQ(lines[3],
+              "003: The shot \"IMG_2\" keeps its names, as \"2_IMG_2.JPG\" could not be renamed: "
+              "\"2_IMG_2.CR2\" => \"IMG_2.CR2\"");
+    EXPECT_EQ(lines[4],
+              "004: Changed since the batch, left as it is: \"2_IMG_2.JPG\" => \"IMG_2.JPG\"");
+}
+
 TEST_F(ShotBatchTest, ACancelComesBetweenShotsNeverInsideOne) {
     const Plan plan = PlanAll();
     for (std::size_t stop_after = 1; stop_after < plan.Size(); ++stop_after) {
