@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <new>
 #include <optional>
 #include <string>
@@ -87,20 +86,33 @@ struct Folder {
     std::unique_ptr<Listing> listing;
 };
 
+// `path` from the directory the program was started in: entering a folder
+// makes it the current directory, and a relative path said again from there
+// would name another folder, or none.
+std::string FromStartDirectory(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(
+        std::filesystem::path(std::u8string(path.begin(), path.end())), error);
+    if (error) return path;
+    const std::u8string text = absolute.u8string();
+    return std::string(text.begin(), text.end());
+}
+
 // The folder read for a batch; one that renames (`lock`) holds the folder
-// from before the read.
+// from before the read. Messages name the folder as the user wrote it.
 Folder Open(const std::string& path, const std::string& pattern, bool lock, bool together = false) {
     Folder folder;
-    if (!folder.fs->DirectoryExists(path)) throw UsageError{"no such folder: " + path};
+    const std::string where = FromStartDirectory(path);
+    if (!folder.fs->DirectoryExists(where)) throw UsageError{"no such folder: " + path};
     folder.journals = MakeUserJournalStore();
     if (lock) {
-        const std::shared_ptr<Directory> entered = folder.fs->Enter(path);
+        const std::shared_ptr<Directory> entered = folder.fs->Enter(where);
         if (!entered) throw UsageError{"cannot open the folder: " + path};
         folder.lock = LockFolderForBatch(*folder.journals, *entered);
     }
     folder.listing = std::make_unique<Listing>(*folder.fs, *folder.collation);
     folder.listing->SetShotsTogether(together);
-    folder.listing->Open(path, pattern);
+    folder.listing->Open(where, pattern);
     if (!folder.listing->Folder()) throw UsageError{"cannot open the folder: " + path};
     return folder;
 }
@@ -180,35 +192,80 @@ WrittenFrom JournalKnowledge(Folder& folder) {
     return JournalledNames(folder.journals.get(), folder.listing->Folder());
 }
 
-// The names of a list file ("-": standard input), as bytes.
-std::vector<std::string> ReadListFile(const std::string& path) {
-    std::string text;
-    if (path == "-") {
-        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-        if (std::cin.bad()) throw UsageError{"--list: cannot read the standard input"};
-    } else {
-        // The words are UTF-8 on every system.
-        std::ifstream file(std::filesystem::path(std::u8string(path.begin(), path.end())),
-                           std::ios::binary);
-        if (!file) throw UsageError{"--list: cannot open \"" + path + "\""};
-        text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-        if (file.bad()) throw UsageError{"--list: cannot read \"" + path + "\""};
-    }
-    return SplitListText(text);
+// A name for a message: escaped, and cut short, as a line of a list file
+// may be megabytes long.
+std::string Shown(std::string_view name) {
+    constexpr std::size_t kShownCharacters = 120;
+    if (CountCharacters(name) <= kShownCharacters) return EscapeControlCharacters(name);
+    return EscapeControlCharacters(SliceCharacters(name, 0, kShownCharacters)) + "...";
 }
+
+// A list file ("-": standard input), opened from where the user is before
+// the folder is entered; its names are read one at a time once the folder
+// is, never held all at once.
+class ListFile {
+  public:
+    explicit ListFile(const std::string& path) : path_(path) {
+        if (path == "-") return;
+        // The words are UTF-8 on every system.
+        const std::filesystem::path file_path(std::u8string(path.begin(), path.end()));
+        std::error_code error;
+        if (std::filesystem::is_directory(file_path, error))
+            throw UsageError{"--list: \"" + Shown(path) + "\" is a folder, not a file of names"};
+        file_.open(file_path, std::ios::binary);
+        if (!file_) throw UsageError{"--list: cannot open \"" + Shown(path) + "\""};
+    }
+    // The names from the start. The standard input is read once: false when
+    // it was read already.
+    bool Rewind() {
+        if (path_ == "-") return !started_;
+        file_.clear();
+        file_.seekg(0);
+        return !file_.fail();
+    }
+    NextName Names() {
+        started_ = true;
+        return ListFileNames([this](char* buffer, std::size_t size) { return Read(buffer, size); });
+    }
+
+  private:
+    std::size_t Read(char* buffer, std::size_t size) {
+        if (path_ == "-") {
+            const std::size_t got = std::fread(buffer, 1, size, stdin);
+            // A folder given as the standard input reads as an error, not as
+            // an empty list.
+            if (got == 0 && std::ferror(stdin) != 0)
+                throw UsageError{"--list: cannot read the standard input"};
+            return got;
+        }
+        try {
+            file_.read(buffer, static_cast<std::streamsize>(size));
+        } catch (const std::ios_base::failure&) {
+            throw UsageError{"--list: cannot read \"" + Shown(path_) + "\""};
+        }
+        if (file_.bad()) throw UsageError{"--list: cannot read \"" + Shown(path_) + "\""};
+        return static_cast<std::size_t>(file_.gcount());
+    }
+
+    std::string path_;
+    std::ifstream file_;
+    bool started_ = false;
+};
 
 // The listing in the order of the list file; a name that is no matching
 // file, or that is listed twice, stops the batch before anything is renamed.
-OrderedList ListedOrder(Folder& folder, const std::string& list_path, bool invert) {
-    OwnOrder own = OrderAsListed(*folder.listing, ReadListFile(list_path), invert);
-    const auto names = [](const std::vector<std::string>& list) {
-        std::string text = "\"" + EscapeControlCharacters(list.front()) + "\"";
-        if (list.size() > 1) text += " and " + std::to_string(list.size() - 1) + " more";
+OrderedList ListedOrder(Folder& folder, ListFile& list_file, bool invert) {
+    // Planned again after a change of the folder: from the list's start.
+    if (!list_file.Rewind()) throw PlanOutdated();
+    OwnOrder own = OrderAsListed(*folder.listing, list_file.Names(), invert);
+    const auto names = [](const ListedNames& listed) {
+        std::string text = "\"" + Shown(listed.first) + "\"";
+        if (listed.count > 1) text += " and " + std::to_string(listed.count - 1) + " more";
         return text;
     };
-    if (!own.missing.empty())
+    if (own.missing.count > 0)
         throw UsageError{"--list: no matching file of the folder is named " + names(own.missing)};
-    if (!own.repeated.empty())
+    if (own.repeated.count > 0)
         throw UsageError{"--list: listed more than once: " + names(own.repeated)};
     // A listed file brings its shot's others along.
     OrderedList list = InShots(*folder.listing, std::move(own.list), Order::kOwn, false);
@@ -227,6 +284,22 @@ void TellShots(const Plan& plan) {
                  plan.Size());
 }
 
+// Reads, plans and runs a batch (`run`); where files of the folder changed
+// between the read and the first rename, nothing was renamed, and the
+// folder is read and the batch planned once more, never carried out stale.
+template <typename Run>
+int PlannedFromTheFolderAsItIs(Run&& run) {
+    try {
+        return run();
+    } catch (const PlanOutdated&) {
+        std::fprintf(stderr,
+                     "%s: files of the folder changed after it was read; it was read again and "
+                     "the batch planned anew.\n",
+                     kProgram);
+    }
+    return run();
+}
+
 int Add(const std::string& dir, BatchOptions options, const std::string& order,
         const std::optional<std::string>& list_path, const std::string& start_text, bool together,
         bool dry_run) {
@@ -241,15 +314,20 @@ int Add(const std::string& dir, BatchOptions options, const std::string& order,
         throw UsageError{listed ? "--order list: the order is given by --list FILE"
                                 : "--list: goes with --order list"};
     options.order = OrderNamed(order).value_or(Order::kDate);
-    Folder folder = Open(dir, options.pattern, !dry_run, together);
-    RequireListing(folder, dir);
-    WarnOfInterruptedBatch(folder, dir);
-    const Plan plan = listed ? MakeBatchPlan(ListedOrder(folder, *list_path, options.invert),
-                                             options.mask, options.start, options.replace,
-                                             *folder.listing->Entries(), JournalKnowledge(folder))
-                             : MakeBatchPlan(*folder.listing, options, JournalKnowledge(folder));
-    TellShots(plan);
-    return dry_run ? PrintPlan(plan) : CarryOut(plan, *folder.journals);
+    std::optional<ListFile> list_file;
+    if (listed) list_file.emplace(*list_path);
+    return PlannedFromTheFolderAsItIs([&] {
+        Folder folder = Open(dir, options.pattern, !dry_run, together);
+        RequireListing(folder, dir);
+        WarnOfInterruptedBatch(folder, dir);
+        const Plan plan = listed
+                              ? MakeBatchPlan(ListedOrder(folder, *list_file, options.invert),
+                                              options.mask, options.start, options.replace,
+                                              *folder.listing->Entries(), JournalKnowledge(folder))
+                              : MakeBatchPlan(*folder.listing, options, JournalKnowledge(folder));
+        TellShots(plan);
+        return dry_run ? PrintPlan(plan) : CarryOut(plan, *folder.journals);
+    });
 }
 
 int Remove(const std::string& dir, const std::string& pattern, const std::string& count_text,
@@ -257,18 +335,20 @@ int Remove(const std::string& dir, const std::string& pattern, const std::string
     if (count_text.empty() == !mask) throw UsageError{"--count or --mask is required"};
     const std::int32_t count = mask ? 0 : IntegerOption("--count", count_text);
     if (!mask && count <= 0) throw UsageError{"--count: must be 1 or more"};
-    Folder folder = Open(dir, pattern, !dry_run, together);
-    RequireListing(folder, dir);
-    WarnOfInterruptedBatch(folder, dir);
-    const OrderedList list = BuildOrderedList(*folder.listing, Order::kAlphabetical, false);
-    const FolderEntries& entries = *folder.listing->Entries();
-    Plan plan = mask ? MakeRemoveMaskNumberPlan(list, *mask, entries, JournalKnowledge(folder))
-                     : MakeRemovePlan(list, count, entries);
-    if (mask && plan.Size() < list.names.size())
-        std::fprintf(stderr, "%zu files without a number of the mask stay as they are.\n",
-                     list.names.size() - plan.Size());
-    TellShots(plan);
-    return dry_run ? PrintPlan(plan) : CarryOut(plan, *folder.journals);
+    return PlannedFromTheFolderAsItIs([&] {
+        Folder folder = Open(dir, pattern, !dry_run, together);
+        RequireListing(folder, dir);
+        WarnOfInterruptedBatch(folder, dir);
+        const OrderedList list = BuildOrderedList(*folder.listing, Order::kAlphabetical, false);
+        const FolderEntries& entries = *folder.listing->Entries();
+        Plan plan = mask ? MakeRemoveMaskNumberPlan(list, *mask, entries, JournalKnowledge(folder))
+                         : MakeRemovePlan(list, count, entries);
+        if (mask && plan.Size() < list.names.size())
+            std::fprintf(stderr, "%zu files without a number of the mask stay as they are.\n",
+                         list.names.size() - plan.Size());
+        TellShots(plan);
+        return dry_run ? PrintPlan(plan) : CarryOut(plan, *folder.journals);
+    });
 }
 
 int Undo(const std::string& dir) {

@@ -6,7 +6,7 @@
 
 namespace quillomate {
 
-OwnOrder OrderAsListed(Listing& listing, const std::vector<std::string>& names, bool invert) {
+OwnOrder OrderAsListed(Listing& listing, const NextName& next, bool invert) {
     OwnOrder own;
     own.list.folder = listing.Folder();
     const NameList& listed = listing.Names();
@@ -15,18 +15,22 @@ OwnOrder OrderAsListed(Listing& listing, const std::vector<std::string>& names, 
     for (std::size_t i = 0; i < listed.size(); ++i)
         position.emplace(listed[i], static_cast<std::uint32_t>(i));
     std::vector<std::uint32_t> order;
-    order.reserve(std::min(names.size(), listed.size()));
-    std::unordered_set<std::string_view> seen, reported;
-    for (const std::string& name : names) {
-        if (!seen.insert(name).second) {
-            if (reported.insert(name).second) own.repeated.push_back(name);
-            continue;
-        }
+    // 0: not listed yet, 1: listed, 2: listed again and told.
+    std::vector<std::uint8_t> seen(listed.size(), 0);
+    std::string name;
+    while (next(name)) {
         const auto found = position.find(name);
         if (found == position.end()) {
-            own.missing.push_back(name);
+            own.missing.Add(name);
             continue;
         }
+        std::uint8_t& times = seen[found->second];
+        if (times > 0) {
+            if (times == 1) own.repeated.Add(name);
+            times = 2;
+            continue;
+        }
+        times = 1;
         order.push_back(found->second);
     }
     if (invert) std::reverse(order.begin(), order.end());
@@ -34,6 +38,18 @@ OwnOrder OrderAsListed(Listing& listing, const std::vector<std::string>& names, 
     own.list.names = NameList(listed, std::move(order));
     own.list.identities = listing.Identities();
     return own;
+}
+
+OwnOrder OrderAsListed(Listing& listing, const std::vector<std::string>& names, bool invert) {
+    std::size_t at = 0;
+    return OrderAsListed(
+        listing,
+        [&](std::string& name) {
+            if (at == names.size()) return false;
+            name = names[at++];
+            return true;
+        },
+        invert);
 }
 
 OrderedList ArrangedOrder(Listing& listing, const std::vector<std::string>& arranged, bool invert) {
@@ -65,6 +81,32 @@ std::vector<std::string> SplitListText(std::string_view text) {
         text.remove_prefix(end + 1);
     }
     return names;
+}
+
+bool ListFileNames::operator()(std::string& name) {
+    for (;;) {
+        const std::size_t end = buffer_.find('\n', pos_);
+        if (end == std::string::npos && !ended_) {
+            // Another piece; what is left of this one moves to the front.
+            buffer_.erase(0, pos_);
+            pos_ = 0;
+            const std::size_t had = buffer_.size();
+            constexpr std::size_t kPiece = 1 << 16;
+            buffer_.resize(had + kPiece);
+            const std::size_t got = read_(buffer_.data() + had, kPiece);
+            buffer_.resize(had + got);
+            if (got == 0) ended_ = true;
+            continue;
+        }
+        if (pos_ >= buffer_.size()) return false;
+        std::string_view line =
+            std::string_view(buffer_).substr(pos_, end == std::string::npos ? end : end - pos_);
+        pos_ = end == std::string::npos ? buffer_.size() : end + 1;
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        if (line.empty()) continue;
+        name.assign(line);
+        return true;
+    }
 }
 
 }  // namespace quillomate

@@ -58,9 +58,9 @@ class CliTest : public ::testing::Test {
         dir.SetModified(name, when);
     }
 
-    Outcome Cli(const std::vector<std::string>& args) {
-        const int status =
-            testing::RunProgram(QUILLOMATE_CLI, args, state.path(), state / "out", state / "err");
+    Outcome Cli(const std::vector<std::string>& args, const testing::RunPlace& place = {}) {
+        const int status = testing::RunProgram(QUILLOMATE_CLI, args, state.path(), state / "out",
+                                               state / "err", place);
         return Outcome{status, ReadFile(state / "out"), ReadFile(state / "err")};
     }
 
@@ -476,6 +476,13 @@ TEST_F(CliTest, AListFileGivesTheOrder) {
          2,
          "",
          "quillomate-cli: --list: listed more than once: \"a.jpg\"\n"},
+        {"a long name is cut short in the message",
+         std::string(5000, 'x') + "\n",
+         {},
+         2,
+         "",
+         "quillomate-cli: --list: no matching file of the folder is named \"" +
+             std::string(120, 'x') + "...\"\n"},
         {"names compare as the folder has them",
          "A.jpg\nb.jpg\nc.JPG\n",
          {},
@@ -522,6 +529,81 @@ TEST_F(CliTest, AListFileGivesTheOrder) {
     EXPECT_EQ(Cli({"add", d, "--list", list}).err,
               "quillomate-cli: --list: goes with --order list\n");
     EXPECT_EQ(Cli({"add", d, "--order", "list", "--list", state / "none.txt"}).status, 2);
+}
+
+// A shell's user names the folder and the list file from where they are,
+// also when the program must enter the folder to rename in it.
+TEST_F(CliTest, RelativePathsAreTakenFromTheCurrentDirectory) {
+    const std::string from_state =
+        std::filesystem::relative(dir.path(), state.path()).generic_string();
+    const std::string parent = std::filesystem::path(dir.path()).parent_path().string();
+    const std::string from_parent =
+        "./" + std::filesystem::path(dir.path()).filename().generic_string();
+    std::ofstream(state / "pages.txt", std::ios::binary) << "c.JPG\na.jpg\nb.jpg\n";
+    // A list of the same name in the folder must not be taken instead.
+    std::ofstream(dir / "pages.txt", std::ios::binary) << "a.jpg\nb.jpg\nc.JPG\n";
+    const testing::RunPlace in_state{state.path(), {}};
+    const testing::RunPlace in_parent{parent, {}};
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        testing::RunPlace place;
+        Names jpgs;  // the folder's .jpg files afterwards
+    };
+    const Case cases[] = {
+        {"a list file beside the user",
+         {"add", from_state, "--order", "list", "--list", "pages.txt"},
+         in_state,
+         {"0001_c.JPG", "0002_a.jpg", "0003_b.jpg"}},
+        {"undo", {"undo", from_state}, in_state, {"a.jpg", "b.jpg", "c.JPG"}},
+        {"a folder given as ./name",
+         {"add", from_parent, "--order", "name"},
+         in_parent,
+         {"0001_a.jpg", "0002_b.jpg", "0003_c.JPG"}},
+        {"remove", {"remove", from_parent, "--count", "5"}, in_parent, {"a.jpg", "b.jpg", "c.JPG"}},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = Cli(c.args, c.place);
+        EXPECT_EQ(outcome.status, 0) << c.what << ": " << outcome.err;
+        Names jpgs;
+        for (const std::string& name : OnDisk())
+            if (name.find(".txt") == std::string::npos) jpgs.push_back(name);
+        EXPECT_EQ(jpgs, c.jpgs) << c.what;
+    }
+}
+
+TEST_F(CliTest, AListThatCannotBeReadStopsTheBatch) {
+    const std::string d = dir.path();
+    const std::vector<std::string> from_stdin = {"add", d, "--order", "list", "--list", "-"};
+    const std::string folder = state.path();
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        testing::RunPlace place;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"a folder as the list",
+         {"add", d, "--order", "list", "--list", folder},
+         {},
+         "quillomate-cli: --list: \"" + folder + "\" is a folder, not a file of names\n"},
+#ifndef _WIN32
+        {"a folder as the standard input",
+         from_stdin,
+         {{}, folder},
+         "quillomate-cli: --list: cannot read the standard input\n"},
+#endif
+    };
+    for (const Case& c : cases) {
+        for (const bool dry_run : {true, false}) {
+            std::vector<std::string> args = c.args;
+            if (dry_run) args.push_back("--dry-run");
+            const Outcome outcome = Cli(args, c.place);
+            EXPECT_EQ(outcome.status, 2) << c.what;
+            EXPECT_EQ(outcome.err, c.err) << c.what;
+            EXPECT_EQ(OnDisk(), (Names{"a.jpg", "b.jpg", "c.JPG", "notes.txt"})) << c.what;
+        }
+    }
 }
 
 TEST_F(CliTest, ShotsKeptTogether) {

@@ -7,11 +7,19 @@
 
 namespace quillomate::testing {
 
-// Runs `program` with `args` (UTF-8), nothing on standard input, standard
-// output and error written to the files `out` and `err`, and the per-user
-// state folder the OS has (XDG_STATE_HOME, %LOCALAPPDATA%) set to `state`.
-// Returns its exit status; -1 when it did not exit by itself.
+// Where a program runs and what it reads: by default the test's own
+// current directory and nothing on standard input.
+struct RunPlace {
+    std::string directory;  // the current directory it starts in
+    std::string input;      // a file (or folder) given as its standard input
+};
+
+// Runs `program` with `args` (UTF-8), standard output and error written to
+// the files `out` and `err`, and the per-user state folder the OS has
+// (XDG_STATE_HOME, %LOCALAPPDATA%) set to `state`. Returns its exit status;
+// -1 when it did not exit by itself.
 int RunProgram(const std::string& program, const std::vector<std::string>& args,
-               const std::string& state, const std::string& out, const std::string& err);
+               const std::string& state, const std::string& out, const std::string& err,
+               const RunPlace& place = {});
 
 }  // namespace quillomate::testing

@@ -21,10 +21,14 @@ std::string Quoted(const std::string& text) {
 }  // namespace
 
 int RunProgram(const std::string& program, const std::vector<std::string>& args,
-               const std::string& state, const std::string& out, const std::string& err) {
-    std::string command = "XDG_STATE_HOME=" + Quoted(state) + " " + Quoted(program);
+               const std::string& state, const std::string& out, const std::string& err,
+               const RunPlace& place) {
+    std::string command;
+    if (!place.directory.empty()) command = "cd " + Quoted(place.directory) + " && ";
+    command += "XDG_STATE_HOME=" + Quoted(state) + " " + Quoted(program);
     for (const std::string& arg : args) command += " " + Quoted(arg);
-    command += " >" + Quoted(out) + " 2>" + Quoted(err) + " </dev/null";
+    command += " >" + Quoted(out) + " 2>" + Quoted(err) + " <" +
+               Quoted(place.input.empty() ? "/dev/null" : place.input);
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

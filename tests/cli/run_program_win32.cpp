@@ -56,7 +56,8 @@ HANDLE Inheritable(const std::wstring& path, DWORD access, DWORD disposition) {
 }  // namespace
 
 int RunProgram(const std::string& program, const std::vector<std::string>& args,
-               const std::string& state, const std::string& out, const std::string& err) {
+               const std::string& state, const std::string& out, const std::string& err,
+               const RunPlace& place) {
     const std::wstring path = ProgramPath(program);
     std::wstring command = Quoted(path);
     for (const std::string& arg : args) command += L" " + Quoted(Wide(arg));
@@ -74,13 +75,15 @@ int RunProgram(const std::string& program, const std::vector<std::string>& args,
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = Inheritable(L"NUL", GENERIC_READ, OPEN_EXISTING);
+    startup.hStdInput = Inheritable(place.input.empty() ? L"NUL" : LongPath(place.input),
+                                    GENERIC_READ, OPEN_EXISTING);
     startup.hStdOutput = Inheritable(LongPath(out), GENERIC_WRITE, CREATE_ALWAYS);
     startup.hStdError = Inheritable(LongPath(err), GENERIC_WRITE, CREATE_ALWAYS);
     PROCESS_INFORMATION process{};
-    const bool started = CreateProcessW(path.c_str(), command.data(), nullptr, nullptr, TRUE,
-                                        CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW,
-                                        environment.data(), nullptr, &startup, &process);
+    const bool started = CreateProcessW(
+        path.c_str(), command.data(), nullptr, nullptr, TRUE,
+        CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, environment.data(),
+        place.directory.empty() ? nullptr : LongPath(place.directory).c_str(), &startup, &process);
     CloseHandle(startup.hStdInput);
     CloseHandle(startup.hStdOutput);
     CloseHandle(startup.hStdError);
