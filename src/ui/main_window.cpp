@@ -813,13 +813,20 @@ bool MainWindow::RunBatch(const Batch& batch) {
             return false;
         }
     } catch (const BatchNotStarted&) {
-        // Nothing was renamed; the error box says why.
+        // Nothing was renamed; the error box says why. Another program may
+        // have renamed meanwhile: the listing shows the folder as it is.
         batch.caption(false);
         UpdateCaption();
+        RereadListing();
+        RefreshListing();
         throw;
     }
     UpdateUndoAction();
     QStringList lines = Lines(outcome.lines);
+    if (outcome.planned_again)
+        lines.prepend(
+            tr("The folder changed after it was read: the batch was planned again "
+               "from the files as they are now."));
     if (outcome.cancelled)
         lines << QString::fromStdString(CancelledLine(outcome.renamed, outcome.total));
     UpdateCaption();
@@ -835,15 +842,13 @@ bool MainWindow::RunBatch(const Batch& batch) {
     }
     if (const QString last = batch.closing_line(outcome, errors); !last.isEmpty())
         error_list_->AddLine(last);
-    // A read that follows takes the batch buttons off; a second Space then
-    // goes nowhere, and the focus comes back to the button after it.
-    if (!errors || outcome.cancelled || batch.reread_after_errors) RereadListing();
+    // The folder as the batch left it, failed renames or not. A read that
+    // follows takes the batch buttons off; a second Space then goes nowhere,
+    // and the focus comes back to the button after it.
+    RereadListing();
     RefreshListing();
     UpdateUndoAction();
-    if (errors) {
-        error_list_->Show();
-        if (!batch.reread_after_errors) add_button_->setEnabled(false);
-    }
+    if (errors) error_list_->Show();
     return true;
 }
 
@@ -871,8 +876,23 @@ void MainWindow::AddLeadingNumbers() {
         const auto sink = [&](const std::string& line) { outcome.lines.push_back(line); };
         const auto tried = [&](std::size_t done) { progress.Report(done, outcome.total); };
         if (!replace) {
-            outcome.renamed =
-                CarryOutRule(shown->list, shown->rule, sink, journals, tried, progress.Stop());
+            try {
+                outcome.renamed =
+                    CarryOutRule(shown->list, shown->rule, sink, journals, tried, progress.Stop());
+            } catch (const PlanOutdated&) {
+                // Files were replaced, edited or swapped since the listing:
+                // the numbers follow the folder as it is now, never a stale
+                // plan. A folder that changes again meanwhile stops the batch.
+                const auto now = read_again(progress.Stop());
+                if (!now) throw;
+                const Plan plan =
+                    MakeBatchPlan(now->list, shown->rule.mask, shown->rule.start, false,
+                                  *now->entries, JournalledNames(journals, now->list.folder));
+                outcome.planned_again = true;
+                outcome.total = plan.Size();
+                progress.Report(0, outcome.total);
+                outcome.renamed = CarryOutPlan(plan, sink, journals, tried, progress.Stop());
+            }
         } else if (const auto now = read_again(progress.Stop())) {
             // A renumber's new names are often names other files have: the
             // plan shown is carried out only where the folder is still as it
@@ -893,9 +913,12 @@ void MainWindow::AddLeadingNumbers() {
         return tr("The leading numbers added to all selected files SUCCESSFULLY!");
     };
     batch.closing_line = [](const BatchOutcome& outcome, bool errors) {
-        return errors ? QString() : QString::fromStdString(SummaryLine(outcome.renamed));
+        // Planned again, and then every file renamed: still said.
+        const bool all_renamed = !outcome.cancelled && outcome.renamed == outcome.total;
+        return errors && !(outcome.planned_again && all_renamed)
+                   ? QString()
+                   : QString::fromStdString(SummaryLine(outcome.renamed));
     };
-    batch.reread_after_errors = false;
     if (RunBatch(batch)) LetCtrlZReachUndo();
 }
 
@@ -1005,16 +1028,25 @@ void MainWindow::RecoverInterruptedBatches() {
                            QLocale().toString(static_cast<qulonglong>(FileCount(batch.record)))));
         TakeBackReport report;
         std::size_t total = 0;
-        if (take_back) {
-            const bool open = RunWork({}, [&](WorkProgress& progress) {
-                report = SettleUnfinishedBatch(
-                    store, environment_.fs, batch.record, true, sink, progress.Stop(),
-                    [&](std::size_t tried, std::size_t all) { progress.Report(tried, all); });
-                total = progress.Total();
-            });
-            if (!open) return;
-        } else {
-            report = SettleUnfinishedBatch(store, environment_.fs, batch.record, false, sink);
+        try {
+            if (take_back) {
+                const bool open = RunWork({}, [&](WorkProgress& progress) {
+                    report = SettleUnfinishedBatch(
+                        store, environment_.fs, batch.record, true, sink, progress.Stop(),
+                        [&](std::size_t tried, std::size_t all) { progress.Report(tried, all); });
+                    total = progress.Total();
+                });
+                if (!open) return;
+            } else {
+                report = SettleUnfinishedBatch(store, environment_.fs, batch.record, false, sink);
+            }
+        } catch (const BatchNotStarted&) {
+            // Another program holds the folder now: the journal stays, and
+            // the next start offers it again.
+            ShowMessage(this, tr("A batch on \"%1\" is running in another program: "
+                                 "it is left alone.")
+                                  .arg(folder));
+            continue;
         }
         if (report.unaccounted > 0) raw_lines.push_back(UnaccountedLine(report.unaccounted));
         if (take_back) {

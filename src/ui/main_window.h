@@ -131,6 +131,8 @@ class MainWindow : public QWidget {
         std::size_t renamed = 0;
         std::size_t total = 0;
         bool cancelled = false;
+        // The folder changed after it was shown: the batch was planned again.
+        bool planned_again = false;
     };
     // What differs between those batches; the sequence around them is one:
     // the error list emptied, the folder held, the work run with its
@@ -151,10 +153,6 @@ class MainWindow : public QWidget {
         std::function<QString(const BatchOutcome&, bool errors)> closing_line;
         // Above the error lines; none when empty.
         std::function<QString()> heading;
-        // An add that left error lines shows the names read before it, and
-        // its Add button waits for the next refresh; other batches, and a
-        // cancelled add, show the folder as it is.
-        bool reread_after_errors = true;
     };
     // False when the window was closed meanwhile: nothing more is shown then.
     // Throws BatchNotStarted, nothing renamed, when the folder is held.

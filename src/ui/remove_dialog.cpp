@@ -164,8 +164,9 @@ void RemoveDialog::showEvent(QShowEvent* event) {
         // window manager's frame, unknown at first, cannot shift.
         if (!placed_) Centre();
         placed_ = true;
-        // At every opening the user must change the count first.
-        remove_now_button_->setEnabled(false);
+        // At every opening the user must change the count first, unless
+        // the mask's numbers are taken off, whatever the count.
+        remove_now_button_->setEnabled(ByMask());
         cancel_button_->setFocus();
     }
 }

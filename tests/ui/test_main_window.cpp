@@ -652,7 +652,7 @@ class MainWindowTest : public WindowFixture {
                  QStringLiteral("Leading numbers could not be added to the following files:"));
     }
 
-    void addWithAnErrorShowsTheListAndKeepsTheOldNames() {
+    void addWithAnErrorShowsTheListAndTheFolderAsItIs() {
         Open();
         windows->ClickFolder("Photos");
         Touch(photos + "/0002_b.jpg");
@@ -666,15 +666,13 @@ class MainWindowTest : public WindowFixture {
         QVERIFY(windows->errors().isVisible());
         QVERIFY(prompts->messages.isEmpty());
         QCOMPARE(prompts->beeps, 0);
-        QVERIFY(!Find<QPushButton>(mainWindow(), "addButton")->isEnabled());
-        // Rebuilt from the names and date keys read before the batch: the
-        // order the batch used, though two of them are renamed now.
-        QCOMPARE(windows->ListNames(), (QStringList{"c.jpg", "b.jpg", "a.jpg"}));
+        // Read again: the listing never shows names gone from the disk.
+        WaitForReads(mainWindow());
         QCOMPARE(FilesIn(photos),
                  (QStringList{"0001_c.jpg", "0002_b.jpg", "0003_a.jpg", "b.jpg", "notes.txt"}));
-        // The next refresh enables it again.
-        Find<QComboBox>(mainWindow(), "orderBox")->setCurrentIndex(1);
-        emit Find<QComboBox>(mainWindow(), "orderBox")->activated(1);
+        QStringList listed = windows->ListNames();
+        listed.sort();
+        QCOMPARE(listed, (QStringList{"0001_c.jpg", "0002_b.jpg", "0003_a.jpg", "b.jpg"}));
         QVERIFY(Find<QPushButton>(mainWindow(), "addButton")->isEnabled());
     }
 

@@ -161,7 +161,12 @@ class RemoveDialogTest : public WindowFixture {
         Find<QPushButton>(dialog(), "removeNowButton")->click();
         QCOMPARE(FilesIn(folder), (QStringList{"01234_d.jpg", "a.jpg", "b.jpg", "c.jpg"}));
         QCOMPARE(windows->errors().Text(), QStringLiteral("No errors. 2 filenames changed.\r\n"));
+        // Still ticked at the next opening, which needs no count either.
+        dialog().show();
+        QVERIFY(by_mask->isChecked());
+        QVERIFY(Find<QPushButton>(dialog(), "removeNowButton")->isEnabled());
         by_mask->setChecked(false);
+        QVERIFY(!Find<QPushButton>(dialog(), "removeNowButton")->isEnabled());
     }
 
     // Renamed by another program since the folder was shown: the removal
