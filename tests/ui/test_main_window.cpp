@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <cmath>
+#include <cstdio>
 #include <set>
 
 #include "engine/folder_lock.h"
@@ -650,6 +651,30 @@ class MainWindowTest : public WindowFixture {
         Find<QPushButton>(mainWindow(), "addButton")->click();
         QCOMPARE(Find<QLabel>(windows->errors(), "headingLabel")->text(),
                  QStringLiteral("Leading numbers could not be added to the following files:"));
+    }
+
+    // Written anew by another program after the listing (as exiftool does):
+    // the batch numbers the folder as it is now, says so, and its undo finds
+    // the new file.
+    void aFileReplacedAfterTheListingIsPlannedAgainAndUndone() {
+        Open();
+        windows->ClickFolder("Photos");
+        QCOMPARE(windows->ListNames(), (QStringList{"c.jpg", "b.jpg", "a.jpg"}));
+        Touch(photos + "/a.new", 10);  // older than every other
+        QCOMPARE(std::rename(qPrintable(photos + "/a.new"), qPrintable(photos + "/a.jpg")), 0);
+        prompts->Reset();
+        Find<QPushButton>(mainWindow(), "addButton")->click();
+        QCOMPARE(FilesIn(photos),
+                 (QStringList{"0001_a.jpg", "0002_c.jpg", "0003_b.jpg", "notes.txt"}));
+        QCOMPARE(windows->errors().Text(),
+                 QStringLiteral("The folder changed after it was read: the batch was planned "
+                                "again from the files as they are now.\r\n"
+                                "No errors. 3 filenames changed.\r\n"));
+        QVERIFY(windows->errors().isVisible());
+        QVERIFY(prompts->messages.isEmpty());
+        WaitForReads(mainWindow());
+        QTest::keyClick(&mainWindow(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(FilesIn(photos), (QStringList{"a.jpg", "b.jpg", "c.jpg", "notes.txt"}));
     }
 
     void addWithAnErrorShowsTheListAndTheFolderAsItIs() {
