@@ -1204,26 +1204,34 @@ void MainWindow::MoveRows(const std::vector<std::size_t>& rows, std::optional<in
         place = *key == Qt::Key_Up ? first_selected - std::min(first_selected, steps)
                                    : std::min(first_selected + steps, staying);
     }
+    // The blocks in their new order, and the rows the moved ones take.
+    const auto size = [&](std::size_t b) { return starts[b + 1] - starts[b]; };
+    std::vector<std::size_t> order;
+    order.reserve(blocks);
+    std::size_t place_row = 0, moved = 0;
+    const auto add_moved = [&] {
+        for (std::size_t b = 0; b < blocks; ++b)
+            if (selected[b]) order.push_back(b);
+    };
+    for (std::size_t b = 0, stayed = 0; b < blocks; ++b) {
+        if (selected[b]) {
+            moved += size(b);
+            continue;
+        }
+        if (stayed == place) add_moved();
+        if (stayed++ < place) place_row += size(b);
+        order.push_back(b);
+    }
+    if (place == staying) add_moved();
+    // Kept as it reads without "Invert order": the blocks turn round, a
+    // shot's files stay in their order.
+    if (invert_box_->isChecked()) std::reverse(order.begin(), order.end());
     // Each name is copied once: a folder may have a hundred thousand.
     std::vector<std::string> names;
     names.reserve(shown.size());
-    std::size_t place_row = 0, moved = 0;
-    const auto add_moved = [&] {
-        place_row = names.size();
-        for (std::size_t b = 0; b < blocks; ++b)
-            for (std::size_t row = starts[b]; selected[b] && row < starts[b + 1]; ++row)
-                names.emplace_back(shown[row]);
-        moved = names.size() - place_row;
-    };
-    for (std::size_t b = 0, stayed = 0; b < blocks; ++b) {
-        if (selected[b]) continue;
-        if (stayed++ == place) add_moved();
+    for (const std::size_t b : order)
         for (std::size_t row = starts[b]; row < starts[b + 1]; ++row)
             names.emplace_back(shown[row]);
-    }
-    if (place == staying) add_moved();
-    // Kept as it reads without "Invert order".
-    if (invert_box_->isChecked()) std::reverse(names.begin(), names.end());
     session_->Arrange(std::move(names));
     moved_rows_ = {place_row, moved};
     RefreshListing();

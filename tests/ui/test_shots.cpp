@@ -307,6 +307,43 @@ class ShotsTest : public WindowFixture {
         QCOMPARE(still, QStringList{ShotOf(selected)});
         QCOMPARE(view->selectionModel()->selectedRows().size(), FilesOf(ShotOf(selected)));
     }
+
+    // Kept as it reads without "Invert order", an arrangement made while
+    // inverted turns its shots round, never the files inside a shot: with
+    // the shots apart again, each shot's files come as they did.
+    void anInvertedOwnOrderKeepsEachShotsFilesInTheirOrder() {
+        OpenOnFolder();
+        Find<QComboBox>(mainWindow(), "extensionBox")->setEditText(QStringLiteral("IMG*"));
+        WaitForReads(mainWindow());
+        Find<QCheckBox>(mainWindow(), "shotsBox")->click();
+        ChooseOrder(4);
+        Find<QCheckBox>(mainWindow(), "invertBox")->click();
+        WaitForReads(mainWindow());
+        const QStringList together = windows->ListNames();
+        auto* view = Find<QAbstractItemView>(mainWindow(), "listingView");
+        view->setFocus();
+        view->selectionModel()->select(
+            Model()->index(static_cast<int>(together.indexOf("IMG_0002.JPG")), 0),
+            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QTest::keyClick(view, Qt::Key_Up, Qt::AltModifier);
+        WaitForReads(mainWindow());
+        const QStringList moved = windows->ListNames();
+        QVERIFY(moved != together);
+        Find<QCheckBox>(mainWindow(), "invertBox")->click();
+        Find<QCheckBox>(mainWindow(), "shotsBox")->click();
+        WaitForReads(mainWindow());
+        const QStringList apart = windows->ListNames();
+        QCOMPARE(apart.size(), moved.size());
+        for (const char* shot : {"IMG_0001", "IMG_0002", "IMG_0003", "IMG_9", "IMG_10"}) {
+            const auto files = [&](const QStringList& names) {
+                QStringList of;
+                for (const QString& name : names)
+                    if (ShotOf(name) == shot) of << name;
+                return of;
+            };
+            QCOMPARE(files(apart), files(moved));
+        }
+    }
 };
 
 }  // namespace
