@@ -516,6 +516,14 @@
         <source>The folder changed after it was read: the batch was planned again from the files as they are now.</source>
         <translation>Der Ordner hat sich nach dem Einlesen geändert: Der Durchgang wurde anhand der Dateien, wie sie jetzt sind, neu geplant.</translation>
     </message>
+    <message>
+        <source>The last move of rows was taken back; the Undo button undoes the last batch.</source>
+        <translation>Die letzte Verschiebung von Zeilen wurde zurückgenommen; die Schaltfläche „Rückgängig“ macht den letzten Durchgang rückgängig.</translation>
+    </message>
+    <message>
+        <source>Alt+Up, Alt+Down or dragging moves the selected rows; Ctrl+Z takes a move back.</source>
+        <translation>Alt+Auf, Alt+Ab oder Ziehen verschiebt die ausgewählten Zeilen; Strg+Z nimmt eine Verschiebung zurück.</translation>
+    </message>
 </context>
 <context>
     <name>quillomate::ui::PlanModel</name>

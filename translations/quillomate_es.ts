@@ -516,6 +516,14 @@
         <source>The folder changed after it was read: the batch was planned again from the files as they are now.</source>
         <translation>La carpeta cambió después de leerla: el lote se planificó de nuevo a partir de los archivos tal como están ahora.</translation>
     </message>
+    <message>
+        <source>The last move of rows was taken back; the Undo button undoes the last batch.</source>
+        <translation>Se ha deshecho el último movimiento de filas; el botón Deshacer deshace el último lote.</translation>
+    </message>
+    <message>
+        <source>Alt+Up, Alt+Down or dragging moves the selected rows; Ctrl+Z takes a move back.</source>
+        <translation>Alt+Arriba, Alt+Abajo o arrastrar mueve las filas seleccionadas; Ctrl+Z deshace un movimiento.</translation>
+    </message>
 </context>
 <context>
     <name>quillomate::ui::PlanModel</name>

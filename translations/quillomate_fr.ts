@@ -516,6 +516,14 @@
         <source>The folder changed after it was read: the batch was planned again from the files as they are now.</source>
         <translation>Le dossier a changé après sa lecture : le lot a été planifié à nouveau d&apos;après les fichiers tels qu&apos;ils sont maintenant.</translation>
     </message>
+    <message>
+        <source>The last move of rows was taken back; the Undo button undoes the last batch.</source>
+        <translation>Le dernier déplacement de lignes a été annulé ; le bouton Défaire défait le dernier lot.</translation>
+    </message>
+    <message>
+        <source>Alt+Up, Alt+Down or dragging moves the selected rows; Ctrl+Z takes a move back.</source>
+        <translation>Alt+Haut, Alt+Bas ou un glisser déplace les lignes sélectionnées ; Ctrl+Z défait un déplacement.</translation>
+    </message>
 </context>
 <context>
     <name>quillomate::ui::PlanModel</name>

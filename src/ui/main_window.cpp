@@ -308,7 +308,14 @@ void MainWindow::BuildWidgets() {
     // beyond the design's.
     show_row->addSpacing(16);
     show_row->addWidget(shots_box_);
-    show_row->addStretch(1);
+    show_row->addSpacing(16);
+    // Cut at the window's edge rather than widen it.
+    own_order_label_ = Named(new QLabel(options), "ownOrderLabel");
+    own_order_label_->setTextFormat(Qt::PlainText);
+    own_order_label_->setMinimumWidth(1);
+    own_order_label_->setForegroundRole(QPalette::PlaceholderText);
+    own_order_label_->hide();
+    show_row->addWidget(own_order_label_, 1);
     auto* panel = new QVBoxLayout(options);
     panel->setContentsMargins(4, 4, 4, 1);
     panel->setSpacing(0);
@@ -398,8 +405,11 @@ void MainWindow::BuildWidgets() {
     undo_action_ = Named(about_menu_->addAction(tr("Undo Last Batch")), "undoLastBatchAction");
     undo_action_->setShortcut(QKeySequence::Undo);
     undo_action_->setEnabled(false);
-    // On the window too, so that Ctrl+Z works without the menu open.
-    addAction(undo_action_);
+    // On the window Ctrl+Z takes back a move of rows first: an action of
+    // its own, so that the menu's item and the Undo button stay the batch's.
+    auto* undo_step_action = Named(new QAction(this), "undoLastStepAction");
+    undo_step_action->setShortcut(QKeySequence::Undo);
+    addAction(undo_step_action);
     undo_button_->setToolTip(
         tr("Undo Last Batch (%1)")
             .arg(QKeySequence(QKeySequence::Undo).toString(QKeySequence::NativeText)));
@@ -459,6 +469,8 @@ void MainWindow::ConnectHandlers() {
             [this](const QPoint& pos) { about_menu_->popup(about_button_->mapToGlobal(pos)); });
     connect(open_error_list_action_, &QAction::triggered, this, handle(&MainWindow::OpenErrorList));
     connect(undo_action_, &QAction::triggered, this, handle(&MainWindow::UndoLastBatch));
+    connect(findChild<QAction*>(QStringLiteral("undoLastStepAction")), &QAction::triggered, this,
+            handle(&MainWindow::UndoLastStep));
     connect(undo_button_, &QPushButton::clicked, undo_action_, &QAction::trigger);
     connect(about_menu_, &QMenu::aboutToShow, this, handle(&MainWindow::UpdateUndoAction));
 
@@ -822,6 +834,8 @@ bool MainWindow::RunBatch(const Batch& batch) {
         throw;
     }
     UpdateUndoAction();
+    // Ctrl+Z now reaches the batch.
+    moves_made_.clear();
     QStringList lines = Lines(outcome.lines);
     if (outcome.planned_again)
         lines.prepend(
@@ -962,6 +976,29 @@ void MainWindow::UndoLastBatch() {
     };
     batch.heading = [&] { return tr(report.interrupted ? kInterruptedHeading : kUndoHeading); };
     RunBatch(batch);
+}
+
+void MainWindow::UndoLastStep() {
+    const bool moves = ChosenOrder() == Order::kOwn && !moves_made_.empty() &&
+                       session_->FileListing() &&
+                       session_->FileListing()->FolderPath() == moves_folder_;
+    if (moves)
+        TakeBackMove();
+    else
+        UndoLastBatch();
+}
+
+void MainWindow::TakeBackMove() {
+    if (busy_->Running() || session_->ReadPending()) return;
+    // Keys still waiting were pressed after the move taken back.
+    waiting_moves_.clear();
+    const std::shared_ptr<const std::vector<std::string>> before = moves_made_.back();
+    moves_made_.pop_back();
+    if (!before) return;
+    session_->Arrange(*before);
+    own_order_label_->setText(
+        tr("The last move of rows was taken back; the Undo button undoes the last batch."));
+    RefreshListing();
 }
 
 void MainWindow::ShowTakeBack(const QString& heading, const QStringList& lines, std::size_t moved,
@@ -1129,6 +1166,10 @@ FolderSession::StoredOptions MainWindow::StoredOptions() const {
 
 std::optional<Order> MainWindow::ChosenOrder() const { return OrderAt(order_box_->currentIndex()); }
 
+QString MainWindow::OwnOrderHint() const {
+    return tr("Alt+Up, Alt+Down or dragging moves the selected rows; Ctrl+Z takes a move back.");
+}
+
 std::optional<BatchOptions> MainWindow::ChosenOptions() const {
     const std::optional<Order> order = ChosenOrder();
     if (!order) return std::nullopt;
@@ -1223,6 +1264,20 @@ void MainWindow::MoveRows(const std::vector<std::size_t>& rows, std::optional<in
         order.push_back(b);
     }
     if (place == staying) add_moved();
+    // Ctrl+Z can take the move back: each arrangement is a copy of the
+    // names, so a big folder keeps fewer of them.
+    const std::string folder_path = session_->FileListing()->FolderPath();
+    if (moves_folder_ != folder_path) moves_made_.clear();
+    moves_folder_ = folder_path;
+    moves_made_.push_back(session_->Arrangement());
+    constexpr std::size_t kMoveNamesKept = 2'000'000;
+    std::size_t kept = 0;
+    for (const auto& arrangement : moves_made_) kept += arrangement ? arrangement->size() : 0;
+    while (moves_made_.size() > 1 && kept > kMoveNamesKept) {
+        kept -= moves_made_.front() ? moves_made_.front()->size() : 0;
+        moves_made_.erase(moves_made_.begin());
+    }
+    own_order_label_->setText(OwnOrderHint());
     // Kept as it reads without "Invert order": the blocks turn round, a
     // shot's files stay in their order.
     if (invert_box_->isChecked()) std::reverse(order.begin(), order.end());
@@ -1436,6 +1491,9 @@ void MainWindow::ShowNewPlan() {
     plan_model_->SetPlan(plan);
     const std::optional<BatchOptions>& options = session_->PlanOptions();
     plan_model_->SetRowsMovable(options && options->order == Order::kOwn);
+    const bool own_order = options && options->order == Order::kOwn && plan->Size() > 0;
+    if (own_order && own_order_label_->isHidden()) own_order_label_->setText(OwnOrderHint());
+    own_order_label_->setVisible(own_order);
     if (moved_rows_) {
         // The rows just moved stay selected, the focus on the first of them.
         const auto [first, count] = *moved_rows_;

@@ -197,6 +197,11 @@ class MainWindow : public QWidget {
     void OpenRemoveDialog();
     void AddLeadingNumbers();
     void UndoLastBatch();
+    // Ctrl+Z: the last move of an own order's rows while moves were made
+    // since the last batch, else the batch.
+    void UndoLastStep();
+    void TakeBackMove();
+    QString OwnOrderHint() const;
     // What a take-back came to: a message, or with `lines` the error list
     // under `heading`, ending in the count of files given back.
     void ShowTakeBack(const QString& heading, const QStringList& lines, std::size_t moved,
@@ -246,6 +251,13 @@ class MainWindow : public QWidget {
                   std::size_t before = 0, std::size_t steps = 1);
     // The rows a move put in place, selected once the plan of it is shown.
     std::optional<std::pair<std::size_t, std::size_t>> moved_rows_;
+    // The arrangements before each move of `moves_folder_` since its last
+    // batch, newest last: Ctrl+Z takes them back.
+    std::vector<std::shared_ptr<const std::vector<std::string>>> moves_made_;
+    std::string moves_folder_;
+    // Beside the listing in an own order: how rows are moved, or what
+    // Ctrl+Z took back.
+    QLabel* own_order_label_ = nullptr;
     // Move keys that came while a plan was being made, in turn; repeats of
     // one key as one move of as many steps, so that a key held down lands
     // where it was let go once the plan comes.

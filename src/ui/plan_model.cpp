@@ -11,8 +11,19 @@
 #include "engine/shots.h"
 
 namespace quillomate::ui {
-
 namespace {
+
+// Every other shot's band: the base tinted with the selection's colour, which
+// reads clearly where the alternate base (#F7F7F7 on white) hardly shows,
+// and in a dark palette too.
+QColor ShotBand() {
+    const QPalette palette = QApplication::palette();
+    const QColor base = palette.color(QPalette::Base);
+    const QColor tint = palette.color(QPalette::Highlight);
+    const auto mix = [](int from, int to) { return (from * 82 + to * 18) / 100; };
+    return QColor(mix(base.red(), tint.red()), mix(base.green(), tint.green()),
+                  mix(base.blue(), tint.blue()));
+}
 
 enum Column { kName, kNewName, kColumns };
 
@@ -54,8 +65,7 @@ QVariant PlanModel::data(const QModelIndex& index, int role) const {
         case Qt::BackgroundRole:
             // A shot's rows share a band, every other shot shaded, so that
             // the rows after its first read as part of it.
-            if (plan_->list.shots && (*plan_->list.shots)[row] % 2 == 1)
-                return QApplication::palette().color(QPalette::AlternateBase);
+            if (plan_->list.shots && (*plan_->list.shots)[row] % 2 == 1) return ShotBand();
             return {};
         case Qt::ToolTipRole:
         // The colour, the band and the tooltip reach no screen reader; the

@@ -67,6 +67,13 @@ void SpinEdit::keyPressEvent(QKeyEvent* event) {
     // Shortcuts such as Ctrl+V are no typed characters: paste is not filtered.
     const bool shortcut =
         (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
+    // Alt with a letter is a mnemonic, or nothing: never a typed character
+    // (the line edit inside would take it as one).
+    if (!text.isEmpty() && text.front().isPrint() &&
+        (event->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) == Qt::AltModifier) {
+        event->ignore();
+        return;
+    }
     if (!text.isEmpty() && !shortcut) {
         const QChar c = text.front();
         const bool control = c.unicode() < 0x20 || c.unicode() == 0x7F;

@@ -463,6 +463,49 @@ class RefreshTest : public WindowFixture {
         QCOMPARE(windows->ListNames(), reversed);
     }
 
+    // After a batch, moves of rows come before it for Ctrl+Z: each press
+    // takes back the last move and says so; once none is left, Ctrl+Z and
+    // the Undo button undo the batch.
+    void ctrlZTakesBackMovesBeforeTheBatch() {
+        OpenOwnOrder();
+        Find<QPushButton>(mainWindow(), "addButton")->click();
+        WaitForReads(mainWindow());
+        const QStringList numbered = {"0001_a.jpg", "0002_b.jpg", "0003_c.jpg", "0004_d.jpg",
+                                      "0005_e.jpg"};
+        QCOMPARE(windows->ListNames(), numbered);
+        auto* label = Find<QLabel>(mainWindow(), "ownOrderLabel");
+        QVERIFY(label->isVisible());
+        Move({"0003_c.jpg"}, Qt::Key_Up);
+        Move({"0005_e.jpg"}, Qt::Key_Home);
+        QCOMPARE(windows->ListNames(), (QStringList{"0005_e.jpg", "0001_a.jpg", "0003_c.jpg",
+                                                    "0002_b.jpg", "0004_d.jpg"}));
+        QTest::keyClick(&mainWindow(), Qt::Key_Z, Qt::ControlModifier);
+        WaitForReads(mainWindow());
+        QCOMPARE(windows->ListNames(), (QStringList{"0001_a.jpg", "0003_c.jpg", "0002_b.jpg",
+                                                    "0004_d.jpg", "0005_e.jpg"}));
+        QVERIFY(label->text().contains(QStringLiteral("taken back")));
+        QCOMPARE(FilesIn(folder), numbered);  // nothing renamed
+        QTest::keyClick(&mainWindow(), Qt::Key_Z, Qt::ControlModifier);
+        WaitForReads(mainWindow());
+        QCOMPARE(windows->ListNames(), numbered);
+        QCOMPARE(FilesIn(folder), numbered);
+        // No move left: the batch.
+        QTest::keyClick(&mainWindow(), Qt::Key_Z, Qt::ControlModifier);
+        WaitForReads(mainWindow());
+        QCOMPARE(FilesIn(folder), (QStringList{"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"}));
+    }
+
+    // The Undo button is the batch's, whatever moves were made since.
+    void theUndoButtonUndoesTheBatchAfterMoves() {
+        OpenOwnOrder();
+        Find<QPushButton>(mainWindow(), "addButton")->click();
+        WaitForReads(mainWindow());
+        Move({"0003_c.jpg"}, Qt::Key_Up);
+        Find<QPushButton>(mainWindow(), "undoButton")->click();
+        WaitForReads(mainWindow());
+        QCOMPARE(FilesIn(folder), (QStringList{"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"}));
+    }
+
     // Each move's plan is made off the window's thread, which never waits
     // for it: keys that come meanwhile wait for it, repeats of one key as
     // one move, and each is carried out in turn.

@@ -70,6 +70,15 @@ class SpinEditTest : public QObject {
         QCOMPARE(spin->Text(), QStringLiteral("1-+"));
     }
 
+    // Alt+J is a mnemonic the window may not have: no "j" typed, no beep.
+    void altWithALetterTypesNothing() {
+        spin->SetText(QStringLiteral("12"));
+        QTest::keyClick(spin, Qt::Key_J, Qt::AltModifier);
+        QTest::keyClick(spin, Qt::Key_3, Qt::AltModifier);
+        QCOMPARE(spin->Text(), QStringLiteral("12"));
+        QCOMPARE(prompts->beeps, 0);
+    }
+
     void pasteIsNotFiltered() {
         spin->SetText(QString());
         QApplication::clipboard()->setText(QStringLiteral("ab$1"));
