@@ -38,10 +38,40 @@ struct UsageError {
     std::string message;
 };
 
+// A name for a message: escaped, and cut short, as a line of a list file
+// may be megabytes long.
+std::string Shown(std::string_view name) {
+    constexpr std::size_t kShownCharacters = 120;
+    if (CountCharacters(name) <= kShownCharacters) return EscapeControlCharacters(name);
+    return EscapeControlCharacters(SliceCharacters(name, 0, kShownCharacters)) + "...";
+}
+
+// Whether `text` is written as ParseIntegerText reads integers, whatever
+// its size; `negative` tells its sign.
+bool WrittenAsInteger(std::string_view text, bool& negative) {
+    std::size_t i = text.find_first_not_of(' ');
+    if (i == std::string_view::npos) return false;
+    negative = text[i] == '-';
+    if (text[i] == '+' || text[i] == '-') ++i;
+    const char* digits = "0123456789";
+    if (i < text.size() && (text[i] == '$' || text[i] == 'x' || text[i] == 'X')) {
+        digits = "0123456789abcdefABCDEF";
+        ++i;
+    } else if (text.substr(i, 2) == "0x" || text.substr(i, 2) == "0X") {
+        digits = "0123456789abcdefABCDEF";
+        i += 2;
+    }
+    return i < text.size() && text.find_first_not_of(digits, i) == std::string_view::npos;
+}
+
 std::int32_t IntegerOption(const std::string& option, const std::string& text) {
     const auto value = ParseIntegerText(text);
-    if (!value) throw UsageError{option + ": not an integer: \"" + text + "\""};
-    return *value;
+    if (value) return *value;
+    bool negative = false;
+    if (WrittenAsInteger(text, negative))
+        throw UsageError{option + ": " + (negative ? "too small" : "too large") + ": \"" +
+                         Shown(text) + "\" (from -2147483648 to 2147483647)"};
+    throw UsageError{option + ": not an integer: \"" + Shown(text) + "\""};
 }
 
 // A line at the foot of the terminal that counts the renames, shown only
@@ -190,14 +220,6 @@ void WarnOfInterruptedBatch(Folder& folder, const std::string& dir) {
 // What the folder's kept journals know of the names its batches wrote.
 WrittenFrom JournalKnowledge(Folder& folder) {
     return JournalledNames(folder.journals.get(), folder.listing->Folder());
-}
-
-// A name for a message: escaped, and cut short, as a line of a list file
-// may be megabytes long.
-std::string Shown(std::string_view name) {
-    constexpr std::size_t kShownCharacters = 120;
-    if (CountCharacters(name) <= kShownCharacters) return EscapeControlCharacters(name);
-    return EscapeControlCharacters(SliceCharacters(name, 0, kShownCharacters)) + "...";
 }
 
 // A list file ("-": standard input), opened from where the user is before
