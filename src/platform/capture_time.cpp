@@ -143,4 +143,16 @@ std::optional<CaptureTime> ParseIsoDateTime(std::string_view text) {
     return time;
 }
 
+std::optional<CaptureTime> ChooseExifTime(const ExifTimeTexts& texts) {
+    for (int from = 0; from < 3; ++from) {
+        std::optional<CaptureTime> time = ParseExifDateTime(texts.date[from], texts.subsec[from]);
+        if (!time) continue;
+        time->utc_offset = ParseUtcOffset(texts.offset[from]);
+        for (int other = 0; other < 3 && !time->utc_offset; ++other)
+            time->utc_offset = ParseUtcOffset(texts.offset[other]);
+        return time;
+    }
+    return std::nullopt;
+}
+
 }  // namespace quillomate

@@ -56,6 +56,23 @@ std::optional<CaptureTime> ParseExifDateTime(std::string_view date_time, std::st
 // included.
 std::optional<std::int32_t> ParseUtcOffset(std::string_view text);
 
+// The EXIF tags a photo's time may come from, as texts (empty where the
+// file has none), in the order they are tried: when it was taken
+// (DateTimeOriginal, SubSecTimeOriginal, OffsetTimeOriginal), when it was
+// digitised (DateTimeDigitized...), when the file was last written (IFD0's
+// DateTime, SubSecTime, OffsetTime).
+struct ExifTimeTexts {
+    static constexpr int kTaken = 0, kDigitized = 1, kWritten = 2;
+    std::string_view date[3];
+    std::string_view subsec[3];
+    std::string_view offset[3];
+};
+
+// The first of the three dates that is a real one, with the sub-seconds of
+// its own tag and the offset of its own tag, else of the first other that
+// gives one (a camera that writes OffsetTime alone). nullopt when none is.
+std::optional<CaptureTime> ChooseExifTime(const ExifTimeTexts& texts);
+
 // An ISO 8601 date and time as QuickTime's creationdate holds it
 // ("2024-06-12T10:15:02+0200", fractions of a second and "Z" allowed),
 // with its offset where it gives one.

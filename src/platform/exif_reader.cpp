@@ -40,9 +40,13 @@ std::uint32_t Little(const unsigned char* p, int bytes) {
 }
 
 constexpr std::uint16_t kExifIfdPointer = 0x8769;
-constexpr std::uint16_t kDateTimeOriginal = 0x9003;
-constexpr std::uint16_t kSubSecTimeOriginal = 0x9291;
-constexpr std::uint16_t kOffsetTimeOriginal = 0x9011;
+// Where a time may come from, in the order tried (ExifTimeTexts): its date's
+// tag, its sub-seconds' and its offset's, all but IFD0's DateTime in the
+// Exif IFD.
+constexpr std::uint16_t kDateTags[3] = {0x9003, 0x9004, 0x0132};
+constexpr std::uint16_t kSubSecTags[3] = {0x9291, 0x9292, 0x9290};
+constexpr std::uint16_t kOffsetTags[3] = {0x9011, 0x9012, 0x9010};
+constexpr int kWrittenInIfd0 = ExifTimeTexts::kWritten;
 // A directory that claims more entries than this is damaged, not large.
 constexpr std::uint32_t kMaxEntries = 4096;
 
@@ -66,22 +70,42 @@ class Tiff {
         // numbers over the same structure.
         const std::uint32_t magic = Number(header + 2, 2);
         if (magic != 42 && magic != 0x4F52 && magic != 0x5352 && magic != 0x55) return std::nullopt;
-        std::uint32_t exif_ifd = Number(header + 4, 4);
-        if (!exif_ifd_first_ &&
-            !FindEntry(Number(header + 4, 4), kExifIfdPointer, [&](const unsigned char* entry) {
+        const std::uint32_t ifd0 = Number(header + 4, 4);
+        std::optional<std::uint32_t> exif_ifd;
+        if (exif_ifd_first_) {
+            exif_ifd = ifd0;
+        } else {
+            FindEntry(ifd0, kExifIfdPointer, [&](const unsigned char* entry) {
                 const std::uint32_t type = Number(entry + 2, 2);
                 if ((type != 4 && type != 13) || Number(entry + 4, 4) != 1) return false;
                 exif_ifd = Number(entry + 8, 4);
                 return true;
-            }))
-            return std::nullopt;
-        std::string date, subsec, offset;
-        if (!ReadText(exif_ifd, kDateTimeOriginal, date, 64)) return std::nullopt;
-        ReadText(exif_ifd, kSubSecTimeOriginal, subsec, 32);
-        std::optional<CaptureTime> time = ParseExifDateTime(date, subsec);
-        if (time && ReadText(exif_ifd, kOffsetTimeOriginal, offset, 32))
-            time->utc_offset = ParseUtcOffset(offset);
-        return time;
+            });
+        }
+        std::string values[3][3];
+        ExifTimeTexts texts;
+        const auto read = [&](int from) {
+            // A file whose Exif IFD is gone may still say when it was written.
+            if (from == kWrittenInIfd0 && !exif_ifd_first_)
+                ReadText(ifd0, kDateTags[from], values[from][0], 64);
+            else if (exif_ifd)
+                ReadText(*exif_ifd, kDateTags[from], values[from][0], 64);
+            if (exif_ifd) {
+                ReadText(*exif_ifd, kSubSecTags[from], values[from][1], 32);
+                ReadText(*exif_ifd, kOffsetTags[from], values[from][2], 32);
+            }
+            texts.date[from] = values[from][0];
+            texts.subsec[from] = values[from][1];
+            texts.offset[from] = values[from][2];
+        };
+        // Most photos say when they were taken and in which zone: the other
+        // tags are looked for only where that is not so.
+        read(ExifTimeTexts::kTaken);
+        const std::optional<CaptureTime> taken = ChooseExifTime(texts);
+        if (taken && taken->utc_offset) return taken;
+        read(ExifTimeTexts::kDigitized);
+        read(ExifTimeTexts::kWritten);
+        return ChooseExifTime(texts);
     }
 
   private:

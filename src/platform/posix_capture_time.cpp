@@ -296,15 +296,25 @@ void SetUpExiv2Once() {
 }
 
 std::optional<CaptureTime> TagTime(const Exiv2::ExifData& exif) {
-    const auto date = exif.findKey(Exiv2::ExifKey("Exif.Photo.DateTimeOriginal"));
-    if (date == exif.end()) return std::nullopt;
-    const auto subsec = exif.findKey(Exiv2::ExifKey("Exif.Photo.SubSecTimeOriginal"));
-    std::optional<CaptureTime> time =
-        ParseExifDateTime(date->toString(), subsec == exif.end() ? "" : subsec->toString());
-    // Exiv2 0.27 has no name for the tag: its number in the Exif IFD.
-    const auto offset = exif.findKey(Exiv2::ExifKey("Exif.Photo.0x9011"));
-    if (time && offset != exif.end()) time->utc_offset = ParseUtcOffset(offset->toString());
-    return time;
+    // Exiv2 0.27 has no names for the offset tags: their numbers in the
+    // Exif IFD.
+    static const char* const kKeys[3][3] = {
+        {"Exif.Photo.DateTimeOriginal", "Exif.Photo.SubSecTimeOriginal", "Exif.Photo.0x9011"},
+        {"Exif.Photo.DateTimeDigitized", "Exif.Photo.SubSecTimeDigitized", "Exif.Photo.0x9012"},
+        {"Exif.Image.DateTime", "Exif.Photo.SubSecTime", "Exif.Photo.0x9010"},
+    };
+    std::string values[3][3];
+    ExifTimeTexts texts;
+    for (int from = 0; from < 3; ++from) {
+        for (int part = 0; part < 3; ++part) {
+            const auto found = exif.findKey(Exiv2::ExifKey(kKeys[from][part]));
+            if (found != exif.end()) values[from][part] = found->toString();
+        }
+        texts.date[from] = values[from][0];
+        texts.subsec[from] = values[from][1];
+        texts.offset[from] = values[from][2];
+    }
+    return ChooseExifTime(texts);
 }
 
 // `out_of_descriptors` is set where the file could not be opened only

@@ -36,6 +36,55 @@ struct ReaderCase {
     std::optional<CaptureTime> time;
 };
 
+// Photos without a whole DateTimeOriginal: the tags after it, in the Exif
+// IFD and in IFD0, and the offset of another tag where the time's own has
+// none.
+struct FallbackCase {
+    const char* what;
+    std::vector<std::pair<unsigned, std::string>> exif, ifd0;
+    std::optional<CaptureTime> time;
+};
+std::vector<FallbackCase> FallbackCases() {
+    const std::string at = "2024:06:12 10:00:40", other = "2020:01:01 00:00:00";
+    const CaptureTime plain = WallClockTime(2024, 6, 12, 10, 0, 40);
+    const auto with_offset = [](CaptureTime time, std::int32_t offset) {
+        time.utc_offset = offset;
+        return time;
+    };
+    return {
+        {"a clock never set, digitised right",
+         {{0x9003, "0000:00:00 00:00:00"}, {0x9004, at}, {0x9292, "25"}},
+         {},
+         kBurstTime},
+        {"blanks taken, digitised right",
+         {{0x9003, std::string(19, ' ')}, {0x9004, at}},
+         {},
+         plain},
+        {"only when the file was written, in IFD0", {{0x9290, "25"}}, {{0x0132, at}}, kBurstTime},
+        {"IFD0's time only, no Exif IFD tags", {}, {{0x0132, at}}, plain},
+        {"taken before digitised and written",
+         {{0x9003, at}, {0x9004, other}},
+         {{0x0132, other}},
+         plain},
+        {"OffsetTime alone gives the offset",
+         {{0x9003, at}, {0x9010, "+02:00"}},
+         {},
+         with_offset(plain, 7200)},
+        {"the time's own offset first",
+         {{0x9003, at}, {0x9011, "+02:00"}, {0x9010, "-05:00"}},
+         {},
+         with_offset(plain, 7200)},
+        {"the digitised time with its own offset",
+         {{0x9004, at}, {0x9012, "+01:00"}, {0x9010, "-05:00"}},
+         {},
+         with_offset(plain, 3600)},
+        {"no real date anywhere",
+         {{0x9003, "0000:00:00 00:00:00"}, {0x9011, "+02:00"}},
+         {{0x0132, "    :  :     :  :  "}},
+         std::nullopt},
+    };
+}
+
 std::vector<ReaderCase> ReaderCases() {
     const std::string app0 = std::string("\xff\xe0\x00\x10JFIF\0\x01\x01\0\0\x01\0\x01\0\0", 18);
     return {
@@ -76,6 +125,25 @@ void ExpectEveryCutGivesItsTimeOrNone(const ReaderCase& c) {
 TEST(ExifReaderTest, ReadsTheCaptureTimeOfEachFormat) {
     for (const ReaderCase& c : ReaderCases())
         EXPECT_EQ(ReadExifCaptureTime(c.bytes), c.time) << c.what;
+}
+
+TEST(ExifReaderTest, ATimeNotTakenComesFromTheTagsAfterIt) {
+    for (const FallbackCase& c : FallbackCases()) {
+        for (const bool big : {false, true}) {
+            const std::string tiff = ExifTiff(c.exif, big, c.ifd0);
+            EXPECT_EQ(ReadExifCaptureTime(tiff), c.time) << c.what << (big ? ", Motorola" : "");
+            // Cut short, a file with other dates may give one of those, and
+            // one with an offset the time without it.
+            const auto other_date = [](const auto& tags) {
+                return std::any_of(tags.begin(), tags.end(),
+                                   [](const auto& tag) { return tag.second.starts_with("2020"); });
+            };
+            if (!other_date(c.exif) && !other_date(c.ifd0) && !(c.time && c.time->utc_offset))
+                ExpectEveryCutGivesItsTimeOrNone({c.what, tiff, c.time});
+        }
+        const std::string jpeg = "\xff\xd8" + ExifSegment(c.exif, c.ifd0) + kTinyJpegBody;
+        EXPECT_EQ(ReadExifCaptureTime(jpeg), c.time) << c.what << ", JPEG";
+    }
 }
 
 TEST(ExifReaderTest, ADamagedFileHasNoTimeOrItsOwn) {
@@ -385,6 +453,27 @@ TEST(SystemCaptureTimeTest, AFolderOfPhotosGivesEachFilesOwnTime) {
         else
             EXPECT_EQ(times[i], std::nullopt) << names[i];
     }
+}
+
+// The platform's own reader of photos (Exiv2 on Linux) takes the same tags
+// after DateTimeOriginal in the same order.
+TEST(SystemCaptureTimeTest, ATimeNotTakenComesFromTheTagsAfterIt) {
+    TempFolder folder;
+    const std::vector<FallbackCase> cases = FallbackCases();
+    Names names;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        names.push_back("photo" + std::to_string(i) + ".jpg");
+        folder.Write(names.back(),
+                     "\xff\xd8" + ExifSegment(cases[i].exif, cases[i].ifd0) + kTinyJpegBody);
+        names.push_back("photo" + std::to_string(i) + ".tif");
+        folder.Write(names.back(), ExifTiff(cases[i].exif, false, cases[i].ifd0));
+    }
+    const auto directory = MakeSystemFileSystem()->Enter(folder.path());
+    ASSERT_TRUE(directory);
+    const std::vector<std::optional<CaptureTime>> times = directory->CaptureTimes(names);
+    ASSERT_EQ(times.size(), names.size());
+    for (std::size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(times[i], cases[i / 2].time) << cases[i / 2].what << ": " << names[i];
 }
 
 // Files without EXIF take their whole modification time, on the cameras'

@@ -75,6 +75,13 @@ struct Maker {
         Output("exiftool -q -overwrite_original" + tags + " " + Path(name));
     }
 
+    // A JPEG with the exiftool arguments `tags` ("-CreateDate=...").
+    void JpegTagged(const std::string& name, const std::string& tags) const {
+        Output("ffmpeg -nostdin -loglevel error -y -f lavfi -i color=c=gray:s=64x64 -frames:v 1 " +
+               Path(name));
+        Output("exiftool -q -overwrite_original " + tags + " " + Path(name));
+    }
+
     // heif-enc takes the JPEG's EXIF into the HEIF's EXIF item.
     void Heif(const std::string& name, const std::string& local, const std::string& subsec,
               const std::string& offset, bool avif = false) const {
@@ -168,6 +175,62 @@ TEST(MediaFilesTest, EachKindMadeByItsToolGivesItsTime) {
             at = end + 1;
         }
         EXPECT_EQ(times[i].has_value(), exiftool_has_time) << cases[i].name << ": " << found;
+    }
+}
+
+// Photos whose DateTimeOriginal is missing or never set (zeros) take the
+// tag after it that exiftool shows: CreateDate (DateTimeDigitized), else
+// ModifyDate (IFD0's DateTime); an offset from OffsetTime where that is all.
+TEST(MediaFilesTest, ATimeNotTakenComesFromTheTagsExiftoolShows) {
+    if (!HaveTools()) return;
+    TempFolder folder;
+    const Maker make{folder};
+    const std::uint32_t quarter = 250000000;
+    struct Case {
+        std::string name;
+        std::string tags;  // exiftool's arguments
+        std::optional<CaptureTime> time;
+    };
+    const std::string never_set = Quoted("-DateTimeOriginal#=0000:00:00 00:00:00");
+    const std::vector<Case> cases = {
+        {"scan.jpg", "-ModifyDate='2024:06:12 10:00:40'", Time(2024, 6, 12, 10, 0, 40, 0, {})},
+        {"never-set.jpg", never_set + " -CreateDate='2024:06:12 10:00:41' -SubSecTimeDigitized=25",
+         Time(2024, 6, 12, 10, 0, 41, quarter, {})},
+        {"offset-time.jpg", "-DateTimeOriginal='2024:06:12 10:00:42' -OffsetTime=+02:00",
+         Time(2024, 6, 12, 10, 0, 42, 0, 7200)},
+        {"digitized.heic", never_set + " -CreateDate='2024:06:12 10:00:43' -OffsetTime=-04:00",
+         Time(2024, 6, 12, 10, 0, 43, 0, -4 * 3600)},
+    };
+    std::vector<std::string> names;
+    for (const Case& c : cases) {
+        names.push_back(c.name);
+        if (c.name.ends_with(".heic")) {
+            make.JpegTagged(c.name + ".jpg", c.tags);
+            Output("heif-enc -q 30 " + make.Path(c.name + ".jpg") + " -o " + make.Path(c.name));
+            folder.Delete(c.name + ".jpg");
+        } else {
+            make.JpegTagged(c.name, c.tags);
+        }
+    }
+    const auto directory = MakeSystemFileSystem()->Enter(folder.path());
+    ASSERT_TRUE(directory);
+    const std::vector<std::optional<CaptureTime>> times = directory->CaptureTimes(names);
+    ASSERT_EQ(times.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(times[i], cases[i].time) << cases[i].name;
+        // exiftool's usual recipe, the oracle: the first real date of
+        // DateTimeOriginal, CreateDate, ModifyDate.
+        const std::string found = Output("exiftool -s3 -DateTimeOriginal -CreateDate -ModifyDate " +
+                                         make.Path(cases[i].name));
+        std::string first;
+        for (std::size_t at = 0; at < found.size() && first.empty();) {
+            const std::size_t end = std::min(found.find('\n', at), found.size());
+            const std::string line = found.substr(at, end - at);
+            if (!line.empty() && !line.starts_with("0000")) first = line;
+            at = end + 1;
+        }
+        EXPECT_EQ(first.substr(0, 19), "2024:06:12 10:00:4" + std::to_string(i))
+            << cases[i].name << ": " << found;
     }
 }
 

@@ -60,41 +60,51 @@ const std::string kTinyPng = FromHex(
     "89504e470d0a1a0a0000000d49484452000000010000000108000000003a7e9b55"
     "0000000a49444154789c636800000082008177cd72b60000000049454e44ae426082");
 
-std::string ExifTiff(std::vector<std::pair<unsigned, std::string>> tags, bool big) {
+std::string ExifTiff(std::vector<std::pair<unsigned, std::string>> tags, bool big,
+                     std::vector<std::pair<unsigned, std::string>> ifd0_tags) {
     std::sort(tags.begin(), tags.end());
-    const unsigned ifd0_at = 8, exif_at = ifd0_at + 2 + 12 + 4;
+    std::sort(ifd0_tags.begin(), ifd0_tags.end());
+    const auto ifd0_count = static_cast<unsigned>(ifd0_tags.size()) + 1;
+    const unsigned ifd0_at = 8, exif_at = ifd0_at + 2 + 12 * ifd0_count + 4;
     const unsigned data_at = exif_at + 2 + 12 * static_cast<unsigned>(tags.size()) + 4;
     std::string tiff = big ? std::string("MM\0*", 4) : std::string("II*\0", 4);
+    std::string data;
+    const auto put_entries = [&](const std::vector<std::pair<unsigned, std::string>>& list) {
+        for (const auto& [tag, text] : list) {
+            std::string blob = text;
+            blob.push_back('\0');
+            Put16(tiff, tag, big);
+            Put16(tiff, 2, big);
+            Put32(tiff, static_cast<unsigned>(blob.size()), big);
+            if (blob.size() <= 4) {
+                blob.resize(4, '\0');
+                tiff += blob;
+            } else {
+                Put32(tiff, data_at + static_cast<unsigned>(data.size()), big);
+                if (blob.size() % 2 != 0) blob.push_back('\0');
+                data += blob;
+            }
+        }
+    };
     Put32(tiff, ifd0_at, big);
-    Put16(tiff, 1, big);
+    Put16(tiff, ifd0_count, big);
+    // In tag order: IFD0's text tags (DateTime is 0x0132) before the pointer.
+    put_entries(ifd0_tags);
     Put16(tiff, 0x8769, big);
     Put16(tiff, 4, big);
     Put32(tiff, 1, big);
     Put32(tiff, exif_at, big);
     Put32(tiff, 0, big);
     Put16(tiff, static_cast<unsigned>(tags.size()), big);
-    std::string data;
-    for (const auto& [tag, text] : tags) {
-        std::string blob = text;
-        blob.push_back('\0');
-        Put16(tiff, tag, big);
-        Put16(tiff, 2, big);
-        Put32(tiff, static_cast<unsigned>(blob.size()), big);
-        if (blob.size() <= 4) {
-            blob.resize(4, '\0');
-            tiff += blob;
-        } else {
-            Put32(tiff, data_at + static_cast<unsigned>(data.size()), big);
-            if (blob.size() % 2 != 0) blob.push_back('\0');
-            data += blob;
-        }
-    }
+    put_entries(tags);
     Put32(tiff, 0, big);
     return tiff + data;
 }
 
-std::string ExifSegment(std::vector<std::pair<unsigned, std::string>> tags) {
-    const std::string payload = std::string("Exif\0\0", 6) + ExifTiff(std::move(tags));
+std::string ExifSegment(std::vector<std::pair<unsigned, std::string>> tags,
+                        std::vector<std::pair<unsigned, std::string>> ifd0_tags) {
+    const std::string payload =
+        std::string("Exif\0\0", 6) + ExifTiff(std::move(tags), false, std::move(ifd0_tags));
     std::string segment = "\xff\xe1";
     segment.push_back(static_cast<char>((payload.size() + 2) >> 8));
     segment.push_back(static_cast<char>((payload.size() + 2) & 0xFF));

@@ -22,11 +22,14 @@ extern const std::string kTinyJpegBody;
 // A 1x1 grey PNG.
 extern const std::string kTinyPng;
 
-// A TIFF structure as cameras write it: IFD0 pointing to an Exif IFD with the
-// ASCII tags given (tag, text), in the byte order asked for.
-std::string ExifTiff(std::vector<std::pair<unsigned, std::string>> tags, bool big_endian = false);
+// A TIFF structure as cameras write it: IFD0 (with the ASCII tags
+// `ifd0_tags`) pointing to an Exif IFD with the ASCII tags given (tag,
+// text), in the byte order asked for.
+std::string ExifTiff(std::vector<std::pair<unsigned, std::string>> tags, bool big_endian = false,
+                     std::vector<std::pair<unsigned, std::string>> ifd0_tags = {});
 // The same in a JPEG APP1 segment ("Exif\0\0" before it).
-std::string ExifSegment(std::vector<std::pair<unsigned, std::string>> tags);
+std::string ExifSegment(std::vector<std::pair<unsigned, std::string>> tags,
+                        std::vector<std::pair<unsigned, std::string>> ifd0_tags = {});
 
 // A JPEG with DateTimeOriginal `taken` (none when empty), SubSecTimeOriginal
 // and OffsetTimeOriginal where given.
