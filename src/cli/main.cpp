@@ -69,9 +69,9 @@ std::int32_t IntegerOption(const std::string& option, const std::string& text) {
     if (value) return *value;
     bool negative = false;
     if (WrittenAsInteger(text, negative))
-        throw UsageError{option + ": " + (negative ? "too small" : "too large") + ": \"" +
-                         Shown(text) + "\" (from -2147483648 to 2147483647)"};
-    throw UsageError{option + ": not an integer: \"" + Shown(text) + "\""};
+        throw UsageError{option + ": " + (negative ? "too small" : "too large") + ": \"" + text +
+                         "\" (from -2147483648 to 2147483647)"};
+    throw UsageError{option + ": not an integer: \"" + text + "\""};
 }
 
 // A line at the foot of the terminal that counts the renames, shown only
@@ -233,9 +233,9 @@ class ListFile {
         const std::filesystem::path file_path(std::u8string(path.begin(), path.end()));
         std::error_code error;
         if (std::filesystem::is_directory(file_path, error))
-            throw UsageError{"--list: \"" + Shown(path) + "\" is a folder, not a file of names"};
+            throw UsageError{"--list: \"" + path + "\" is a folder, not a file of names"};
         file_.open(file_path, std::ios::binary);
-        if (!file_) throw UsageError{"--list: cannot open \"" + Shown(path) + "\""};
+        if (!file_) throw UsageError{"--list: cannot open \"" + path + "\""};
     }
     // The names from the start. The standard input is read once: false when
     // it was read already.
@@ -263,9 +263,9 @@ class ListFile {
         try {
             file_.read(buffer, static_cast<std::streamsize>(size));
         } catch (const std::ios_base::failure&) {
-            throw UsageError{"--list: cannot read \"" + Shown(path_) + "\""};
+            throw UsageError{"--list: cannot read \"" + path_ + "\""};
         }
-        if (file_.bad()) throw UsageError{"--list: cannot read \"" + Shown(path_) + "\""};
+        if (file_.bad()) throw UsageError{"--list: cannot read \"" + path_ + "\""};
         return static_cast<std::size_t>(file_.gcount());
     }
 
