@@ -6,6 +6,7 @@
 
 #include "engine/date_order.h"
 #include "engine/key_sort.h"
+#include "engine/name_dates.h"
 #include "engine/shots.h"
 #include "engine/taken_order.h"
 #include "engine/wildcard.h"
@@ -194,6 +195,15 @@ const std::vector<CaptureTime>& Listing::TakenTimes() {
                 continue;
             }
             name = names_[i];
+            // A screenshot or a messenger's image often says when in its
+            // name only: that before the time of a copy.
+            if (const std::optional<CaptureTime> named = DateInName(name)) {
+                std::int32_t offset = 0;
+                if (!named->utc_offset)
+                    offset = usual ? *usual : folder_ ? folder_->UtcOffsetAt(named->seconds) : 0;
+                times[i] = Instant(*named, offset);
+                continue;
+            }
             if (!folder_) continue;
             const std::optional<CaptureTime> modified = folder_->ModifiedTime(name);
             if (modified) times[i] = Instant(*modified);

@@ -564,6 +564,38 @@ TEST(SystemCaptureTimeTest, PhotosAndVideosOfEveryKindShareOneTimeline) {
               Names(truth.rbegin(), truth.rend()));
 }
 
+// An Android phone's folder copied six days later: screenshots and
+// messenger images without any time inside say when in their names (local
+// time, in the folder's usual zone; a Pixel's name in UTC), before the time
+// of the copy.
+TEST(SystemCaptureTimeTest, NamesWithADateComeBeforeTheTimeOfACopy) {
+    TempFolder folder;
+    const auto copied = static_cast<std::time_t>(testing::Utc(2024, 6, 18, 9, 0, 0));
+    const auto photo = [](const char* local) {
+        return "\xff\xd8" + ExifSegment({{0x9003, local}, {0x9011, "+02:00"}}) + kTinyJpegBody;
+    };
+    folder.Write("a.jpg", photo("2024:06:12 10:00:00"));
+    folder.Write("b.jpg", photo("2024:06:12 10:01:30"));
+    folder.Write("PXL_20240612_080030000.jpg", Jpeg());
+    folder.Write("Screenshot_20240612-100100.png", kTinyPng);
+    folder.Write("WhatsApp Image 2024-06-12 at 10.02.00.jpeg", Jpeg());
+    folder.Write("copy.jpg", Jpeg());
+    const Names truth = {"a.jpg",
+                         "PXL_20240612_080030000.jpg",
+                         "Screenshot_20240612-100100.png",
+                         "b.jpg",
+                         "WhatsApp Image 2024-06-12 at 10.02.00.jpeg",
+                         "copy.jpg"};
+    for (const std::string& name : truth) folder.SetModified(name, copied);
+    const auto fs = MakeSystemFileSystem();
+    const auto collation = MakeLocaleCollation();
+    Listing listing(*fs, *collation);
+    listing.ApplyFilePath(folder.path());
+    listing.SetPatternText("*");
+    ASSERT_EQ(listing.Count(), truth.size());
+    EXPECT_EQ(BuildOrderedList(listing, Order::kDateTaken, false, {}).names.Strings(), truth);
+}
+
 TEST(SystemCaptureTimeTest, AFileTimeCarriesTheZoneOffsetOfItsOwnDate) {
     // In any zone the tests run in: a file time's offset is the one the
     // zone's clocks had on its date (summer and winter differ where the zone
