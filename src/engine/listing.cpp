@@ -178,30 +178,28 @@ const std::vector<CaptureTime>& Listing::TakenTimes() {
     if (folder_) read = folder_->CaptureTimes(names_.Strings());
     std::vector<CaptureTime> times(names_.size(), kUnknownTime);
     // Every time becomes an instant. A photo that does not say its offset
-    // was most likely taken where the folder's others were; without any such
-    // others, in the system's zone as it was on that date.
-    const std::optional<std::int32_t> usual = UsualOffset(read);
+    // was most likely taken where the folder's others were around then;
+    // without any such others, in the system's zone as it was on that date.
+    const OffsetGuess guess(read);
+    const auto offset_of = [&](const CaptureTime& time) -> std::int32_t {
+        if (time.utc_offset) return 0;  // its own
+        if (const std::optional<std::int32_t> guessed = guess.For(time)) return *guessed;
+        return folder_ ? folder_->UtcOffsetAt(time.seconds) : 0;
+    };
     // The others take their full modification time: a date key would lose
     // the sub-seconds and every year outside 1980..2107.
     ShareAmongCores(names_.size(), kFilesPerRun, [&](std::size_t begin, std::size_t end) {
         std::string name;
         for (std::size_t i = begin; i < end && !Stopping(); ++i) {
             if (i < read.size() && read[i]) {
-                const CaptureTime& time = *read[i];
-                std::int32_t offset = 0;
-                if (!time.utc_offset)
-                    offset = usual ? *usual : folder_ ? folder_->UtcOffsetAt(time.seconds) : 0;
-                times[i] = Instant(time, offset);
+                times[i] = Instant(*read[i], offset_of(*read[i]));
                 continue;
             }
             name = names_[i];
             // A screenshot or a messenger's image often says when in its
             // name only: that before the time of a copy.
             if (const std::optional<CaptureTime> named = DateInName(name)) {
-                std::int32_t offset = 0;
-                if (!named->utc_offset)
-                    offset = usual ? *usual : folder_ ? folder_->UtcOffsetAt(named->seconds) : 0;
-                times[i] = Instant(*named, offset);
+                times[i] = Instant(*named, offset_of(*named));
                 continue;
             }
             if (!folder_) continue;

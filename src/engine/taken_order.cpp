@@ -1,6 +1,8 @@
 #include "engine/taken_order.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <map>
 #include <numeric>
 
@@ -29,6 +31,33 @@ std::optional<std::int32_t> UsualOffset(std::span<const std::optional<CaptureTim
         }
     }
     return usual;
+}
+
+OffsetGuess::OffsetGuess(std::span<const std::optional<CaptureTime>> times)
+    : usual_(UsualOffset(times)) {
+    bool several = false;
+    for (const std::optional<CaptureTime>& time : times) {
+        if (!time || !time->utc_offset || time->universal) continue;
+        several = several || *time->utc_offset != usual_;
+        by_clock_.emplace_back(time->seconds, *time->utc_offset);
+    }
+    if (!several) {
+        by_clock_.clear();
+        return;
+    }
+    std::sort(by_clock_.begin(), by_clock_.end());
+}
+
+std::optional<std::int32_t> OffsetGuess::For(const CaptureTime& wall_clock) const {
+    if (by_clock_.empty()) return usual_;
+    const auto after = std::lower_bound(by_clock_.begin(), by_clock_.end(),
+                                        std::pair{wall_clock.seconds, INT32_MIN});
+    if (after == by_clock_.begin()) return after->second;
+    const auto before = std::prev(after);
+    if (after == by_clock_.end()) return before->second;
+    // Differences of wall-clock seconds of real dates: no overflow.
+    return wall_clock.seconds - before->first <= after->first - wall_clock.seconds ? before->second
+                                                                                   : after->second;
 }
 
 std::vector<std::uint32_t> TakenOrder(std::span<const CaptureTime> times, bool invert) {

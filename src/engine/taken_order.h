@@ -7,6 +7,7 @@
 #include <limits>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "platform/capture_time.h"
@@ -23,6 +24,23 @@ inline constexpr CaptureTime kUnknownTime{std::numeric_limits<std::int64_t>::min
 // it). Where offsets tie, the one whose earliest photo (as an instant) was
 // taken first: the zone the outing began in. nullopt when no time has one.
 std::optional<std::int32_t> UsualOffset(std::span<const std::optional<CaptureTime>> times);
+
+// The offset a time that does not say its own was most likely taken with.
+// Where the photos of `times` that carry an offset of their zone show
+// several (a trip across zones), the offset of the one nearest it as the
+// clocks read (of two as near, the earlier); else the usual offset
+// (UsualOffset). nullopt when no time carries one.
+class OffsetGuess {
+  public:
+    explicit OffsetGuess(std::span<const std::optional<CaptureTime>> times);
+    std::optional<std::int32_t> For(const CaptureTime& wall_clock) const;
+
+  private:
+    std::optional<std::int32_t> usual_;
+    // With several offsets: each photo's wall-clock seconds and offset, in
+    // the order of the seconds.
+    std::vector<std::pair<std::int64_t, std::int32_t>> by_clock_;
+};
 
 // Element i of the result is the index, in `times`, of the name that goes to
 // position i: earliest first, latest first with `invert`. Equal times keep

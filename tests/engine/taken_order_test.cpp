@@ -114,6 +114,47 @@ TEST(CaptureTimeTest, TheUsualOffsetIsTheOneMostPhotosShow) {
     for (const Case& c : cases) EXPECT_EQ(UsualOffset(c.times), c.usual) << c.what;
 }
 
+// A trip: a week at home (+02:00), then New York (-04:00). A camera photo
+// that writes no offset takes the offset of the phone's photo nearest it as
+// the clocks read; in a folder of one zone, the usual offset.
+TEST(CaptureTimeTest, AnOffsetIsGuessedFromThePhotosAroundIt) {
+    const auto at = [](int day, int hour, std::optional<std::int32_t> offset,
+                       bool universal = false) {
+        CaptureTime time = WallClockTime(2024, 6, day, hour, 0, 0);
+        time.utc_offset = offset;
+        time.universal = universal;
+        return std::optional<CaptureTime>(time);
+    };
+    const std::int32_t home = 7200, new_york = -4 * 3600;
+    const std::vector<std::optional<CaptureTime>> trip = {
+        at(10, 9, home), at(10, 18, home), at(11, 12, home), at(14, 10, new_york),
+        at(15, 20, new_york),
+        // Kept in UTC, a video's time says nothing of the zone.
+        at(12, 12, 0, true), std::nullopt};
+    const OffsetGuess guess(trip);
+    const struct {
+        const char* what;
+        CaptureTime time;
+        std::int32_t offset;
+    } cases[] = {
+        {"before the first", *at(1, 0, std::nullopt), home},
+        {"between two at home", *at(10, 12, std::nullopt), home},
+        {"the day of the flight, nearer home's last", *at(12, 20, std::nullopt), home},
+        {"nearer New York's first", *at(13, 12, std::nullopt), new_york},
+        {"in New York", *at(15, 8, std::nullopt), new_york},
+        {"after the last", *at(30, 0, std::nullopt), new_york},
+        // 11th 12:00 and 14th 10:00: 35 h either side of the 12th 23:00.
+        {"as near to both: the earlier", *at(12, 23, std::nullopt), home},
+    };
+    for (const auto& c : cases) EXPECT_EQ(guess.For(c.time), c.offset) << c.what;
+    // One zone: its offset everywhere; none: nothing to go by.
+    const std::vector<std::optional<CaptureTime>> at_home = {at(10, 9, home), at(20, 9, home)};
+    EXPECT_EQ(OffsetGuess(at_home).For(*at(30, 0, std::nullopt)), home);
+    const std::vector<std::optional<CaptureTime>> no_offsets = {at(10, 9, std::nullopt),
+                                                                at(11, 9, 0, true)};
+    EXPECT_EQ(OffsetGuess(no_offsets).For(*at(10, 9, std::nullopt)), std::nullopt);
+}
+
 TEST(CaptureTimeTest, WallClockTimesCountFromTheEpochOfTheirClock) {
     EXPECT_EQ(WallClockTime(1970, 1, 1, 0, 0, 0).seconds, 0);
     EXPECT_EQ(WallClockTime(2024, 6, 12, 10, 15, 2).seconds, 1718187302);
