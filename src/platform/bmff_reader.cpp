@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quillomate {
@@ -83,6 +84,8 @@ class Reader {
         });
         if (photo) return photo;
         if (apple) return apple;
+        // An action camera's clock: the local time, read as UTC would be.
+        if (header && local_header_) header = CaptureTime(header->seconds, header->nanoseconds);
         return header;
     }
 
@@ -281,13 +284,37 @@ class Reader {
             } else if (Is(box.type, "meta")) {
                 if (!apple) apple = FromKeys(box);
             } else if (Is(box.type, "udta")) {
-                Box meta;
+                Box meta, firmware;
                 if (!apple && Child(box, box.body, "meta", meta)) apple = FromKeys(meta);
+                // GoPro's cameras note their firmware there.
+                if (!local_header_ && Child(box, box.body, "FIRM", firmware)) local_header_ = true;
+            } else if (Is(box.type, "trak")) {
+                if (!local_header_) local_header_ = GoProTrack(box);
             } else if (Is(box.type, "uuid") && std::memcmp(box.uuid, kCanonUuid, 16) == 0) {
                 photo = FromCanon(box);
             }
             return photo.has_value();
         });
+    }
+
+    // Whether a track's handler is named by GoPro ("GoPro AVC", "GoPro MET"):
+    // its cameras write their clock's local time into the movie header,
+    // where phones write UTC.
+    bool GoProTrack(const Box& trak) {
+        Box mdia, hdlr;
+        if (!Child(trak, trak.body, "mdia", mdia) || !Child(mdia, mdia.body, "hdlr", hdlr))
+            return false;
+        // Version and flags, pre_defined, the handler's type, 12 reserved
+        // bytes, then its name: plain, or counted as QuickTime writes it.
+        constexpr std::uint64_t kNameAt = 24;
+        constexpr std::string_view kMaker = "GoPro ";
+        char name[kMaker.size() + 1];
+        const std::uint64_t length = hdlr.end - hdlr.body;
+        if (length < kNameAt + kMaker.size()) return false;
+        const std::size_t take = length < kNameAt + sizeof name ? kMaker.size() : sizeof name;
+        if (!ReadAt(hdlr.body + kNameAt, name, take)) return false;
+        const std::string_view read(name, take);
+        return read.starts_with(kMaker) || read.substr(1).starts_with(kMaker);
     }
 
     // CR3: CMT2 is the Exif IFD on its own; CMT1 is IFD0, which may point to one.
@@ -372,6 +399,7 @@ class Reader {
     ByteSource& file_;
     std::uint64_t size_;
     int budget_ = kBoxBudget;
+    bool local_header_ = false;  // the movie header holds a local time
 };
 
 }  // namespace

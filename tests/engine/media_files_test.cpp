@@ -99,6 +99,15 @@ struct Maker {
             (utc.empty() ? std::string() : "-metadata creation_time=" + utc + " ") + Path(name));
     }
 
+    // An action camera's video: GoPro names its tracks' handlers, and writes
+    // its clock's local time into the movie header as if it were UTC.
+    void GoProVideo(const std::string& name, const std::string& local) const {
+        Output(
+            "ffmpeg -nostdin -loglevel error -y -f lavfi -i color=c=gray:s=32x32:d=0.2 "
+            "-c:v mpeg4 -metadata:s:v:0 handler_name='GoPro AVC' -metadata creation_time=" +
+            local + "Z " + Path(name));
+    }
+
     // An iPhone's video: the movie header in UTC, the local time with its
     // offset in QuickTime's Keys.
     void AppleVideo(const std::string& name, const std::string& utc,
@@ -296,6 +305,29 @@ TEST(MediaFilesTest, ATripAcrossZonesIsInTheOrderItWasTaken) {
         EXPECT_EQ(TakenOrderOf(folder.path()), truth);
         EXPECT_EQ(TakenOrderOf(folder.path(), true),
                   std::vector<std::string>(truth.rbegin(), truth.rend()));
+    }
+}
+
+// An action camera beside a phone: its videos' movie headers hold the local
+// time, read as such and placed by the phone's photos around them; a phone's
+// video keeps UTC. In every zone the tests run in.
+TEST(MediaFilesTest, AnActionCamerasVideosKeepTheirLocalTime) {
+    if (!HaveTools()) return;
+    TempFolder folder;
+    const Maker make{folder};
+    make.Jpeg("d_phone_1.jpg", "2024:06:12 10:00:00", "", "+02:00");  // 08:00:00 UTC
+    make.GoProVideo("c_GX010001.MP4", "2024-06-12T10:00:30");         // 08:00:30
+    make.Video("b_android.mp4", "2024-06-12T08:00:40Z");              // 08:00:40
+    make.GoProVideo("a_GX010002.MOV", "2024-06-12T10:00:50");         // 08:00:50
+    make.Jpeg("e_phone_2.jpg", "2024:06:12 10:01:00", "", "+02:00");  // 08:01:00
+    EXPECT_EQ(Output("exiftool -s3 -HandlerDescription " + make.Path("c_GX010001.MP4")),
+              "GoPro AVC\n");
+    const std::vector<std::string> truth = {"d_phone_1.jpg", "c_GX010001.MP4", "b_android.mp4",
+                                            "a_GX010002.MOV", "e_phone_2.jpg"};
+    for (const char* zone : {"UTC", "Europe/Berlin", "America/Los_Angeles"}) {
+        SCOPED_TRACE(zone);
+        const Zone in(zone);
+        EXPECT_EQ(TakenOrderOf(folder.path()), truth);
     }
 }
 

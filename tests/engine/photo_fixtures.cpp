@@ -331,7 +331,16 @@ std::string Movie(const MovieLayout& layout) {
             : Be(layout.created, 4) + Be(layout.created, 4) + Be(1000, 4) + Be(0, 4);
     mvhd_body += std::string(80, '\0');
     std::string moov = FullBox("mvhd", layout.mvhd_version, mvhd_body);
-    moov += Box("trak", Box("tkhd", std::string(84, '\0')));
+    std::string trak = Box("tkhd", std::string(84, '\0'));
+    if (!layout.handler_name.empty()) {
+        const std::string name =
+            layout.counted_name ? std::string(1, static_cast<char>(layout.handler_name.size())) +
+                                      layout.handler_name
+                                : layout.handler_name + '\0';
+        trak += Box("mdia", FullBox("hdlr", 0, Be(0, 4) + "vide" + std::string(12, '\0') + name));
+    }
+    moov += Box("trak", trak);
+    if (!layout.firmware.empty()) moov += Box("udta", Box("FIRM", layout.firmware));
     if (!layout.apple_date.empty()) {
         const std::string key = "com.apple.quicktime.creationdate";
         const std::string other = "com.apple.quicktime.make";

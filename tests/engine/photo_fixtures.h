@@ -71,6 +71,9 @@ struct MovieLayout {
     std::string apple_date = {};  // com.apple.quicktime.creationdate; none when empty
     bool moov_first = false;
     std::size_t media_bytes = 100;
+    std::string handler_name = {};  // the track's media handler's name; none when empty
+    bool counted_name = false;      // that name counted, as QuickTime writes it
+    std::string firmware = {};      // a udta FIRM box as GoPro's cameras write; none when empty
 };
 // A video's boxes: ftyp, mdat, moov (mvhd, a trak, the Keys metadata).
 std::string Movie(const MovieLayout& layout);
