@@ -155,4 +155,47 @@ std::optional<CaptureTime> ChooseExifTime(const ExifTimeTexts& texts) {
     return std::nullopt;
 }
 
+std::optional<CaptureTime> ParsePngCreationTime(std::string_view text) {
+    text = Trimmed(text);
+    if (auto iso = ParseIsoDateTime(text)) return iso;
+    if (text.size() >= 19 && text[4] == ':') {
+        if (auto exif = ParseExifDateTime(text.substr(0, 19), {})) {
+            if (text.size() > 19) exif->utc_offset = ParseUtcOffset(text.substr(19));
+            return exif;
+        }
+    }
+    // "Sun, 14 Jul 2024 15:30:00 +0200": the weekday is not checked.
+    const std::size_t comma = text.find(", ");
+    if (comma == std::string_view::npos) return std::nullopt;
+    std::string_view rest = text.substr(comma + 2);
+    static constexpr std::string_view kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    // "D Mon YYYY HH:MM:SS" or "DD Mon YYYY HH:MM:SS".
+    const std::size_t day_digits = rest.size() > 1 && rest[1] == ' ' ? 1 : 2;
+    if (rest.size() < day_digits + 1 + 3 + 1 + 4 + 1 + 8) return std::nullopt;
+    const int day = Digits(rest, 0, day_digits);
+    const std::string_view month_name = rest.substr(day_digits + 1, 3);
+    int month = 0;
+    for (int m = 0; m < 12; ++m)
+        if (kMonths[m] == month_name) month = m + 1;
+    const std::size_t year_at = day_digits + 5;
+    if (day < 1 || month == 0 || rest[day_digits] != ' ' || rest[year_at - 1] != ' ' ||
+        rest[year_at + 4] != ' ')
+        return std::nullopt;
+    const std::string_view clock = rest.substr(year_at + 5, 8);
+    const std::string date_time = std::string(rest.substr(year_at, 4)) + ":" +
+                                  (month < 10 ? "0" : "") + std::to_string(month) + ":" +
+                                  (day < 10 ? "0" : "") + std::to_string(day) + " " +
+                                  std::string(clock);
+    std::optional<CaptureTime> time = ParseExifDateTime(date_time, {});
+    if (!time) return std::nullopt;
+    std::string_view zone = Trimmed(rest.substr(year_at + 5 + 8));
+    if (zone == "GMT" || zone == "UTC" || zone == "UT") zone = "Z";
+    if (!zone.empty()) {
+        time->utc_offset = ParseUtcOffset(zone);
+        if (!time->utc_offset) return std::nullopt;
+    }
+    return time;
+}
+
 }  // namespace quillomate

@@ -78,4 +78,10 @@ std::optional<CaptureTime> ChooseExifTime(const ExifTimeTexts& texts);
 // with its offset where it gives one.
 std::optional<CaptureTime> ParseIsoDateTime(std::string_view text);
 
+// A PNG's "Creation Time" text as writers put it: ISO 8601
+// ("2024-07-14T15:30:00+02:00"), EXIF's form ("2024:07:14 15:30:00") or the
+// RFC 1123 form the PNG book suggests ("Sun, 14 Jul 2024 15:30:00 +0200",
+// "GMT" for UTC); nullopt for anything else.
+std::optional<CaptureTime> ParsePngCreationTime(std::string_view text);
+
 }  // namespace quillomate

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "platform/bmff_reader.h"
 
@@ -189,18 +190,51 @@ std::optional<CaptureTime> FromJpeg(ByteSource& file) {
 }
 
 // PNG: the eXIf chunk holds a TIFF structure.
+// A PNG text chunk's "Creation Time": tEXt (keyword, NUL, text) or an
+// uncompressed iTXt (keyword, NUL, flag, method, language, NUL, translated
+// keyword, NUL, text).
+std::optional<CaptureTime> PngCreationTime(ByteSource& file, std::uint64_t at, std::uint64_t length,
+                                           bool international) {
+    static constexpr std::string_view kKeyword("Creation Time\0", 14);
+    // Longer texts are no time.
+    if (length < kKeyword.size() || length > 256) return std::nullopt;
+    std::string chunk(static_cast<std::size_t>(length), '\0');
+    if (!file.ReadAt(at, chunk.data(), chunk.size()) || !chunk.starts_with(kKeyword))
+        return std::nullopt;
+    std::string_view text = std::string_view(chunk).substr(kKeyword.size());
+    if (international) {
+        if (text.size() < 2 || text[0] != '\0') return std::nullopt;  // compressed: not read
+        text.remove_prefix(2);
+        for (int field = 0; field < 2; ++field) {
+            const std::size_t end = text.find('\0');
+            if (end == std::string_view::npos) return std::nullopt;
+            text.remove_prefix(end + 1);
+        }
+    }
+    return ParsePngCreationTime(text);
+}
+
+// PNG: the TIFF structure of its eXIf chunk, else the "Creation Time" of a
+// text chunk. A file cut short or damaged after them keeps what they said.
 std::optional<CaptureTime> FromPng(ByteSource& file) {
     const std::uint64_t size = file.Size();
+    std::optional<CaptureTime> created;
     for (std::uint64_t at = 8; at + 12 <= size;) {
         unsigned char head[8];
-        if (!file.ReadAt(at, head, 8)) return std::nullopt;
+        if (!file.ReadAt(at, head, 8)) break;
         const std::uint64_t length = Big(head, 4);
-        if (length > size - at - 12) return std::nullopt;
-        if (std::memcmp(head + 4, "eXIf", 4) == 0) return FromTiff(file, at + 8, length);
-        if (std::memcmp(head + 4, "IEND", 4) == 0) return std::nullopt;
+        if (length > size - at - 12) break;
+        if (std::memcmp(head + 4, "eXIf", 4) == 0) {
+            if (auto time = FromTiff(file, at + 8, length)) return time;
+        } else if (!created && (std::memcmp(head + 4, "tEXt", 4) == 0 ||
+                                std::memcmp(head + 4, "iTXt", 4) == 0)) {
+            created = PngCreationTime(file, at + 8, length, head[4] == 'i');
+        } else if (std::memcmp(head + 4, "IEND", 4) == 0) {
+            break;
+        }
         at += 12 + length;
     }
-    return std::nullopt;
+    return created;
 }
 
 // WebP: a RIFF file whose EXIF chunk holds a TIFF structure (some writers

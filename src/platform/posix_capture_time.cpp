@@ -342,10 +342,17 @@ std::optional<CaptureTime> ReadCaptureTime(int fd, std::size_t size, const std::
     // ISO base media files (HEIC, AVIF, CR3, MOV, MP4) are the project's own
     // reader's, as on Windows: Exiv2 0.27 reads only some of them.
     unsigned char head[8];
-    if (pread(fd, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head) &&
-        StartsWithBox(head)) {
+    const bool read = pread(fd, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head);
+    if (read && StartsWithBox(head)) {
         DescriptorSource source(fd, size);
         return ReadBmffCaptureTime(source);
+    }
+    // PNG: the own reader first, which keeps an eXIf chunk read before a
+    // cut and reads the "Creation Time" of screenshots; Exiv2 for the rest
+    // (EXIF in a compressed text chunk).
+    if (read && std::memcmp(head, "\x89PNG\r\n\x1a\n", 8) == 0) {
+        DescriptorSource source(fd, size);
+        if (auto time = ReadExifCaptureTime(source)) return time;
     }
     SetUpExiv2Once();
     try {

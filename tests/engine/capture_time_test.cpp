@@ -127,6 +127,51 @@ TEST(ExifReaderTest, ReadsTheCaptureTimeOfEachFormat) {
         EXPECT_EQ(ReadExifCaptureTime(c.bytes), c.time) << c.what;
 }
 
+// A screenshot's PNG often says when only in a "Creation Time" text, in
+// one of several forms; an eXIf chunk comes first, and a file cut short
+// after it keeps what it said.
+TEST(ExifReaderTest, APngSaysWhenInItsEXIFOrItsCreationTime) {
+    using testing::PngChunk;
+    using testing::PngWith;
+    const std::string key("Creation Time\0", 14);
+    const CaptureTime plain = WallClockTime(2024, 7, 14, 15, 30, 0);
+    const auto offset = [](CaptureTime time, std::int32_t seconds) {
+        time.utc_offset = seconds;
+        return time;
+    };
+    const std::string exif_png =
+        PngWith(PngChunk("eXIf", ExifTiff(kBurst)) + PngChunk("tEXt", key + "2024-07-14T15:30:00"));
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::optional<CaptureTime> time;
+    } cases[] = {
+        {"ISO 8601", PngWith(PngChunk("tEXt", key + "2024-07-14T15:30:00")), plain},
+        {"ISO 8601 with its offset", PngWith(PngChunk("tEXt", key + "2024-07-14T15:30:00+02:00")),
+         offset(plain, 7200)},
+        {"EXIF's form", PngWith(PngChunk("tEXt", key + "2024:07:14 15:30:00")), plain},
+        {"RFC 1123", PngWith(PngChunk("tEXt", key + "Sun, 14 Jul 2024 15:30:00 +0200")),
+         offset(plain, 7200)},
+        {"RFC 1123 in GMT, a day of one digit",
+         PngWith(PngChunk("tEXt", key + "Thu, 4 Jul 2024 15:30:00 GMT")),
+         offset(WallClockTime(2024, 7, 4, 15, 30, 0), 0)},
+        {"iTXt",
+         PngWith(PngChunk("iTXt", key + std::string("\0\0en\0\0", 6) + "2024-07-14T15:30:00")),
+         plain},
+        {"iTXt compressed: not read",
+         PngWith(PngChunk("iTXt", key + std::string("\1\0\0\0", 4) + "x")), std::nullopt},
+        {"another keyword",
+         PngWith(PngChunk("tEXt", std::string("Software\0", 9) + "2024-07-14T15:30:00")),
+         std::nullopt},
+        {"no date", PngWith(PngChunk("tEXt", key + "yesterday")), std::nullopt},
+        {"February 30th", PngWith(PngChunk("tEXt", key + "Fri, 30 Feb 2024 15:30:00 GMT")),
+         std::nullopt},
+        {"the eXIf chunk first", exif_png, kBurstTime},
+        {"cut short after the eXIf chunk", exif_png.substr(0, exif_png.size() - 20), kBurstTime},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ReadExifCaptureTime(c.bytes), c.time) << c.what;
+}
+
 TEST(ExifReaderTest, ATimeNotTakenComesFromTheTagsAfterIt) {
     for (const FallbackCase& c : FallbackCases()) {
         for (const bool big : {false, true}) {
@@ -577,6 +622,26 @@ TEST(SystemCaptureTimeTest, PhotosAndVideosOfEveryKindShareOneTimeline) {
     EXPECT_EQ(BuildOrderedList(listing, Order::kDateTaken, false, {}).names.Strings(), truth);
     EXPECT_EQ(BuildOrderedList(listing, Order::kDateTaken, true, {}).names.Strings(),
               Names(truth.rbegin(), truth.rend()));
+}
+
+// The platform's reader of photos (Exiv2 on Linux) gives the same for a
+// PNG: its creation time, and its eXIf chunk in a file cut short after it.
+TEST(SystemCaptureTimeTest, APngSaysWhenInItsEXIFOrItsCreationTime) {
+    TempFolder folder;
+    const std::string key("Creation Time\0", 14);
+    const std::string exif_png =
+        testing::PngWith(testing::PngChunk("eXIf", ExifTiff(kBurst)) +
+                         testing::PngChunk("tEXt", key + "2024-07-14T15:30:00"));
+    folder.Write("created.png",
+                 testing::PngWith(testing::PngChunk("tEXt", key + "2024-07-14T15:30:00+02:00")));
+    folder.Write("cut.png", exif_png.substr(0, exif_png.size() - 20));
+    folder.Write("plain.png", kTinyPng);
+    const auto directory = MakeSystemFileSystem()->Enter(folder.path());
+    ASSERT_TRUE(directory);
+    CaptureTime created = WallClockTime(2024, 7, 14, 15, 30, 0);
+    created.utc_offset = 7200;
+    EXPECT_EQ(directory->CaptureTimes({"created.png", "cut.png", "plain.png"}),
+              (std::vector<std::optional<CaptureTime>>{created, kBurstTime, std::nullopt}));
 }
 
 // An Android phone's folder copied six days later: screenshots and

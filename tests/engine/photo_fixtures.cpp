@@ -111,14 +111,19 @@ std::string ExifSegment(std::vector<std::pair<unsigned, std::string>> tags,
     return segment + payload;
 }
 
-std::string Png(const std::string& tiff) {
+std::string PngChunk(const std::string& type, const std::string& body) {
     std::string chunk;
     for (int i = 3; i >= 0; --i)
-        chunk.push_back(static_cast<char>((tiff.size() >> (8 * i)) & 0xFF));
-    chunk += "eXIf" + tiff + std::string(4, '\0');  // the CRC is not checked
-    // After IHDR, before IDAT.
-    return kTinyPng.substr(0, 33) + chunk + kTinyPng.substr(33);
+        chunk.push_back(static_cast<char>((body.size() >> (8 * i)) & 0xFF));
+    return chunk + type + body + std::string(4, '\0');  // the CRC is not checked
 }
+
+std::string PngWith(const std::string& chunks) {
+    // After IHDR, before IDAT.
+    return kTinyPng.substr(0, 33) + chunks + kTinyPng.substr(33);
+}
+
+std::string Png(const std::string& tiff) { return PngWith(PngChunk("eXIf", tiff)); }
 
 std::string Webp(const std::string& exif_payload) {
     const auto le32 = [](std::size_t v) {

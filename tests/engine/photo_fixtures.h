@@ -38,6 +38,10 @@ std::string Jpeg(const std::string& taken = {}, const std::string& subsec = {},
 
 // A 1x1 PNG with the TIFF structure `tiff` in an eXIf chunk.
 std::string Png(const std::string& tiff);
+// A PNG chunk of `type` (its CRC left 0), and a 1x1 PNG with `chunks`
+// after its IHDR.
+std::string PngChunk(const std::string& type, const std::string& body);
+std::string PngWith(const std::string& chunks);
 // A lossless 1x1 WebP with an EXIF chunk of `exif_payload` (a TIFF
 // structure, with or without "Exif\0\0" before it).
 std::string Webp(const std::string& exif_payload);
