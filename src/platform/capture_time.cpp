@@ -198,4 +198,52 @@ std::optional<CaptureTime> ParsePngCreationTime(std::string_view text) {
     return time;
 }
 
+std::optional<CaptureTime> XmpCaptureTime(std::string_view xmp) {
+    for (const std::string_view name :
+         {"exif:DateTimeOriginal", "photoshop:DateCreated", "xmp:CreateDate"}) {
+        for (std::size_t at = xmp.find(name); at != std::string_view::npos;
+             at = xmp.find(name, at + 1)) {
+            // A whole name: an attribute's or an element's.
+            if (at == 0 || std::isalnum(static_cast<unsigned char>(xmp[at - 1])) ||
+                xmp[at - 1] == ':')
+                continue;
+            std::size_t begin = at + name.size();
+            std::string_view value;
+            if (begin < xmp.size() && xmp[begin] == '=' && begin + 1 < xmp.size() &&
+                (xmp[begin + 1] == '"' || xmp[begin + 1] == '\'')) {
+                const char quote = xmp[begin + 1];
+                begin += 2;
+                const std::size_t end = xmp.find(quote, begin);
+                if (end == std::string_view::npos) continue;
+                value = xmp.substr(begin, end - begin);
+            } else if (xmp[at - 1] == '<' && begin < xmp.size() && xmp[begin] == '>') {
+                ++begin;
+                const std::size_t end = xmp.find('<', begin);
+                if (end == std::string_view::npos) continue;
+                value = xmp.substr(begin, end - begin);
+            } else {
+                continue;
+            }
+            value = Trimmed(value);
+            if (auto time = ParseIsoDateTime(value)) return time;
+            // "2024-07-14T15:30+02:00": no seconds.
+            if (value.size() >= 16 && value[13] == ':' &&
+                (value.size() == 16 || !std::isdigit(static_cast<unsigned char>(value[16])))) {
+                const std::string with_seconds =
+                    std::string(value.substr(0, 16)) + ":00" + std::string(value.substr(16));
+                if (auto time = ParseIsoDateTime(with_seconds)) return time;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<CaptureTime> WithXmp(std::optional<CaptureTime> exif,
+                                   const std::optional<CaptureTime>& xmp) {
+    if (!exif) return xmp;
+    if (!exif->utc_offset && xmp && xmp->utc_offset && xmp->seconds == exif->seconds)
+        exif->utc_offset = xmp->utc_offset;
+    return exif;
+}
+
 }  // namespace quillomate

@@ -78,6 +78,16 @@ std::optional<CaptureTime> ChooseExifTime(const ExifTimeTexts& texts);
 // with its offset where it gives one.
 std::optional<CaptureTime> ParseIsoDateTime(std::string_view text);
 
+// The time an XMP packet gives: exif:DateTimeOriginal, else
+// photoshop:DateCreated, else xmp:CreateDate, as an attribute or an element,
+// in ISO 8601 with its zone where written (seconds may be left out).
+std::optional<CaptureTime> XmpCaptureTime(std::string_view xmp);
+
+// The EXIF time, else the XMP one; an EXIF time without an offset takes the
+// zone of the XMP time of the same wall-clock reading.
+std::optional<CaptureTime> WithXmp(std::optional<CaptureTime> exif,
+                                   const std::optional<CaptureTime>& xmp);
+
 // A PNG's "Creation Time" text as writers put it: ISO 8601
 // ("2024-07-14T15:30:00+02:00"), EXIF's form ("2024:07:14 15:30:00") or the
 // RFC 1123 form the PNG book suggests ("Sun, 14 Jul 2024 15:30:00 +0200",

@@ -162,11 +162,15 @@ std::optional<CaptureTime> FromTiff(ByteSource& file, std::uint64_t base, std::u
 
 // JPEG: the first APP1 segment that begins "Exif\0\0" holds a TIFF structure.
 std::optional<CaptureTime> FromJpeg(ByteSource& file) {
+    static constexpr std::string_view kXmpId("http://ns.adobe.com/xap/1.0/\0", 29);
+    // An XMP packet larger than this is not looked into.
+    constexpr std::uint32_t kXmpLimit = 1 << 16;
     const std::uint64_t size = file.Size();
-    std::uint64_t at = 2;
-    for (;;) {
+    std::optional<CaptureTime> exif, xmp;
+    bool exif_read = false, xmp_read = false;
+    for (std::uint64_t at = 2;;) {
         unsigned char marker[2];
-        if (!file.ReadAt(at, marker, 2) || marker[0] != 0xFF) return std::nullopt;
+        if (!file.ReadAt(at, marker, 2) || marker[0] != 0xFF) break;
         if (marker[1] == 0xFF) {  // fill byte before a marker
             ++at;
             continue;
@@ -176,17 +180,29 @@ std::optional<CaptureTime> FromJpeg(ByteSource& file) {
             continue;
         }
         // Start of scan or end of image: the metadata lies before either.
-        if (marker[1] == 0xDA || marker[1] == 0xD9) return std::nullopt;
+        if (marker[1] == 0xDA || marker[1] == 0xD9) break;
         unsigned char length_bytes[2];
-        if (!file.ReadAt(at + 2, length_bytes, 2)) return std::nullopt;
+        if (!file.ReadAt(at + 2, length_bytes, 2)) break;
         const std::uint32_t length = Big(length_bytes, 2);
-        if (length < 2 || at + 2 + length > size) return std::nullopt;
-        unsigned char id[6];
-        if (marker[1] == 0xE1 && length >= 2 + 6 && file.ReadAt(at + 4, id, 6) &&
-            std::memcmp(id, "Exif\0\0", 6) == 0)
-            return FromTiff(file, at + 10, length - 2 - 6);
+        if (length < 2 || at + 2 + length > size) break;
+        char id[29];
+        if (marker[1] == 0xE1 && !exif_read && length >= 2 + 6 && file.ReadAt(at + 4, id, 6) &&
+            std::memcmp(id, "Exif\0\0", 6) == 0) {
+            exif_read = true;
+            exif = FromTiff(file, at + 10, length - 2 - 6);
+            // Where EXIF says when and in which zone, XMP is not looked for.
+            if (exif && exif->utc_offset) return exif;
+        } else if (marker[1] == 0xE1 && !xmp_read && length >= 2 + kXmpId.size() &&
+                   length <= kXmpLimit && file.ReadAt(at + 4, id, kXmpId.size()) &&
+                   std::string_view(id, kXmpId.size()) == kXmpId) {
+            xmp_read = true;
+            std::string packet(length - 2 - kXmpId.size(), '\0');
+            if (file.ReadAt(at + 4 + kXmpId.size(), packet.data(), packet.size()))
+                xmp = XmpCaptureTime(packet);
+        }
         at += 2 + length;
     }
+    return WithXmp(exif, xmp);
 }
 
 // PNG: the eXIf chunk holds a TIFF structure.

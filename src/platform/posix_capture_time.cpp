@@ -364,7 +364,7 @@ std::optional<CaptureTime> ReadCaptureTime(int fd, std::size_t size, const std::
         image->readMetadata();
         // The image owns `file` until it goes.
         if (file->CutShort()) return std::nullopt;
-        return TagTime(image->exifData());
+        return WithXmp(TagTime(image->exifData()), XmpCaptureTime(image->xmpPacket()));
     } catch (...) {
         // A damaged file: the caller falls back to the modification time.
         return std::nullopt;

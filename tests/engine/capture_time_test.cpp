@@ -172,6 +172,60 @@ TEST(ExifReaderTest, APngSaysWhenInItsEXIFOrItsCreationTime) {
     for (const auto& c : cases) EXPECT_EQ(ReadExifCaptureTime(c.bytes), c.time) << c.what;
 }
 
+// A JPEG's XMP segment around `xml`.
+std::string XmpSegment(const std::string& xml) {
+    const std::string payload = std::string("http://ns.adobe.com/xap/1.0/\0", 29) +
+                                "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF><rdf:Description " +
+                                xml + "</rdf:RDF></x:xmpmeta>";
+    std::string segment = "\xff\xe1";
+    segment.push_back(static_cast<char>((payload.size() + 2) >> 8));
+    segment.push_back(static_cast<char>((payload.size() + 2) & 0xFF));
+    return segment + payload;
+}
+
+// Dates only in XMP, as editors write them, and XMP's zone for an EXIF time
+// that has none.
+TEST(ExifReaderTest, XmpSaysWhenWhereExifDoesNot) {
+    const CaptureTime plain = WallClockTime(2024, 7, 14, 15, 30, 0);
+    const auto zoned = [](CaptureTime time, std::int32_t offset) {
+        time.utc_offset = offset;
+        return time;
+    };
+    const auto jpeg = [](const std::string& segments) {
+        return "\xff\xd8" + segments + kTinyJpegBody;
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::optional<CaptureTime> time;
+    } cases[] = {
+        {"an attribute", jpeg(XmpSegment("exif:DateTimeOriginal='2024-07-14T15:30:00+02:00'/>")),
+         zoned(plain, 7200)},
+        {"an element, its seconds left out",
+         jpeg(XmpSegment("><photoshop:DateCreated>2024-07-14T15:30</photoshop:DateCreated>"
+                         "</rdf:Description>")),
+         plain},
+        {"taken before created",
+         jpeg(XmpSegment("xmp:CreateDate=\"2020-01-01T00:00:00\" "
+                         "exif:DateTimeOriginal=\"2024-07-14T15:30:00\"/>")),
+         plain},
+        {"EXIF first",
+         jpeg(ExifSegment(kBurst) + XmpSegment("xmp:CreateDate='2020-01-01T00:00:00'/>")),
+         kBurstTime},
+        {"EXIF's time, XMP's zone",
+         jpeg(ExifSegment(kBurst) +
+              XmpSegment("exif:DateTimeOriginal='2024-06-12T10:00:40.25-05:00'/>")),
+         zoned(kBurstTime, -5 * 3600)},
+        {"another time's zone is not taken",
+         jpeg(ExifSegment(kBurst) + XmpSegment("xmp:CreateDate='2024-06-12T11:00:00-05:00'/>")),
+         kBurstTime},
+        {"a name only like it", jpeg(XmpSegment("myexif:DateTimeOriginal='2024-07-14T15:30:00'/>")),
+         std::nullopt},
+        {"no date", jpeg(XmpSegment("xmp:CreateDate='soon'/>")), std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ReadExifCaptureTime(c.bytes), c.time) << c.what;
+}
+
 TEST(ExifReaderTest, ATimeNotTakenComesFromTheTagsAfterIt) {
     for (const FallbackCase& c : FallbackCases()) {
         for (const bool big : {false, true}) {

@@ -243,6 +243,28 @@ TEST(MediaFilesTest, ATimeNotTakenComesFromTheTagsExiftoolShows) {
     }
 }
 
+// Dates only in XMP, written by exiftool as editors write them, are read
+// by the platform's reader; exiftool, the oracle, shows them.
+TEST(MediaFilesTest, XmpDatesAreReadWhereExifHasNone) {
+    if (!HaveTools()) return;
+    TempFolder folder;
+    const Maker make{folder};
+    make.JpegTagged("original.jpg", "-XMP-exif:DateTimeOriginal='2024:07:14 15:30:00+02:00'");
+    make.JpegTagged("created.jpg", "-XMP-photoshop:DateCreated='2024:07:14 15:31:00'");
+    make.JpegTagged("zone.jpg",
+                    "-DateTimeOriginal='2024:07:14 15:32:00' "
+                    "-XMP-exif:DateTimeOriginal='2024:07:14 15:32:00-04:00'");
+    const std::vector<std::string> names = {"original.jpg", "created.jpg", "zone.jpg"};
+    const auto directory = MakeSystemFileSystem()->Enter(folder.path());
+    ASSERT_TRUE(directory);
+    EXPECT_EQ(directory->CaptureTimes(names),
+              (std::vector<std::optional<CaptureTime>>{
+                  Time(2024, 7, 14, 15, 30, 0, 0, 7200), Time(2024, 7, 14, 15, 31, 0, 0, {}),
+                  Time(2024, 7, 14, 15, 32, 0, 0, -4 * 3600)}));
+    EXPECT_EQ(Output("exiftool -s3 -XMP:DateTimeOriginal " + make.Path("original.jpg")),
+              "2024:07:14 15:30:00+02:00\n");
+}
+
 // Sets the process's zone for the life of the object.
 class Zone {
   public:
