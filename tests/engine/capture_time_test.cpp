@@ -130,7 +130,7 @@ TEST(ExifReaderTest, ReadsTheCaptureTimeOfEachFormat) {
 // A screenshot's PNG often says when only in a "Creation Time" text, in
 // one of several forms; an eXIf chunk comes first, and a file cut short
 // after it keeps what it said.
-TEST(ExifReaderTest, APngSaysWhenInItsEXIFOrItsCreationTime) {
+std::vector<ReaderCase> PngCases() {
     using testing::PngChunk;
     using testing::PngWith;
     const std::string key("Creation Time\0", 14);
@@ -141,11 +141,7 @@ TEST(ExifReaderTest, APngSaysWhenInItsEXIFOrItsCreationTime) {
     };
     const std::string exif_png =
         PngWith(PngChunk("eXIf", ExifTiff(kBurst)) + PngChunk("tEXt", key + "2024-07-14T15:30:00"));
-    const struct {
-        const char* what;
-        std::string bytes;
-        std::optional<CaptureTime> time;
-    } cases[] = {
+    return {
         {"ISO 8601", PngWith(PngChunk("tEXt", key + "2024-07-14T15:30:00")), plain},
         {"ISO 8601 with its offset", PngWith(PngChunk("tEXt", key + "2024-07-14T15:30:00+02:00")),
          offset(plain, 7200)},
@@ -169,7 +165,11 @@ TEST(ExifReaderTest, APngSaysWhenInItsEXIFOrItsCreationTime) {
         {"the eXIf chunk first", exif_png, kBurstTime},
         {"cut short after the eXIf chunk", exif_png.substr(0, exif_png.size() - 20), kBurstTime},
     };
-    for (const auto& c : cases) EXPECT_EQ(ReadExifCaptureTime(c.bytes), c.time) << c.what;
+}
+
+TEST(ExifReaderTest, APngSaysWhenInItsEXIFOrItsCreationTime) {
+    for (const ReaderCase& c : PngCases())
+        EXPECT_EQ(ReadExifCaptureTime(c.bytes), c.time) << c.what;
 }
 
 // A JPEG's XMP segment around `xml`.
@@ -185,7 +185,7 @@ std::string XmpSegment(const std::string& xml) {
 
 // Dates only in XMP, as editors write them, and XMP's zone for an EXIF time
 // that has none.
-TEST(ExifReaderTest, XmpSaysWhenWhereExifDoesNot) {
+std::vector<ReaderCase> XmpCases() {
     const CaptureTime plain = WallClockTime(2024, 7, 14, 15, 30, 0);
     const auto zoned = [](CaptureTime time, std::int32_t offset) {
         time.utc_offset = offset;
@@ -194,11 +194,7 @@ TEST(ExifReaderTest, XmpSaysWhenWhereExifDoesNot) {
     const auto jpeg = [](const std::string& segments) {
         return "\xff\xd8" + segments + kTinyJpegBody;
     };
-    const struct {
-        const char* what;
-        std::string bytes;
-        std::optional<CaptureTime> time;
-    } cases[] = {
+    return {
         {"an attribute", jpeg(XmpSegment("exif:DateTimeOriginal='2024-07-14T15:30:00+02:00'/>")),
          zoned(plain, 7200)},
         {"an element, its seconds left out",
@@ -223,7 +219,43 @@ TEST(ExifReaderTest, XmpSaysWhenWhereExifDoesNot) {
          std::nullopt},
         {"no date", jpeg(XmpSegment("xmp:CreateDate='soon'/>")), std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(ReadExifCaptureTime(c.bytes), c.time) << c.what;
+}
+
+TEST(ExifReaderTest, XmpSaysWhenWhereExifDoesNot) {
+    for (const ReaderCase& c : XmpCases())
+        EXPECT_EQ(ReadExifCaptureTime(c.bytes), c.time) << c.what;
+}
+
+// The PNG's texts, XMP and the tags after DateTimeOriginal, cut anywhere and
+// spoilt byte by byte: a time or none, never a read outside the bytes
+// (AddressSanitizer watches), never a hang. Cut short, such a file may give
+// another of the times it holds, or its time without the zone.
+TEST(ExifReaderTest, TheFallbacksSurviveEveryCutAndSpoiltByte) {
+    std::vector<ReaderCase> cases = PngCases();
+    for (ReaderCase& c : XmpCases()) cases.push_back(std::move(c));
+    for (const FallbackCase& c : FallbackCases())
+        cases.push_back({c.what, "\xff\xd8" + ExifSegment(c.exif, c.ifd0) + kTinyJpegBody, c.time});
+    std::mt19937 random(29);
+    for (const ReaderCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (std::size_t size = 0; size < c.bytes.size(); ++size) {
+            const std::string cut = c.bytes.substr(0, size);
+            const auto time = ReadExifCaptureTime(std::string_view(cut));
+            if (time) {
+                ASSERT_LT(time->nanoseconds, 1'000'000'000u) << "cut to " << size;
+            }
+        }
+        for (int round = 0; round < 1000; ++round) {
+            std::string spoilt = c.bytes;
+            for (int k = 0; k < 1 + round % 4; ++k)
+                spoilt[random() % spoilt.size()] = static_cast<char>(random());
+            const auto time = ReadExifCaptureTime(std::string_view(spoilt));
+            // A spoilt digit may make any other valid date.
+            if (time) {
+                ASSERT_LT(time->nanoseconds, 1'000'000'000u) << "round " << round;
+            }
+        }
+    }
 }
 
 TEST(ExifReaderTest, ATimeNotTakenComesFromTheTagsAfterIt) {
