@@ -35,6 +35,7 @@
 #include "ui/accessibility.h"
 #include "ui/column_share.h"
 #include "ui/design.h"
+#include "ui/eliding_label.h"
 #include "ui/error_list_window.h"
 #include "ui/folder_tree.h"
 #include "ui/plan_model.h"
@@ -182,7 +183,8 @@ void MainWindow::BuildWidgets() {
     example_caption_ = Named(new QLabel(tr("Example:"), options), "exampleCaption");
     example_label_ = Named(new QLabel(QStringLiteral("-"), options), "exampleLabel");
     example_label_->setTextFormat(Qt::PlainText);
-    count_label_ = Named(new QLabel(options), "countLabel");
+    // A long pattern's count line ends in "…" before the Undo button.
+    count_label_ = Named(new ElidingLabel(options), "countLabel");
     count_label_->setTextFormat(Qt::PlainText);
     QFont bold = count_label_->font();
     bold.setBold(true);
@@ -1458,6 +1460,9 @@ void MainWindow::ShowPreview(std::size_t failures) {
     // only a very long pattern passes.
     count_label_->setMinimumWidth(std::clamp(count_label_->sizeHint().width(), 1,
                                              count_label_->fontMetrics().averageCharWidth() * 60));
+    // Never squeezed below its caption ("Rückgängig" is longer than the
+    // design's 60 pixels).
+    undo_button_->setMinimumWidth(std::max(60, undo_button_->sizeHint().width()));
     SetTextColor(count_label_, preview.nothing_matches ? Qt::red : Qt::black);
     example_label_->setText(QString::fromUtf8(preview.example));
     example_caption_->setVisible(!preview.nothing_matches);

@@ -26,6 +26,7 @@
 #include "engine/folder_lock.h"
 #include "engine/journal.h"
 #include "platform/fake_file_system.h"
+#include "ui/eliding_label.h"
 #include "ui/folder_tree.h"
 #include "ui/spin_edit.h"
 #include "ui_test_support.h"
@@ -675,6 +676,34 @@ class MainWindowTest : public WindowFixture {
         WaitForReads(mainWindow());
         QTest::keyClick(&mainWindow(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(FilesIn(photos), (QStringList{"a.jpg", "b.jpg", "c.jpg", "notes.txt"}));
+    }
+
+    // A count line longer than its room (the photos-and-videos pattern)
+    // ends in "…" with the whole line as its tooltip, and the Undo button
+    // beside it keeps its caption whole, in German too.
+    void aLongCountLineEndsBeforeTheUndoButton() {
+        Open();
+        windows->ClickFolder("Photos");
+        Find<QPushButton>(mainWindow(), "addButton")->click();
+        WaitForReads(mainWindow());
+        auto* undo = Find<QPushButton>(mainWindow(), "undoButton");
+        QVERIFY(undo->isVisible());
+        undo->setText(QStringLiteral("Rückgängig"));
+        const QString pattern = QStringLiteral(
+            "*.jpg;*.jpeg;*.heic;*.heif;*.avif;*.png;*.tif;*.tiff;*.dng;*.cr2;*.cr3;*.nef;*.arw;"
+            "*.orf;*.rw2;*.raf;*.mov;*.mp4;*.m4v;*.3gp");
+        Find<QComboBox>(mainWindow(), "extensionBox")->setEditText(pattern);
+        WaitForReads(mainWindow());
+        mainWindow().resize(1024, 700);
+        mainWindow().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&mainWindow()));
+        auto* count = Find<ui::ElidingLabel>(mainWindow(), "countLabel");
+        QTRY_VERIFY(undo->width() >= undo->sizeHint().width());
+        QVERIFY(count->geometry().right() < undo->geometry().left());
+        QVERIFY(undo->geometry().right() < undo->parentWidget()->width());
+        QVERIFY(count->text().endsWith(QStringLiteral("*.3gp)")));
+        QVERIFY(count->ShownText().endsWith(QChar(0x2026)));
+        QTRY_VERIFY(!count->toolTip().isEmpty());
     }
 
     void addWithAnErrorShowsTheListAndTheFolderAsItIs() {
