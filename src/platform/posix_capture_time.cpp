@@ -296,20 +296,28 @@ void SetUpExiv2Once() {
 }
 
 std::optional<CaptureTime> TagTime(const Exiv2::ExifData& exif) {
-    // Exiv2 0.27 has no names for the offset tags: their numbers in the
-    // Exif IFD.
-    static const char* const kKeys[3][3] = {
-        {"Exif.Photo.DateTimeOriginal", "Exif.Photo.SubSecTimeOriginal", "Exif.Photo.0x9011"},
-        {"Exif.Photo.DateTimeDigitized", "Exif.Photo.SubSecTimeDigitized", "Exif.Photo.0x9012"},
-        {"Exif.Image.DateTime", "Exif.Photo.SubSecTime", "Exif.Photo.0x9010"},
+    // The tags ExifTimeTexts names, told by number and group in one pass: a
+    // look-up by key would walk every tag of the photo nine times.
+    struct Wanted {
+        std::uint16_t tag;
+        const char* group;  // "Photo": the Exif IFD; "Image": IFD0
+        int from, part;
+    };
+    static constexpr Wanted kWanted[] = {
+        {0x9003, "Photo", 0, 0}, {0x9291, "Photo", 0, 1}, {0x9011, "Photo", 0, 2},
+        {0x9004, "Photo", 1, 0}, {0x9292, "Photo", 1, 1}, {0x9012, "Photo", 1, 2},
+        {0x0132, "Image", 2, 0}, {0x9290, "Photo", 2, 1}, {0x9010, "Photo", 2, 2},
     };
     std::string values[3][3];
+    for (const Exiv2::Exifdatum& datum : exif) {
+        for (const Wanted& wanted : kWanted) {
+            if (datum.tag() != wanted.tag || datum.groupName() != wanted.group) continue;
+            std::string& value = values[wanted.from][wanted.part];
+            if (value.empty()) value = datum.toString();
+        }
+    }
     ExifTimeTexts texts;
     for (int from = 0; from < 3; ++from) {
-        for (int part = 0; part < 3; ++part) {
-            const auto found = exif.findKey(Exiv2::ExifKey(kKeys[from][part]));
-            if (found != exif.end()) values[from][part] = found->toString();
-        }
         texts.date[from] = values[from][0];
         texts.subsec[from] = values[from][1];
         texts.offset[from] = values[from][2];
@@ -364,7 +372,10 @@ std::optional<CaptureTime> ReadCaptureTime(int fd, std::size_t size, const std::
         image->readMetadata();
         // The image owns `file` until it goes.
         if (file->CutShort()) return std::nullopt;
-        return WithXmp(TagTime(image->exifData()), XmpCaptureTime(image->xmpPacket()));
+        std::optional<CaptureTime> time = TagTime(image->exifData());
+        // XMP only where EXIF does not say when, or in which zone.
+        if (time && time->utc_offset) return time;
+        return WithXmp(time, XmpCaptureTime(image->xmpPacket()));
     } catch (...) {
         // A damaged file: the caller falls back to the modification time.
         return std::nullopt;
