@@ -35,9 +35,6 @@ class ErrorListWindow : public QWidget {
     void AddLines(const QStringList& lines);
     void AddLine(const QString& line) { AddLines({line}); }
     QString Text() const;
-    // Whether the text holds anything but blanks and line breaks: how the
-    // batch handlers tell a batch with failures from one without.
-    bool HasErrorLines() const { return !TrimControl(Text()).isEmpty(); }
     // Shows the window (maximized the first time) and brings it to the front.
     void Show();
     // Writes the whole text to `file` through a temporary file, so that a

@@ -244,9 +244,7 @@ bool FolderTree::SetRoot(const QString& text) {
     // Read once: the read tells whether the tree can take the folder, and its
     // names are the new root's first level.
     std::optional<std::vector<std::string>> subfolders;
-    if (folder)
-        subfolders =
-            read_subfolders_ ? read_subfolders_(folder->Path()) : fs_.Subfolders(folder->Path());
+    if (folder) subfolders = fs_.Subfolders(folder->Path());
     if (!subfolders) {
         // The tree, its selection, the caption and the listing stay as they
         // were; the process's directory goes back to the listed folder.

@@ -3,7 +3,6 @@
 #include <QAbstractItemModel>
 #include <QIcon>
 #include <QTreeView>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -90,12 +89,6 @@ class FolderTree : public QTreeView {
     // hidden folder on the way, one that cannot be read): nothing changes.
     bool SelectFolder(const std::string& path);
 
-    // What reads a new root's folder for its subfolders (nullopt: it cannot
-    // be read); FileSystem::Subfolders until set. The window's listing reads
-    // it here, so that choosing a folder walks it once.
-    using SubfolderReader =
-        std::function<std::optional<std::vector<std::string>>(const std::string& path)>;
-    void SetSubfolderReader(SubfolderReader reader) { read_subfolders_ = std::move(reader); }
     FolderTreeModel* Model() const { return model_; }
 
   signals:
@@ -115,7 +108,6 @@ class FolderTree : public QTreeView {
     QString root_text_;
     std::string root_path_;  // empty: the desktop
     std::string desktop_, home_;
-    SubfolderReader read_subfolders_;
 };
 
 }  // namespace quillomate::ui
