@@ -814,6 +814,14 @@ void MainWindow::RereadShownFolder() {
     RefreshListing();
 }
 
+QString MainWindow::SummaryLineOf(const BatchOutcome& outcome, bool errors) {
+    // Planned again, and then every file renamed: still said.
+    const bool all_renamed = !outcome.cancelled && outcome.renamed == outcome.total;
+    return errors && !(outcome.planned_again && all_renamed)
+               ? QString()
+               : QString::fromStdString(SummaryLine(outcome.renamed));
+}
+
 bool MainWindow::RunBatch(const Batch& batch) {
     error_list_->Clear();
     batch.caption(true);
@@ -928,13 +936,7 @@ void MainWindow::AddLeadingNumbers() {
     batch.message = [this](const BatchOutcome&) {
         return tr("The leading numbers added to all selected files SUCCESSFULLY!");
     };
-    batch.closing_line = [](const BatchOutcome& outcome, bool errors) {
-        // Planned again, and then every file renamed: still said.
-        const bool all_renamed = !outcome.cancelled && outcome.renamed == outcome.total;
-        return errors && !(outcome.planned_again && all_renamed)
-                   ? QString()
-                   : QString::fromStdString(SummaryLine(outcome.renamed));
-    };
+    batch.closing_line = &MainWindow::SummaryLineOf;
     if (RunBatch(batch)) LetCtrlZReachUndo();
 }
 

@@ -154,6 +154,9 @@ class MainWindow : public QWidget {
         // Above the error lines; none when empty.
         std::function<QString()> heading;
     };
+    // The summary line that closes an add or a remove: none after error
+    // lines, unless they only said the batch was planned again.
+    static QString SummaryLineOf(const BatchOutcome& outcome, bool errors);
     // False when the window was closed meanwhile: nothing more is shown then.
     // Throws BatchNotStarted, nothing renamed, when the folder is held.
     bool RunBatch(const Batch& batch);

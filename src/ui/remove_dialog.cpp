@@ -283,18 +283,34 @@ void RemoveDialog::RemoveLeadingNumbers() {
             outcome.total = list.names.size();
             progress.Report(0, outcome.total);
         }
-        outcome.renamed = CarryOutRule(
-            list, rule, [&](const std::string& line) { outcome.lines.push_back(line); }, journals,
-            [&](std::size_t tried) { progress.Report(tried, outcome.total); }, progress.Stop());
+        const auto carry_out = [&] {
+            return CarryOutRule(
+                list, rule, [&](const std::string& line) { outcome.lines.push_back(line); },
+                journals, [&](std::size_t tried) { progress.Report(tried, outcome.total); },
+                progress.Stop());
+        };
+        try {
+            outcome.renamed = carry_out();
+        } catch (const PlanOutdated&) {
+            // Files replaced or edited since the folder was read: the names
+            // as they are now, and a journal of the files there now.
+            const auto now = read_again(progress.Stop());
+            if (!now) throw;
+            list = by_mask ? WithMaskNumbers(now->list, mask) : now->list;
+            if (by_mask)
+                rule = RemoveMaskNumberRule(list, mask, JournalledNames(journals, list.folder));
+            outcome.planned_again = true;
+            outcome.total = list.names.size();
+            progress.Report(0, outcome.total);
+            outcome.renamed = carry_out();
+        }
         outcome.cancelled = progress.Stopped() && progress.Done() < outcome.total;
     };
     batch.message_parent = this;
     batch.message = [this](const MainWindow::BatchOutcome&) {
         return tr("The leading numbers removed from all selected files SUCCESSFULLY!");
     };
-    batch.closing_line = [](const MainWindow::BatchOutcome& outcome, bool errors) {
-        return errors ? QString() : QString::fromStdString(SummaryLine(outcome.renamed));
-    };
+    batch.closing_line = &MainWindow::SummaryLineOf;
     if (!main_window_->RunBatch(batch)) {
         reject();
         return;

@@ -184,6 +184,27 @@ class RemoveDialogTest : public WindowFixture {
         by_mask->setChecked(false);
     }
 
+    // A file written anew after the listing (by date, which looked at the
+    // files): the removal is planned again from the folder as it is, says
+    // so, and journals the new file.
+    void aFileReplacedAfterTheListingIsPlannedAgain() {
+        for (const char* name : {"0001_a.jpg", "0002_b.jpg"}) Touch(folder + "/" + name);
+        Open();
+        Find<QComboBox>(windows->main(), "orderBox")->setCurrentIndex(0);
+        windows->main().RefreshListing();
+        WaitForReads(windows->main());
+        Type("5");
+        Touch(folder + "/new.tmp", 30);
+        QVERIFY(QFile::remove(folder + "/0001_a.jpg"));
+        QVERIFY(QFile::rename(folder + "/new.tmp", folder + "/0001_a.jpg"));
+        Find<QPushButton>(dialog(), "removeNowButton")->click();
+        QCOMPARE(FilesIn(folder), (QStringList{"a.jpg", "b.jpg"}));
+        QCOMPARE(windows->errors().Text(),
+                 QStringLiteral("The folder changed after it was read: the batch was planned "
+                                "again from the files as they are now.\r\n"
+                                "No errors. 2 filenames changed.\r\n"));
+    }
+
     void removeWithAFailureShowsTheListAndRereads() {
         for (const char* name : {"0001_a.jpg", "0002_a.jpg", "0003_c.jpg"})
             Touch(folder + "/" + name);
