@@ -130,16 +130,19 @@ std::size_t RenameInOrder(
     };
     const bool times_kept = folder.RenameKeepsTimes();
     std::vector<ShotRow> shot;
-    std::optional<std::size_t> failed;  // where in `shot` the rename that failed is
+    // Where in `shot` the rename that failed is; kNone while none has. (Not
+    // an optional: GCC's Release builds then warn of a maybe-uninitialized.)
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::size_t failed = kNone;
     const auto finish_shot = [&] {
         for (std::size_t at = 0; at < shot.size(); ++at) {
             RowResult result{shot[at].renamed, {}, shot[at].changed};
-            if (failed && at != *failed && !result.renamed)
-                result.held_by = shot[*failed].row.old_name;
+            if (failed != kNone && at != failed && !result.renamed)
+                result.held_by = shot[failed].row.old_name;
             done(shot[at].k, shot[at].row, result);
         }
         shot.clear();
-        failed.reset();
+        failed = kNone;
     };
     for (std::size_t k = 0; k < rows.Size(); ++k) {
         const bool starts_shot = rows.StartsShot(k);
@@ -150,9 +153,9 @@ std::size_t RenameInOrder(
             break;
         }
         const bool ends_shot = k + 1 == rows.Size() || rows.StartsShot(k + 1);
-        if (!rows.Wanted(k) || failed) {
+        if (!rows.Wanted(k) || failed != kNone) {
             if (journal) journal->Outcome(k, false);
-            if (failed) {
+            if (failed != kNone) {
                 rows.Row(k, row);
                 shot.push_back(ShotRow{k, row, false, false});
             }
@@ -180,7 +183,7 @@ std::size_t RenameInOrder(
         if (ok) continue;
         // The shot keeps its names: those renamed go back, never over a file.
         failed = shot.size() - 1;
-        for (std::size_t at = 0; at < *failed; ++at) {
+        for (std::size_t at = 0; at < failed; ++at) {
             ShotRow& back = shot[at];
             if (!back.renamed || !folder.Rename(back.row.new_name, back.row.old_name, nullptr))
                 continue;

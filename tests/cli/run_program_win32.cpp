@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <stdexcept>
+#include <string>
 
 #include "cli/run_program.h"
 #include "platform/win32_text.h"
@@ -80,14 +81,25 @@ int RunProgram(const std::string& program, const std::vector<std::string>& args,
     startup.hStdOutput = Inheritable(LongPath(out), GENERIC_WRITE, CREATE_ALWAYS);
     startup.hStdError = Inheritable(LongPath(err), GENERIC_WRITE, CREATE_ALWAYS);
     PROCESS_INFORMATION process{};
-    const bool started = CreateProcessW(
-        path.c_str(), command.data(), nullptr, nullptr, TRUE,
-        CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, environment.data(),
-        place.directory.empty() ? nullptr : LongPath(place.directory).c_str(), &startup, &process);
+    // Wine now and then refuses a start while it brings up its own services
+    // beside a busy test run: a few more tries before the test fails.
+    bool started = false;
+    DWORD error = 0;
+    for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+        if (attempt > 0) Sleep(200);
+        started =
+            CreateProcessW(path.c_str(), command.data(), nullptr, nullptr, TRUE,
+                           CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, environment.data(),
+                           place.directory.empty() ? nullptr : LongPath(place.directory).c_str(),
+                           &startup, &process);
+        if (!started) error = GetLastError();
+    }
     CloseHandle(startup.hStdInput);
     CloseHandle(startup.hStdOutput);
     CloseHandle(startup.hStdError);
-    if (!started) throw std::runtime_error("cannot start " + program);
+    if (!started)
+        throw std::runtime_error("cannot start " + program + " (error " + std::to_string(error) +
+                                 ")");
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD status = 0;
     const bool exited = GetExitCodeProcess(process.hProcess, &status);
