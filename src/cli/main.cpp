@@ -46,32 +46,15 @@ std::string Shown(std::string_view name) {
     return EscapeControlCharacters(SliceCharacters(name, 0, kShownCharacters)) + "...";
 }
 
-// Whether `text` is written as ParseIntegerText reads integers, whatever
-// its size; `negative` tells its sign.
-bool WrittenAsInteger(std::string_view text, bool& negative) {
-    std::size_t i = text.find_first_not_of(' ');
-    if (i == std::string_view::npos) return false;
-    negative = text[i] == '-';
-    if (text[i] == '+' || text[i] == '-') ++i;
-    const char* digits = "0123456789";
-    if (i < text.size() && (text[i] == '$' || text[i] == 'x' || text[i] == 'X')) {
-        digits = "0123456789abcdefABCDEF";
-        ++i;
-    } else if (text.substr(i, 2) == "0x" || text.substr(i, 2) == "0X") {
-        digits = "0123456789abcdefABCDEF";
-        i += 2;
-    }
-    return i < text.size() && text.find_first_not_of(digits, i) == std::string_view::npos;
-}
-
 std::int32_t IntegerOption(const std::string& option, const std::string& text) {
-    const auto value = ParseIntegerText(text);
+    IntegerFault fault = IntegerFault::kNotInteger;
+    const auto value = ParseIntegerText(text, &fault);
     if (value) return *value;
-    bool negative = false;
-    if (WrittenAsInteger(text, negative))
-        throw UsageError{option + ": " + (negative ? "too small" : "too large") + ": \"" + text +
-                         "\" (from -2147483648 to 2147483647)"};
-    throw UsageError{option + ": not an integer: \"" + text + "\""};
+    if (fault == IntegerFault::kNotInteger)
+        throw UsageError{option + ": not an integer: \"" + text + "\""};
+    throw UsageError{option + ": " +
+                     (fault == IntegerFault::kTooSmall ? "too small" : "too large") + ": \"" +
+                     text + "\" (from -2147483648 to 2147483647)"};
 }
 
 // A line at the foot of the terminal that counts the renames, shown only

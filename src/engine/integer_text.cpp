@@ -13,7 +13,11 @@ int DigitValue(char c, int base) {
 
 }  // namespace
 
-std::optional<std::int32_t> ParseIntegerText(std::string_view text) {
+std::optional<std::int32_t> ParseIntegerText(std::string_view text, IntegerFault* fault) {
+    const auto refuse = [fault](IntegerFault why) -> std::optional<std::int32_t> {
+        if (fault != nullptr) *fault = why;
+        return std::nullopt;
+    };
     std::size_t i = 0;
     while (i < text.size() && text[i] == ' ') ++i;
     bool negative = false;
@@ -27,18 +31,20 @@ std::optional<std::int32_t> ParseIntegerText(std::string_view text) {
         base = 16;
         i += 2;
     }
-    if (i == text.size()) return std::nullopt;
+    if (i == text.size()) return refuse(IntegerFault::kNotInteger);
     // One past the largest magnitude, so that INT32_MIN still fits.
     constexpr std::int64_t kLimit = std::int64_t{1} << 31;
     std::int64_t magnitude = 0;
     for (; i < text.size(); ++i) {
         const int digit = DigitValue(text[i], base);
-        if (digit < 0) return std::nullopt;
-        magnitude = magnitude * base + digit;
-        if (magnitude > kLimit) return std::nullopt;
+        if (digit < 0) return refuse(IntegerFault::kNotInteger);
+        // Past the range the digits are still read: a text of other
+        // characters after them is no integer at all.
+        if (magnitude <= kLimit) magnitude = magnitude * base + digit;
     }
     const std::int64_t value = negative ? -magnitude : magnitude;
-    if (value >= kLimit) return std::nullopt;
+    if (value >= kLimit) return refuse(IntegerFault::kTooLarge);
+    if (value < -kLimit) return refuse(IntegerFault::kTooSmall);
     return static_cast<std::int32_t>(value);
 }
 

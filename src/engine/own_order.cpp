@@ -71,15 +71,13 @@ OrderedList ArrangedOrder(Listing& listing, const std::vector<std::string>& arra
 }
 
 std::vector<std::string> SplitListText(std::string_view text) {
+    ListFileNames next([text](char* buffer, std::size_t size) mutable {
+        const std::size_t got = text.copy(buffer, size);
+        text.remove_prefix(got);
+        return got;
+    });
     std::vector<std::string> names;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        if (line.ends_with('\r')) line.remove_suffix(1);
-        if (!line.empty()) names.emplace_back(line);
-        if (end == std::string_view::npos) break;
-        text.remove_prefix(end + 1);
-    }
+    for (std::string name; next(name);) names.push_back(std::move(name));
     return names;
 }
 

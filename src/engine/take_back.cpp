@@ -196,21 +196,6 @@ TakeBackReport TakeBack(JournalStore& store, Directory& folder, const JournalIte
         return static_cast<std::size_t>(at - cycles.begin());
     };
     std::vector<Place> taken_on(cycles.size(), Place::kMissing);  // the file of each cycle
-    // A shot one of whose files was changed since keeps the batch's names
-    // whole: `held_by` names that file.
-    const std::vector<std::uint32_t> shot_of = ShotOfItems(items);
-    const std::vector<JournalItems::Shot>& shots = items.Shots();
-    std::vector<std::string> held_by(shots.size());
-    for (std::size_t s = 0; s < shots.size(); ++s) {
-        for (std::size_t i = shots[s].first; i < shots[s].first + shots[s].count; ++i) {
-            if (!failed.empty() && failed[i]) continue;
-            items.Get(i, item);
-            if (Locate(folder, item, started_ns) != Place::kChanged) continue;
-            held_by[s] = item.new_name;
-            break;
-        }
-    }
-    std::vector<std::size_t> held;  // items whose shot keeps them where they are
     for (std::size_t i = items.size(); i-- > 0;) {
         if (!failed.empty() && failed[i]) continue;
         items.Get(i, item);
@@ -221,11 +206,7 @@ TakeBackReport TakeBack(JournalStore& store, Directory& folder, const JournalIte
         if (const std::size_t c = cycles.empty() ? kNone : cycle_of(i);
             c != kNone && cycles[c].second == i)
             taken_on[c] = place;
-        if (place == Place::kNewName && !shot_of.empty() && shot_of[i] != kAlone &&
-            !held_by[shot_of[i]].empty()) {
-            held.push_back(i);
-            accounted.emplace_back(item.identity.device, item.identity.inode);
-        } else if (place == Place::kNewName) {
+        if (place == Place::kNewName) {
             planned.Move(item.new_name, item.old_name, at_new_name);
             back.push_back(i);
             accounted.emplace_back(item.identity.device, item.identity.inode);
@@ -236,6 +217,24 @@ TakeBackReport TakeBack(JournalStore& store, Directory& folder, const JournalIte
         }
     }
     std::sort(accounted.begin(), accounted.end());
+    // A shot one of whose files was changed since keeps the batch's names
+    // whole: `held_by` names that file, the shot's first so in the batch.
+    const std::vector<std::uint32_t> shot_of = ShotOfItems(items);
+    const std::vector<JournalItems::Shot>& shots = items.Shots();
+    std::vector<std::string> held_by(shots.size());
+    std::vector<std::size_t> held;  // items whose shot keeps them where they are
+    if (!shot_of.empty()) {
+        for (auto t = trouble.rbegin(); t != trouble.rend(); ++t) {
+            const std::uint32_t shot = shot_of[t->first];
+            if (t->second == Place::kChanged && shot != kAlone && held_by[shot].empty())
+                held_by[shot].assign(items.NewName(t->first));
+        }
+        std::erase_if(back, [&](std::size_t i) {
+            const bool stays = shot_of[i] != kAlone && !held_by[shot_of[i]].empty();
+            if (stays) held.push_back(i);
+            return stays;
+        });
+    }
     // Lines go out in the batch's order, whichever step found them.
     std::vector<std::pair<std::size_t, std::string>> lines;
     for (const auto& [i, place] : trouble) {

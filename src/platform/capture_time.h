@@ -5,6 +5,7 @@
 #include <compare>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace quillomate {
@@ -63,9 +64,9 @@ std::optional<std::int32_t> ParseUtcOffset(std::string_view text);
 // DateTime, SubSecTime, OffsetTime).
 struct ExifTimeTexts {
     static constexpr int kTaken = 0, kDigitized = 1, kWritten = 2;
-    std::string_view date[3];
-    std::string_view subsec[3];
-    std::string_view offset[3];
+    std::string date[3];
+    std::string subsec[3];
+    std::string offset[3];
 };
 
 // The first of the three dates that is a real one, with the sub-seconds of

@@ -83,21 +83,17 @@ class Tiff {
                 return true;
             });
         }
-        std::string values[3][3];
         ExifTimeTexts texts;
         const auto read = [&](int from) {
             // A file whose Exif IFD is gone may still say when it was written.
             if (from == kWrittenInIfd0 && !exif_ifd_first_)
-                ReadText(ifd0, kDateTags[from], values[from][0], 64);
+                ReadText(ifd0, kDateTags[from], texts.date[from], 64);
             else if (exif_ifd)
-                ReadText(*exif_ifd, kDateTags[from], values[from][0], 64);
+                ReadText(*exif_ifd, kDateTags[from], texts.date[from], 64);
             if (exif_ifd) {
-                ReadText(*exif_ifd, kSubSecTags[from], values[from][1], 32);
-                ReadText(*exif_ifd, kOffsetTags[from], values[from][2], 32);
+                ReadText(*exif_ifd, kSubSecTags[from], texts.subsec[from], 32);
+                ReadText(*exif_ifd, kOffsetTags[from], texts.offset[from], 32);
             }
-            texts.date[from] = values[from][0];
-            texts.subsec[from] = values[from][1];
-            texts.offset[from] = values[from][2];
         };
         // Most photos say when they were taken and in which zone: the other
         // tags are looked for only where that is not so.

@@ -298,29 +298,33 @@ void SetUpExiv2Once() {
 std::optional<CaptureTime> TagTime(const Exiv2::ExifData& exif) {
     // The tags ExifTimeTexts names, told by number and group in one pass: a
     // look-up by key would walk every tag of the photo nine times.
+    using Part = std::string(ExifTimeTexts::*)[3];
     struct Wanted {
         std::uint16_t tag;
         const char* group;  // "Photo": the Exif IFD; "Image": IFD0
-        int from, part;
+        int from;
+        Part part;
     };
+    constexpr int kTaken = ExifTimeTexts::kTaken, kDigitized = ExifTimeTexts::kDigitized,
+                  kWritten = ExifTimeTexts::kWritten;
     static constexpr Wanted kWanted[] = {
-        {0x9003, "Photo", 0, 0}, {0x9291, "Photo", 0, 1}, {0x9011, "Photo", 0, 2},
-        {0x9004, "Photo", 1, 0}, {0x9292, "Photo", 1, 1}, {0x9012, "Photo", 1, 2},
-        {0x0132, "Image", 2, 0}, {0x9290, "Photo", 2, 1}, {0x9010, "Photo", 2, 2},
+        {0x9003, "Photo", kTaken, &ExifTimeTexts::date},
+        {0x9291, "Photo", kTaken, &ExifTimeTexts::subsec},
+        {0x9011, "Photo", kTaken, &ExifTimeTexts::offset},
+        {0x9004, "Photo", kDigitized, &ExifTimeTexts::date},
+        {0x9292, "Photo", kDigitized, &ExifTimeTexts::subsec},
+        {0x9012, "Photo", kDigitized, &ExifTimeTexts::offset},
+        {0x0132, "Image", kWritten, &ExifTimeTexts::date},
+        {0x9290, "Photo", kWritten, &ExifTimeTexts::subsec},
+        {0x9010, "Photo", kWritten, &ExifTimeTexts::offset},
     };
-    std::string values[3][3];
+    ExifTimeTexts texts;
     for (const Exiv2::Exifdatum& datum : exif) {
         for (const Wanted& wanted : kWanted) {
             if (datum.tag() != wanted.tag || datum.groupName() != wanted.group) continue;
-            std::string& value = values[wanted.from][wanted.part];
+            std::string& value = (texts.*wanted.part)[wanted.from];
             if (value.empty()) value = datum.toString();
         }
-    }
-    ExifTimeTexts texts;
-    for (int from = 0; from < 3; ++from) {
-        texts.date[from] = values[from][0];
-        texts.subsec[from] = values[from][1];
-        texts.offset[from] = values[from][2];
     }
     return ChooseExifTime(texts);
 }

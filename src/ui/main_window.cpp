@@ -409,9 +409,9 @@ void MainWindow::BuildWidgets() {
     undo_action_->setEnabled(false);
     // On the window Ctrl+Z takes back a move of rows first: an action of
     // its own, so that the menu's item and the Undo button stay the batch's.
-    auto* undo_step_action = Named(new QAction(this), "undoLastStepAction");
-    undo_step_action->setShortcut(QKeySequence::Undo);
-    addAction(undo_step_action);
+    undo_step_action_ = Named(new QAction(this), "undoLastStepAction");
+    undo_step_action_->setShortcut(QKeySequence::Undo);
+    addAction(undo_step_action_);
     undo_button_->setToolTip(
         tr("Undo Last Batch (%1)")
             .arg(QKeySequence(QKeySequence::Undo).toString(QKeySequence::NativeText)));
@@ -471,8 +471,7 @@ void MainWindow::ConnectHandlers() {
             [this](const QPoint& pos) { about_menu_->popup(about_button_->mapToGlobal(pos)); });
     connect(open_error_list_action_, &QAction::triggered, this, handle(&MainWindow::OpenErrorList));
     connect(undo_action_, &QAction::triggered, this, handle(&MainWindow::UndoLastBatch));
-    connect(findChild<QAction*>(QStringLiteral("undoLastStepAction")), &QAction::triggered, this,
-            handle(&MainWindow::UndoLastStep));
+    connect(undo_step_action_, &QAction::triggered, this, handle(&MainWindow::UndoLastStep));
     connect(undo_button_, &QPushButton::clicked, undo_action_, &QAction::trigger);
     connect(about_menu_, &QMenu::aboutToShow, this, handle(&MainWindow::UpdateUndoAction));
 
@@ -944,6 +943,9 @@ void MainWindow::UpdateUndoAction() {
     // While a read runs the buttons wait; its end asks again.
     if (session_->ReadPending()) return;
     const bool undoable = session_->HasUndoableBatch();
+    // Never squeezed below its caption ("Rückgängig" is longer than the
+    // design's 60 pixels).
+    if (undoable) undo_button_->setMinimumWidth(std::max(60, undo_button_->sizeHint().width()));
     undo_action_->setEnabled(undoable);
     undo_button_->setVisible(undoable);
 }
@@ -1462,9 +1464,6 @@ void MainWindow::ShowPreview(std::size_t failures) {
     // only a very long pattern passes.
     count_label_->setMinimumWidth(std::clamp(count_label_->sizeHint().width(), 1,
                                              count_label_->fontMetrics().averageCharWidth() * 60));
-    // Never squeezed below its caption ("Rückgängig" is longer than the
-    // design's 60 pixels).
-    undo_button_->setMinimumWidth(std::max(60, undo_button_->sizeHint().width()));
     SetTextColor(count_label_, preview.nothing_matches ? Qt::red : Qt::black);
     example_label_->setText(QString::fromUtf8(preview.example));
     example_caption_->setVisible(!preview.nothing_matches);

@@ -313,6 +313,7 @@ class MainWindow : public QWidget {
     QMenu* about_menu_ = nullptr;
     QAction* open_error_list_action_ = nullptr;
     QAction* undo_action_ = nullptr;
+    QAction* undo_step_action_ = nullptr;  // Ctrl+Z on the window
     QPushButton* add_button_ = nullptr;
     QPushButton* remove_button_ = nullptr;
     QPushButton* undo_button_ = nullptr;
