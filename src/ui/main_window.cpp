@@ -843,8 +843,9 @@ bool MainWindow::RunBatch(const Batch& batch) {
         throw;
     }
     UpdateUndoAction();
-    // Ctrl+Z now reaches the batch.
+    // Ctrl+Z now reaches the batch; what it took back before is no news.
     moves_made_.clear();
+    own_order_label_->setText(OwnOrderHint());
     QStringList lines = Lines(outcome.lines);
     if (outcome.planned_again)
         lines.prepend(
