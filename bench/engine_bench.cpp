@@ -34,12 +34,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/batch.h"
-#include "engine/carry_out.h"
-#include "engine/date_order.h"
-#include "engine/listing.h"
-#include "engine/plan.h"
-#include "engine/undo.h"
+#include "engine/batch/batch.h"
+#include "engine/batch/carry_out.h"
+#include "engine/batch/plan.h"
+#include "engine/listing/listing.h"
+#include "engine/order/date_order.h"
+#include "engine/undo/undo.h"
 #include "platform/journal_store.h"
 
 extern char** environ;

@@ -29,8 +29,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/listing.h"
-#include "engine/plan.h"
+#include "engine/batch/plan.h"
+#include "engine/listing/listing.h"
 #include "platform/process_memory.h"
 #include "ui/main_window.h"
 #include "ui/prompts.h"

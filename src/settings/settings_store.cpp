@@ -10,7 +10,7 @@
 #include <optional>
 #include <thread>
 
-#include "engine/integer_text.h"
+#include "engine/text/integer_text.h"
 
 namespace quillomate {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/folder_lock.h"
-#include "engine/journal.h"
-#include "engine/refresh.h"
+#include "engine/batch/folder_lock.h"
+#include "engine/batch/refresh.h"
+#include "engine/journal/journal.h"
 
 namespace quillomate::ui {
 

@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/arrangement_store.h"
-#include "engine/listing.h"
-#include "engine/plan.h"
+#include "engine/batch/plan.h"
+#include "engine/listing/listing.h"
+#include "engine/order/arrangement_store.h"
 #include "platform/file_system.h"
 #include "platform/journal_store.h"
 #include "settings/settings_store.h"

@@ -27,21 +27,22 @@
 #include <algorithm>
 #include <utility>
 
-#include "engine/batch.h"
-#include "engine/folder_lock.h"
-#include "engine/journal.h"
-#include "engine/refresh.h"
-#include "engine/wildcard.h"
+#include "engine/batch/batch.h"
+#include "engine/batch/folder_lock.h"
+#include "engine/batch/refresh.h"
+#include "engine/journal/journal.h"
+#include "engine/text/wildcard.h"
 #include "ui/accessibility.h"
-#include "ui/column_share.h"
 #include "ui/design.h"
-#include "ui/eliding_label.h"
 #include "ui/error_list_window.h"
 #include "ui/folder_tree.h"
 #include "ui/plan_model.h"
 #include "ui/prompts.h"
 #include "ui/remove_dialog.h"
-#include "ui/spin_edit.h"
+#include "ui/widgets/column_share.h"
+#include "ui/widgets/eliding_label.h"
+#include "ui/widgets/escape_watch.h"
+#include "ui/widgets/spin_edit.h"
 #include "ui/window_bounds.h"
 
 namespace quillomate::ui {
@@ -74,52 +75,7 @@ void SetTextColor(QWidget* widget, const QColor& color) {
 
 std::string Bytes(const QString& text) { return text.toUtf8().toStdString(); }
 
-// Escape typed anywhere in the window, for a read under way; `stop` tells
-// whether it took the key.
-class EscapeWatch : public QObject {
-  public:
-    EscapeWatch(QWidget* window, std::function<bool()> stop)
-        : QObject(window), window_(window), stop_(std::move(stop)) {
-        qApp->installEventFilter(this);
-    }
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
-        if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape) return false;
-        if (static_cast<QWidget*>(watched)->window() != window_) return false;
-        return stop_();
-    }
-
-  private:
-    QWidget* window_;
-    std::function<bool()> stop_;
-};
-
 }  // namespace
-
-void PathEdit::mouseReleaseEvent(QMouseEvent* event) {
-    QLineEdit::mouseReleaseEvent(event);
-    emit MouseUp();
-    if (event->button() == Qt::RightButton && menu_waits_for_release_) {
-        menu_waits_for_release_ = false;
-        QContextMenuEvent menu(QContextMenuEvent::Mouse, event->position().toPoint(),
-                               event->globalPosition().toPoint(), event->modifiers());
-        opening_menu_ = true;
-        QLineEdit::contextMenuEvent(&menu);
-        opening_menu_ = false;
-    }
-}
-
-void PathEdit::contextMenuEvent(QContextMenuEvent* event) {
-    if (event->reason() == QContextMenuEvent::Mouse && !opening_menu_ &&
-        QGuiApplication::mouseButtons().testFlag(Qt::RightButton)) {
-        menu_waits_for_release_ = true;
-        event->accept();
-        return;
-    }
-    QLineEdit::contextMenuEvent(event);
-}
 
 MainWindow::MainWindow(const Environment& environment, QWidget* parent)
     : QWidget(parent), environment_(environment) {

@@ -2,7 +2,6 @@
 // preview and the batch buttons on the right.
 #pragma once
 
-#include <QLineEdit>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -10,13 +9,14 @@
 #include <optional>
 #include <string>
 
-#include "engine/listing.h"
-#include "engine/plan.h"
+#include "engine/batch/plan.h"
+#include "engine/listing/listing.h"
 #include "platform/file_system.h"
 #include "platform/journal_store.h"
 #include "settings/settings_store.h"
-#include "ui/busy_work.h"
 #include "ui/folder_session.h"
+#include "ui/widgets/busy_work.h"
+#include "ui/widgets/path_edit.h"
 
 class QAction;
 class QCheckBox;
@@ -36,26 +36,6 @@ class FolderTree;
 class PlanModel;
 class RemoveDialog;
 class SpinEdit;
-
-// A line edit that tells when any mouse button is released over it, after
-// its own handling of the release. Its context menu opens at the right
-// button's release, not at the press: a menu open from the press would take
-// the release, and the release must select the text first.
-class PathEdit : public QLineEdit {
-    Q_OBJECT
-  public:
-    using QLineEdit::QLineEdit;
-  signals:
-    void MouseUp();
-
-  protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
-
-  private:
-    bool menu_waits_for_release_ = false;
-    bool opening_menu_ = false;
-};
 
 // What the window needs of its surroundings; tests give their own folders.
 struct Environment {

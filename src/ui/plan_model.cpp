@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <set>
 
-#include "engine/shots.h"
+#include "engine/order/shots.h"
 
 namespace quillomate::ui {
 namespace {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/plan.h"
+#include "engine/batch/plan.h"
 
 namespace quillomate::ui {
 

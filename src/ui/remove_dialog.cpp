@@ -11,15 +11,15 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "engine/batch.h"
-#include "engine/journal.h"
-#include "engine/plan.h"
-#include "ui/busy_work.h"
+#include "engine/batch/batch.h"
+#include "engine/batch/plan.h"
+#include "engine/journal/journal.h"
 #include "ui/design.h"
 #include "ui/error_list_window.h"
 #include "ui/main_window.h"
 #include "ui/prompts.h"
-#include "ui/spin_edit.h"
+#include "ui/widgets/busy_work.h"
+#include "ui/widgets/spin_edit.h"
 
 namespace quillomate::ui {
 

@@ -6,7 +6,7 @@
 #include <QTranslator>
 #include <memory>
 
-#include "engine/user_text.h"
+#include "engine/text/user_text.h"
 
 namespace quillomate::ui {
 namespace {

@@ -16,7 +16,7 @@
 #include <tuple>
 
 #include "cli/run_program.h"
-#include "engine/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace quillomate {
 namespace {

@@ -14,10 +14,10 @@
 #endif
 
 #include "cli/run_program.h"
-#include "engine/temp_folder.h"
+#include "support/temp_folder.h"
 #ifndef _WIN32
-#include "engine/folder_lock.h"
-#include "engine/journal.h"
+#include "engine/batch/folder_lock.h"
+#include "engine/journal/journal.h"
 #endif
 
 namespace quillomate {

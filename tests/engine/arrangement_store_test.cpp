@@ -1,11 +1,11 @@
 // A folder's own order kept for the next start: its file's text, read back
 // only when whole and the folder's own, and the folders kept.
-#include "engine/arrangement_store.h"
+#include "engine/order/arrangement_store.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/temp_folder.h"
 #include "platform/journal_store.h"
+#include "support/temp_folder.h"
 
 namespace quillomate {
 namespace {

@@ -1,7 +1,7 @@
 // The batches against both file systems: the in-memory fake and a real
 // folder. Each case checks the error lines and every name on disk afterwards.
-#include "engine/batch.h"
-#include "engine/carry_out.h"
+#include "engine/batch/batch.h"
+#include "engine/batch/carry_out.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <climits>
 #include <filesystem>
 
-#include "engine/leading_number.h"
-#include "engine/temp_folder.h"
-#include "platform/fake_file_system.h"
+#include "engine/text/leading_number.h"
+#include "support/fake_file_system.h"
+#include "support/temp_folder.h"
 
 namespace quillomate {
 namespace {

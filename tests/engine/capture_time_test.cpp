@@ -8,10 +8,10 @@
 #include <map>
 #include <random>
 
-#include "engine/listing.h"
-#include "engine/photo_fixtures.h"
+#include "engine/listing/listing.h"
 #include "platform/exif_reader.h"
 #include "platform/file_system.h"
+#include "support/photo_fixtures.h"
 
 namespace quillomate {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/date_order.h"
+#include "engine/order/date_order.h"
 
 #include <gtest/gtest.h>
 

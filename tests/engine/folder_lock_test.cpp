@@ -1,15 +1,15 @@
 // A folder has one batch or undo at a time, among every program: the lock
 // is taken before anything is read for the batch, refused while held, and
 // let go with its holder.
-#include "engine/folder_lock.h"
+#include "engine/batch/folder_lock.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "engine/journal.h"
-#include "engine/temp_folder.h"
-#include "platform/fake_file_system.h"
+#include "engine/journal/journal.h"
+#include "support/fake_file_system.h"
+#include "support/temp_folder.h"
 
 namespace quillomate {
 namespace {

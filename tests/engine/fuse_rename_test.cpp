@@ -16,12 +16,12 @@
 #include <sstream>
 #include <thread>
 
-#include "engine/batch.h"
-#include "engine/journal.h"
-#include "engine/listing.h"
-#include "engine/temp_folder.h"
+#include "engine/batch/batch.h"
+#include "engine/journal/journal.h"
+#include "engine/listing/listing.h"
 #include "platform/file_system.h"
 #include "platform/journal_store.h"
+#include "support/temp_folder.h"
 
 namespace quillomate {
 namespace {

@@ -8,12 +8,12 @@
 #include <mutex>
 #include <sstream>
 
-#include "engine/batch.h"
-#include "engine/child_process.h"
-#include "engine/journal.h"
-#include "engine/plan.h"
-#include "engine/temp_folder.h"
-#include "platform/fake_file_system.h"
+#include "engine/batch/batch.h"
+#include "engine/batch/plan.h"
+#include "engine/journal/journal.h"
+#include "support/child_process.h"
+#include "support/fake_file_system.h"
+#include "support/temp_folder.h"
 
 namespace quillomate {
 namespace {

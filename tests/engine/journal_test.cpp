@@ -1,7 +1,7 @@
 // The batch journal: undo, recovery after a crash, and journals that cannot
 // be trusted. Faults come from the fake file system; the crash test
 // (journal_crash_test.cpp) kills a real batch on a real folder.
-#include "engine/journal.h"
+#include "engine/journal/journal.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +13,12 @@
 #include <map>
 #include <random>
 
-#include "engine/batch.h"
-#include "engine/folder_lock.h"
-#include "engine/listing.h"
-#include "engine/plan.h"
-#include "engine/temp_folder.h"
-#include "platform/fake_file_system.h"
+#include "engine/batch/batch.h"
+#include "engine/batch/folder_lock.h"
+#include "engine/batch/plan.h"
+#include "engine/listing/listing.h"
+#include "support/fake_file_system.h"
+#include "support/temp_folder.h"
 
 namespace quillomate {
 namespace {

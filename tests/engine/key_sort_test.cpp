@@ -1,4 +1,4 @@
-#include "engine/key_sort.h"
+#include "engine/listing/key_sort.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "engine/listing.h"
+#include "engine/listing/listing.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/carry_out.h"
-#include "engine/refresh.h"
-#include "platform/fake_file_system.h"
+#include "engine/batch/carry_out.h"
+#include "engine/batch/refresh.h"
+#include "support/fake_file_system.h"
 
 namespace quillomate {
 namespace {

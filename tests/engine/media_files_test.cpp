@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/carry_out.h"
-#include "engine/listing.h"
-#include "engine/photo_fixtures.h"
-#include "engine/plan.h"
+#include "engine/batch/carry_out.h"
+#include "engine/batch/plan.h"
+#include "engine/listing/listing.h"
 #include "platform/file_system.h"
+#include "support/photo_fixtures.h"
 
 namespace quillomate {
 namespace {

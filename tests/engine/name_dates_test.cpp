@@ -1,6 +1,6 @@
 // Dates in the names phones, screenshot tools and messengers give files,
 // and names that only look like dates.
-#include "engine/name_dates.h"
+#include "engine/order/name_dates.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/name_store.h"
+#include "engine/listing/name_store.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/identity_list.h"
-#include "engine/listing.h"
+#include "engine/listing/identity_list.h"
+#include "engine/listing/listing.h"
 
 namespace quillomate {
 namespace {

@@ -2,7 +2,7 @@
 // own run together ("10000IMG.jpg" under "0000"). A batch that replaces or
 // removes such numbers must never take the wrong reading: it settles each
 // name from what is known, or leaves the name alone and says why.
-#include "engine/number_readings.h"
+#include "engine/batch/number_readings.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,11 @@
 #include <random>
 #include <set>
 
-#include "engine/batch.h"
-#include "engine/journal.h"
-#include "engine/leading_number.h"
-#include "engine/plan.h"
-#include "platform/fake_file_system.h"
+#include "engine/batch/batch.h"
+#include "engine/batch/plan.h"
+#include "engine/journal/journal.h"
+#include "engine/text/leading_number.h"
+#include "support/fake_file_system.h"
 
 namespace quillomate {
 namespace {

@@ -1,13 +1,13 @@
 // A user's own order from a list of names: read a piece at a time, each line
 // a name, and compared with the folder's own names.
-#include "engine/own_order.h"
+#include "engine/order/own_order.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/fake_file_system.h"
+#include "support/fake_file_system.h"
 
 namespace quillomate {
 namespace {

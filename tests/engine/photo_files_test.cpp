@@ -20,10 +20,10 @@
 #include <map>
 #include <random>
 
-#include "engine/listing.h"
-#include "engine/photo_fixtures.h"
+#include "engine/listing/listing.h"
 #include "platform/file_system.h"
 #include "platform/posix_capture_time.h"
+#include "support/photo_fixtures.h"
 
 namespace quillomate {
 namespace {

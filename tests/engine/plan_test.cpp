@@ -2,7 +2,7 @@
 // doubles, chains (a renamed onto a name an earlier row freed), folders and
 // other entries in the way and names too long, the plan's predicted error
 // lines must be the batch's actual ones, on the fake and on a real folder.
-#include "engine/plan.h"
+#include "engine/batch/plan.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 #include <random>
 #include <set>
 
-#include "engine/carry_out.h"
-#include "engine/leading_number.h"
-#include "engine/temp_folder.h"
-#include "platform/fake_file_system.h"
+#include "engine/batch/carry_out.h"
+#include "engine/text/leading_number.h"
+#include "support/fake_file_system.h"
+#include "support/temp_folder.h"
 
 namespace quillomate {
 namespace {

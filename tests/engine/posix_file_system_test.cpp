@@ -13,16 +13,16 @@
 #include <optional>
 #include <random>
 
-#include "engine/journal.h"
-#include "engine/listing.h"
-#include "engine/natural_order_cases.h"
-#include "engine/real_folder_test.h"
-#include "engine/temp_folder.h"
-#include "platform/fake_file_system.h"
+#include "engine/journal/journal.h"
+#include "engine/listing/listing.h"
 #include "platform/file_system.h"
 #include "platform/icu_collation.h"
 #include "platform/journal_store.h"
 #include "platform/posix_rename.h"
+#include "support/fake_file_system.h"
+#include "support/natural_order_cases.h"
+#include "support/real_folder_test.h"
+#include "support/temp_folder.h"
 
 namespace quillomate {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/refresh.h"
+#include "engine/batch/refresh.h"
 
 #include <gtest/gtest.h>
 

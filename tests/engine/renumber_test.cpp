@@ -11,12 +11,12 @@
 #include <set>
 #include <unordered_map>
 
-#include "engine/batch.h"
-#include "engine/journal.h"
-#include "engine/leading_number.h"
-#include "engine/plan.h"
-#include "engine/temp_folder.h"
-#include "platform/fake_file_system.h"
+#include "engine/batch/batch.h"
+#include "engine/batch/plan.h"
+#include "engine/journal/journal.h"
+#include "engine/text/leading_number.h"
+#include "support/fake_file_system.h"
+#include "support/temp_folder.h"
 
 namespace quillomate {
 namespace {

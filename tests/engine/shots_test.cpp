@@ -1,7 +1,7 @@
 // Shots kept together: which files make a shot, one number per shot in every
 // order, and a shot that never splits, whether the plan sees a failure coming
 // or the batch meets it.
-#include "engine/shots.h"
+#include "engine/order/shots.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,11 @@
 #include <random>
 #include <set>
 
-#include "engine/carry_out.h"
-#include "engine/leading_number.h"
-#include "engine/plan.h"
-#include "engine/undo.h"
-#include "platform/fake_file_system.h"
+#include "engine/batch/carry_out.h"
+#include "engine/batch/plan.h"
+#include "engine/text/leading_number.h"
+#include "engine/undo/undo.h"
+#include "support/fake_file_system.h"
 
 namespace quillomate {
 namespace {

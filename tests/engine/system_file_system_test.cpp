@@ -3,11 +3,11 @@
 // so each makes its own folder.
 #include <gtest/gtest.h>
 
-#include "engine/listing.h"
-#include "engine/real_folder_test.h"
-#include "engine/temp_folder.h"
+#include "engine/listing/listing.h"
 #include "platform/file_system.h"
 #include "platform/journal_store.h"
+#include "support/real_folder_test.h"
+#include "support/temp_folder.h"
 
 namespace quillomate {
 namespace {

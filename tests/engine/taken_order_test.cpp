@@ -1,12 +1,12 @@
-#include "engine/taken_order.h"
+#include "engine/order/taken_order.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 
-#include "engine/listing.h"
-#include "platform/fake_file_system.h"
-#include "temp_folder.h"
+#include "engine/listing/listing.h"
+#include "support/fake_file_system.h"
+#include "support/temp_folder.h"
 
 namespace quillomate {
 namespace {

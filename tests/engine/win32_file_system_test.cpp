@@ -10,17 +10,17 @@
 
 #include <random>
 
-#include "engine/batch.h"
-#include "engine/journal.h"
-#include "engine/listing.h"
-#include "engine/natural_order_cases.h"
-#include "engine/real_folder_test.h"
-#include "engine/temp_folder.h"
-#include "platform/fake_file_system.h"
+#include "engine/batch/batch.h"
+#include "engine/journal/journal.h"
+#include "engine/listing/listing.h"
 #include "platform/file_system.h"
 #include "platform/journal_store.h"
 #include "platform/subfolder_probe.h"
 #include "platform/win32_text.h"
+#include "support/fake_file_system.h"
+#include "support/natural_order_cases.h"
+#include "support/real_folder_test.h"
+#include "support/temp_folder.h"
 
 namespace quillomate {
 namespace {

@@ -11,7 +11,7 @@
 #include <QTest>
 
 #include "ui/folder_tree.h"
-#include "ui/spin_edit.h"
+#include "ui/widgets/spin_edit.h"
 #include "ui_test_support.h"
 
 using namespace quillomate;

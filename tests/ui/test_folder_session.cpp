@@ -4,8 +4,8 @@
 #include <QtTest>
 #include <memory>
 
-#include "platform/fake_file_system.h"
 #include "settings/settings_store.h"
+#include "support/fake_file_system.h"
 #include "ui/folder_session.h"
 #include "ui_test_support.h"
 

@@ -15,10 +15,10 @@
 #include <QStyleOptionComboBox>
 #include <QTest>
 
-#include "engine/batch.h"
-#include "engine/refresh.h"
-#include "ui/busy_work.h"
+#include "engine/batch/batch.h"
+#include "engine/batch/refresh.h"
 #include "ui/translations.h"
+#include "ui/widgets/busy_work.h"
 #include "ui_test_support.h"
 
 using namespace quillomate;

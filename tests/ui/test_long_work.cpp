@@ -20,11 +20,11 @@
 #include <mutex>
 #include <thread>
 
-#include "engine/journal.h"
-#include "platform/fake_file_system.h"
-#include "ui/busy_work.h"
+#include "engine/journal/journal.h"
+#include "support/fake_file_system.h"
 #include "ui/folder_tree.h"
-#include "ui/spin_edit.h"
+#include "ui/widgets/busy_work.h"
+#include "ui/widgets/spin_edit.h"
 #include "ui_test_support.h"
 
 using namespace quillomate;

@@ -23,12 +23,12 @@
 #include <cstdio>
 #include <set>
 
-#include "engine/folder_lock.h"
-#include "engine/journal.h"
-#include "platform/fake_file_system.h"
-#include "ui/eliding_label.h"
+#include "engine/batch/folder_lock.h"
+#include "engine/journal/journal.h"
+#include "support/fake_file_system.h"
 #include "ui/folder_tree.h"
-#include "ui/spin_edit.h"
+#include "ui/widgets/eliding_label.h"
+#include "ui/widgets/spin_edit.h"
 #include "ui_test_support.h"
 
 using namespace quillomate;

@@ -14,7 +14,7 @@
 #include "ui/command_line.h"
 #include "ui/folder_places.h"
 #include "ui/folder_tree.h"
-#include "ui/spin_edit.h"
+#include "ui/widgets/spin_edit.h"
 #include "ui_test_support.h"
 
 using namespace quillomate;

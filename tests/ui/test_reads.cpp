@@ -11,10 +11,10 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "platform/fake_file_system.h"
-#include "ui/busy_work.h"
+#include "support/fake_file_system.h"
 #include "ui/folder_tree.h"
-#include "ui/spin_edit.h"
+#include "ui/widgets/busy_work.h"
+#include "ui/widgets/spin_edit.h"
 #include "ui_test_support.h"
 
 using namespace quillomate;

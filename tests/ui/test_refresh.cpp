@@ -17,9 +17,9 @@
 #include <QTimer>
 #include <set>
 
-#include "platform/fake_file_system.h"
+#include "support/fake_file_system.h"
 #include "ui/folder_tree.h"
-#include "ui/spin_edit.h"
+#include "ui/widgets/spin_edit.h"
 #include "ui_test_support.h"
 
 using namespace quillomate;

@@ -10,7 +10,7 @@
 #include <QScreen>
 #include <QTest>
 
-#include "ui/spin_edit.h"
+#include "ui/widgets/spin_edit.h"
 #include "ui_test_support.h"
 
 using namespace quillomate;

@@ -15,7 +15,7 @@
 #include <unistd.h>
 
 #include "settings/settings_store.h"
-#include "ui/spin_edit.h"
+#include "ui/widgets/spin_edit.h"
 #include "ui_test_support.h"
 
 using namespace quillomate;

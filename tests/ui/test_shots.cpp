@@ -13,7 +13,7 @@
 #include <QTest>
 #include <set>
 
-#include "ui/spin_edit.h"
+#include "ui/widgets/spin_edit.h"
 #include "ui_test_support.h"
 
 using namespace quillomate;

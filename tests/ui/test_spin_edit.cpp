@@ -6,7 +6,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "ui/spin_edit.h"
+#include "ui/widgets/spin_edit.h"
 #include "ui_test_support.h"
 
 using namespace quillomate;

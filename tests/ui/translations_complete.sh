@@ -9,8 +9,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$root"/translations/*.ts "$work"/
 # The same sources and options as the build's update_translations target.
-mapfile -t sources < <(find "$root/src/ui" "$root/src/engine" -maxdepth 1 -name '*.cpp' -o \
-    -maxdepth 1 -name '*.h'; find "$root/src/settings" -maxdepth 1 -name '*.cpp')
+mapfile -t sources < <(find "$root/src/ui" "$root/src/engine" -name '*.cpp' -o -name '*.h'
+    find "$root/src/settings" -maxdepth 1 -name '*.cpp')
 "$lupdate" -silent -tr-function-alias translate+=Translate,QT_TRANSLATE_NOOP+=QUILLOMATE_TEXT_NOOP \
     -locations none -no-obsolete -I "$root/src" "${sources[@]}" -ts "$work"/*.ts
 if grep -B2 'type="unfinished"' "$work"/*.ts | grep '<source>'; then

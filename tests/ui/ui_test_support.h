@@ -10,8 +10,8 @@
 #include <optional>
 #include <set>
 
-#include "platform/fake_file_system.h"
 #include "platform/file_system.h"
+#include "support/fake_file_system.h"
 #include "ui/error_list_window.h"
 #include "ui/main_window.h"
 #include "ui/prompts.h"

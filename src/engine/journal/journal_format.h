@@ -1,0 +1,84 @@
+// A journal's text: a header (the batch's kind, its folder, when it began),
+// the list of planned renames ended by its checksum, and then notes, one a
+// line: the shots kept together (written with the list), each rename's
+// outcome, reservations, and how the batch ended. Written
+// before the first rename and read back after a crash or for an undo.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/batch/rename_rows.h"
+#include "engine/journal/journal_items.h"
+#include "platform/file_system.h"
+#include "platform/journal_store.h"
+
+namespace quillomate {
+
+// An empty file a rename made at a new name before moving the file there.
+struct JournalReservation {
+    std::size_t index = 0;  // of the item
+    FileIdentity identity;  // all 0 when the batch died before it could tell
+};
+
+// A journal as read back.
+struct JournalRecord {
+    std::string name;  // in the store
+    BatchKind kind = BatchKind::kAdd;
+    std::string folder_path;
+    FileIdentity folder;
+    std::int64_t started_ns = 0;
+    JournalItems items;
+    std::vector<JournalReservation> reservations;
+    bool closed = false;     // the batch ended, or its interruption was settled
+    bool undone = false;     // taken back by an undo
+    bool cancelled = false;  // stopped by the user before its last rename
+    // Undone but for files found under neither name: the next undo of the
+    // folder tries those once more before it goes on to the batch before.
+    bool partial = false;
+    // The items whose rename the batch noted as failed: they never moved.
+    // Items without a note (a killed batch's last ones) are not among them.
+    std::vector<bool> failed;
+    std::string damage;  // why it cannot be trusted; empty when sound
+    // Damaged at its end only: `items` holds those listed in full before it.
+    bool cut_short = false;
+};
+
+// A new journal's name in the store: the names sort by the batches' start.
+std::string NewJournalName();
+
+// The text of a new journal of `rows` on `folder`, piece by piece: the
+// header, the list (a piece of about a megabyte at a time, never held whole)
+// and its checksum.
+JournalStore::NextPiece JournalText(BatchKind kind, const Directory& folder,
+                                    const RenameRows& rows);
+
+// The notes after the list, each on a line of its own: row `index`'s rename
+// was made or failed; its new name is about to be reserved; it was, by the
+// empty file `reservation`.
+void AppendOutcomeNote(std::string& notes, std::size_t index, bool renamed);
+void AppendReservingNote(std::string& notes, std::size_t index);
+// Rows first .. first + count - 1 are one shot's files.
+void AppendShotNote(std::string& notes, std::size_t first, std::size_t count);
+void AppendReservedNote(std::string& notes, std::size_t index, const FileIdentity& reservation);
+
+// Journal `name` read whole; what cannot be read or trusted is said in
+// `damage`.
+JournalRecord ReadJournal(JournalStore& store, const std::string& name);
+
+// A journal as its header and last note tell it, without its list of files.
+struct JournalLook {
+    JournalRecord header;  // no items; `closed` and `undone` from the last note
+    bool header_read = false;
+    bool settled = false;  // its last note closes it
+    std::uint64_t size = 0;
+};
+
+// Journal `name` as its header and last note tell it; nullopt when it cannot
+// be read.
+std::optional<JournalLook> LookAt(JournalStore& store, const std::string& name);
+
+}  // namespace quillomate
