@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/batch/batch.h"
+#include "engine/batch/batch_run.h"
 #include "engine/batch/folder_lock.h"
 #include "engine/batch/plan.h"
 #include "engine/batch/refresh.h"
@@ -61,17 +62,16 @@ std::int32_t IntegerOption(const std::string& option, const std::string& text) {
 // when a batch takes longer than a second and only on a terminal.
 class Progress {
   public:
-    explicit Progress(std::size_t total)
-        : total_(total), terminal_(StandardErrorIsTerminal()), start_(Clock::now()) {}
+    Progress() : terminal_(StandardErrorIsTerminal()), start_(Clock::now()) {}
     ~Progress() { Clear(); }
 
-    void Update(std::size_t tried) {
+    void Update(std::size_t tried, std::size_t total) {
         if (!terminal_) return;
         const auto now = Clock::now();
         if (now - start_ < std::chrono::seconds(1) || now - shown_ < std::chrono::milliseconds(100))
             return;
         shown_ = now;
-        std::fprintf(stderr, "\r%zu of %zu files...", tried, total_);
+        std::fprintf(stderr, "\r%zu of %zu files...", tried, total);
         std::fflush(stderr);
         visible_ = true;
     }
@@ -84,19 +84,20 @@ class Progress {
 
   private:
     using Clock = std::chrono::steady_clock;
-    std::size_t total_;
     bool terminal_;
     Clock::time_point start_;
     Clock::time_point shown_{};
     bool visible_ = false;
 };
 
+// The folder of a batch, found from where the user started; messages name
+// it as the user wrote it.
 struct Folder {
+    std::string dir;    // as written
+    std::string where;  // absolute
     std::unique_ptr<FileSystem> fs = MakeSystemFileSystem();
     std::unique_ptr<Collation> collation = MakeLocaleCollation();
     std::unique_ptr<JournalStore> journals;
-    std::unique_ptr<JournalStore::Hold> lock;  // no other batch or undo meanwhile
-    std::unique_ptr<Listing> listing;
 };
 
 // `path` from the directory the program was started in: entering a folder
@@ -111,29 +112,20 @@ std::string FromStartDirectory(const std::string& path) {
     return std::string(text.begin(), text.end());
 }
 
-// The folder read for a batch; one that renames (`lock`) holds the folder
-// from before the read. Messages name the folder as the user wrote it.
-Folder Open(const std::string& path, const std::string& pattern, bool lock, bool together = false) {
+Folder FindFolder(const std::string& path) {
     Folder folder;
-    const std::string where = FromStartDirectory(path);
-    if (!folder.fs->DirectoryExists(where)) throw UsageError{"no such folder: " + path};
+    folder.dir = path;
+    folder.where = FromStartDirectory(path);
+    if (!folder.fs->DirectoryExists(folder.where)) throw UsageError{"no such folder: " + path};
     folder.journals = MakeUserJournalStore();
-    if (lock) {
-        const std::shared_ptr<Directory> entered = folder.fs->Enter(where);
-        if (!entered) throw UsageError{"cannot open the folder: " + path};
-        folder.lock = LockFolderForBatch(*folder.journals, *entered);
-    }
-    folder.listing = std::make_unique<Listing>(*folder.fs, *folder.collation);
-    folder.listing->SetShotsTogether(together);
-    folder.listing->Open(where, pattern);
-    if (!folder.listing->Folder()) throw UsageError{"cannot open the folder: " + path};
     return folder;
 }
 
-// A listing that failed is no empty folder: a batch on it would report
-// nothing renamed, and no error.
-void RequireListing(Folder& folder, const std::string& path) {
-    if (folder.listing->ReadFailed()) throw UsageError{"cannot read the folder: " + path};
+// The folder entered, for a batch to hold and rename in.
+std::shared_ptr<Directory> Enter(Folder& folder) {
+    std::shared_ptr<Directory> entered = folder.fs->Enter(folder.where);
+    if (!entered) throw UsageError{"cannot open the folder: " + folder.dir};
+    return entered;
 }
 
 // Set by Ctrl+C, SIGTERM or SIGHUP: the batch ends after the rename in progress.
@@ -160,49 +152,29 @@ int PrintPlan(const Plan& plan) {
     return plan.failures == 0 ? 0 : 1;
 }
 
-int CarryOut(const Plan& plan, JournalStore& journals) {
-    Progress progress(plan.Size());
-    std::size_t failures = 0;
-    const auto error = [&](const std::string& line) {
-        progress.Clear();
-        ++failures;
-        std::fprintf(stderr, "%s\n", line.c_str());
-    };
-    std::size_t tried = 0;
-    const std::size_t renamed = CarryOutPlan(
-        plan, error, &journals,
-        [&](std::size_t done) {
-            tried = done;
-            progress.Update(done);
-        },
-        &stop_requested);
-    progress.Clear();
-    if (tried < plan.Size()) {
-        std::printf("%s\n", CancelledLine(renamed, plan.Size()).c_str());
+// What a batch came to, said as its lines; `failures` error lines were said.
+int Outcome(const BatchResult& result, std::size_t failures) {
+    if (result.cancelled) {
+        std::printf("%s\n", CancelledLine(result.renamed, result.total).c_str());
         std::printf("'%s undo' takes them back.\n", kProgram);
         return 1;
     }
     if (failures == 0) {
-        std::printf("%s\n", SummaryLine(renamed).c_str());
+        std::printf("%s\n", SummaryLine(result.renamed).c_str());
         return 0;
     }
-    std::printf("%zu of %zu renames failed.\n", failures, plan.Size());
+    std::printf("%zu of %zu renames failed.\n", failures, result.total);
     return 1;
 }
 
 // A batch of this folder that was cut short is still to be settled: a new
 // one on top would make the way back longer.
-void WarnOfInterruptedBatch(Folder& folder, const std::string& dir) {
-    if (HasInterruptedBatch(*folder.journals, *folder.listing->Folder()))
+void WarnOfInterruptedBatch(Folder& folder, Listing& listing) {
+    if (HasInterruptedBatch(*folder.journals, *listing.Folder()))
         std::fprintf(stderr,
                      "%s: warning: a batch on this folder was interrupted and is not settled; "
                      "'%s undo %s' takes it back.\n",
-                     kProgram, kProgram, dir.c_str());
-}
-
-// What the folder's kept journals know of the names its batches wrote.
-WrittenFrom JournalKnowledge(Folder& folder) {
-    return JournalledNames(folder.journals.get(), folder.listing->Folder());
+                     kProgram, kProgram, folder.dir.c_str());
 }
 
 // A list file ("-": standard input), opened from where the user is before
@@ -259,10 +231,10 @@ class ListFile {
 
 // The listing in the order of the list file; a name that is no matching
 // file, or that is listed twice, stops the batch before anything is renamed.
-OrderedList ListedOrder(Folder& folder, ListFile& list_file, bool invert) {
+OrderedList ListedOrder(Listing& listing, ListFile& list_file, bool invert) {
     // Planned again after a change of the folder: from the list's start.
     if (!list_file.Rewind()) throw PlanOutdated();
-    OwnOrder own = OrderAsListed(*folder.listing, list_file.Names(), invert);
+    OwnOrder own = OrderAsListed(listing, list_file.Names(), invert);
     const auto names = [](const ListedNames& listed) {
         std::string text = "\"" + Shown(listed.first) + "\"";
         if (listed.count > 1) text += " and " + std::to_string(listed.count - 1) + " more";
@@ -273,8 +245,8 @@ OrderedList ListedOrder(Folder& folder, ListFile& list_file, bool invert) {
     if (own.repeated.count > 0)
         throw UsageError{"--list: listed more than once: " + names(own.repeated)};
     // A listed file brings its shot's others along.
-    OrderedList list = InShots(*folder.listing, std::move(own.list), Order::kOwn, false);
-    const std::size_t unlisted = folder.listing->Count() - list.names.size();
+    OrderedList list = InShots(listing, std::move(own.list), Order::kOwn, false);
+    const std::size_t unlisted = listing.Count() - list.names.size();
     if (unlisted > 0)
         std::fprintf(stderr, "%s: %zu matching files are not in the list and keep their names.\n",
                      kProgram, unlisted);
@@ -289,20 +261,52 @@ void TellShots(const Plan& plan) {
                  plan.Size());
 }
 
-// Reads, plans and runs a batch (`run`); where files of the folder changed
-// between the read and the first rename, nothing was renamed, and the
-// folder is read and the batch planned once more, never carried out stale.
-template <typename Run>
-int PlannedFromTheFolderAsItIs(Run&& run) {
-    try {
-        return run();
-    } catch (const PlanOutdated&) {
+// Reads the folder for a batch, each time the batch asks (again where its
+// files changed after the read), and puts its files in the batch's order.
+FolderReader ReaderOf(Folder& folder, const std::string& pattern, bool together,
+                      std::function<OrderedList(Listing&)> order) {
+    auto warned = std::make_shared<bool>(false);
+    return [&folder, pattern, together, order = std::move(order),
+            warned](StopFlag) -> std::optional<FolderNow> {
+        Listing listing(*folder.fs, *folder.collation);
+        listing.SetShotsTogether(together);
+        listing.Open(folder.where, pattern);
+        if (!listing.Folder()) throw UsageError{"cannot open the folder: " + folder.dir};
+        // A listing that failed is no empty folder: a batch on it would
+        // report nothing renamed, and no error.
+        if (listing.ReadFailed()) throw UsageError{"cannot read the folder: " + folder.dir};
+        if (!*warned) WarnOfInterruptedBatch(folder, listing);
+        *warned = true;
+        return FolderNow{order(listing), listing.Entries()};
+    };
+}
+
+// Runs `batch` (an engine batch given the control) with the terminal's
+// progress line and Ctrl+C, its error lines on stderr.
+template <typename Batch>
+int RunBatch(Folder& folder, const std::function<void(const Plan&)>& planned, Batch&& batch) {
+    Progress progress;
+    std::size_t failures = 0;
+    BatchControl control;
+    control.errors = [&](const std::string& line) {
+        progress.Clear();
+        ++failures;
+        std::fprintf(stderr, "%s\n", line.c_str());
+    };
+    control.progress = [&](std::size_t tried, std::size_t total) { progress.Update(tried, total); };
+    control.stop = &stop_requested;
+    control.planned = planned;
+    control.planned_again = [&] {
+        progress.Clear();
         std::fprintf(stderr,
                      "%s: files of the folder changed after it was read; it was read again and "
                      "the batch planned anew.\n",
                      kProgram);
-    }
-    return run();
+    };
+    control.journals = folder.journals.get();
+    const BatchResult result = batch(control);
+    progress.Clear();
+    return Outcome(result, failures);
 }
 
 int Add(const std::string& dir, BatchOptions options, const std::string& order,
@@ -321,17 +325,20 @@ int Add(const std::string& dir, BatchOptions options, const std::string& order,
     options.order = OrderNamed(order).value_or(Order::kDate);
     std::optional<ListFile> list_file;
     if (listed) list_file.emplace(*list_path);
-    return PlannedFromTheFolderAsItIs([&] {
-        Folder folder = Open(dir, options.pattern, !dry_run, together);
-        RequireListing(folder, dir);
-        WarnOfInterruptedBatch(folder, dir);
-        const Plan plan = listed
-                              ? MakeBatchPlan(ListedOrder(folder, *list_file, options.invert),
-                                              options.mask, options.start, options.replace,
-                                              *folder.listing->Entries(), JournalKnowledge(folder))
-                              : MakeBatchPlan(*folder.listing, options, JournalKnowledge(folder));
+    Folder folder = FindFolder(dir);
+    const FolderReader read = ReaderOf(folder, options.pattern, together, [&](Listing& listing) {
+        return listed ? ListedOrder(listing, *list_file, options.invert)
+                      : OrderedFor(listing, options);
+    });
+    const AddRequest request{options.mask, options.start, options.replace};
+    if (dry_run) {
+        const Plan plan = PlanAdd(*read(nullptr), request, folder.journals.get());
         TellShots(plan);
-        return dry_run ? PrintPlan(plan) : CarryOut(plan, *folder.journals);
+        return PrintPlan(plan);
+    }
+    const std::shared_ptr<Directory> entered = Enter(folder);
+    return RunBatch(folder, TellShots, [&](const BatchControl& control) {
+        return AddNumbers(entered.get(), request, std::nullopt, read, control);
     });
 }
 
@@ -340,32 +347,42 @@ int Remove(const std::string& dir, const std::string& pattern, const std::string
     if (count_text.empty() == !mask) throw UsageError{"--count or --mask is required"};
     const std::int32_t count = mask ? 0 : IntegerOption("--count", count_text);
     if (!mask && count <= 0) throw UsageError{"--count: must be 1 or more"};
-    return PlannedFromTheFolderAsItIs([&] {
-        Folder folder = Open(dir, pattern, !dry_run, together);
-        RequireListing(folder, dir);
-        WarnOfInterruptedBatch(folder, dir);
-        const OrderedList list = BuildOrderedList(*folder.listing, Order::kAlphabetical, false);
-        const FolderEntries& entries = *folder.listing->Entries();
-        Plan plan = mask ? MakeRemoveMaskNumberPlan(list, *mask, entries, JournalKnowledge(folder))
-                         : MakeRemovePlan(list, count, entries);
-        if (mask && plan.Size() < list.names.size())
+    Folder folder = FindFolder(dir);
+    std::size_t listed = 0;
+    const FolderReader read = ReaderOf(folder, pattern, together, [&](Listing& listing) {
+        OrderedList list = BuildOrderedList(listing, Order::kAlphabetical, false);
+        listed = list.names.size();
+        return list;
+    });
+    const auto planned = [&](const Plan& plan) {
+        if (mask && plan.Size() < listed)
             std::fprintf(stderr, "%zu files without a number of the mask stay as they are.\n",
-                         list.names.size() - plan.Size());
+                         listed - plan.Size());
         TellShots(plan);
-        return dry_run ? PrintPlan(plan) : CarryOut(plan, *folder.journals);
+    };
+    const RemoveRequest request{count, mask};
+    if (dry_run) {
+        const Plan plan = PlanRemove(*read(nullptr), request, folder.journals.get());
+        planned(plan);
+        return PrintPlan(plan);
+    }
+    const std::shared_ptr<Directory> entered = Enter(folder);
+    return RunBatch(folder, planned, [&](const BatchControl& control) {
+        return RemoveNumbers(entered.get(), request, std::nullopt, read, control);
     });
 }
 
 int Undo(const std::string& dir) {
-    Folder folder = Open(dir, "*", true);
+    Folder folder = FindFolder(dir);
+    const std::shared_ptr<Directory> entered = Enter(folder);
     std::size_t failures = 0;
-    const TakeBackReport report = UndoLastBatch(
-        *folder.journals, *folder.listing->Folder(),
-        [&](const std::string& line) {
-            ++failures;
-            std::fprintf(stderr, "%s\n", line.c_str());
-        },
-        &stop_requested);
+    BatchControl control;
+    control.errors = [&](const std::string& line) {
+        ++failures;
+        std::fprintf(stderr, "%s\n", line.c_str());
+    };
+    control.stop = &stop_requested;
+    const TakeBackReport report = UndoBatch(*folder.journals, *entered, control);
     if (report.interrupted)
         std::printf("The last batch on this folder had been interrupted; it was taken back.\n");
     if (report.unaccounted > 0)

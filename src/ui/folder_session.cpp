@@ -275,42 +275,29 @@ void FolderSession::Arrange(std::vector<std::string> names) {
     stored_arrangements_->Save(listing_->FolderPath(), kept);
 }
 
-FolderSession::FolderReader FolderSession::ShownFolderReader() {
+FolderReader FolderSession::ShownFolderReader() {
     const std::string path = listing_ ? listing_->FolderPath() : std::string();
     const std::string pattern = listing_ ? listing_->PatternText() : std::string();
     const bool together = listing_ && listing_->ShotsTogether();
-    const std::optional<Order> order =
-        plan_options_ ? std::optional<Order>(plan_options_->order) : std::nullopt;
-    const bool invert = plan_options_ && plan_options_->invert;
-    const std::shared_ptr<const std::vector<std::string>> arranged =
-        plan_options_ ? plan_options_->arranged : nullptr;
+    const std::optional<BatchOptions> options = plan_options_;
     FileSystem* fs = &fs_;
     Collation* collation = &collation_;
     return [=](StopFlag stop) -> std::optional<FolderNow> {
-        if (!order) return std::nullopt;
+        if (!options) return std::nullopt;
         Listing fresh(*fs, *collation, pattern);
         fresh.SetShotsTogether(together);
         fresh.SetStop(stop);
         fresh.Open(path, pattern);
-        ReadOrderData(fresh, order);
+        ReadOrderData(fresh, options->order);
         fresh.SetStop(nullptr);
         if (stop != nullptr && stop->load()) return std::nullopt;
-        // As MakeBatchPlan orders: an arrangement turned round turns its shots round with it.
-        OrderedList list =
-            order == Order::kOwn
-                ? InShots(fresh,
-                          ArrangedOrder(fresh, arranged ? *arranged : std::vector<std::string>(),
-                                        invert),
-                          Order::kOwn, false)
-                : BuildOrderedList(fresh, *order, invert);
-        return FolderNow{std::move(list), fresh.Entries()};
+        return FolderNow{OrderedFor(fresh, *options), fresh.Entries()};
     };
 }
 
-std::unique_ptr<JournalStore::Hold> FolderSession::LockForBatch(
-    const std::shared_ptr<const Directory>& folder) const {
-    if (journals_ == nullptr || folder == nullptr) return nullptr;
-    return LockFolderForBatch(*journals_, *folder);
+ShownPlan FolderSession::Shown() const {
+    return ShownPlan{plan_,
+                     listing_ ? listing_->Entries() : std::make_shared<const FolderEntries>()};
 }
 
 bool FolderSession::HasUndoableBatch() const {

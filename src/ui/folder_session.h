@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/batch/batch_run.h"
 #include "engine/batch/plan.h"
 #include "engine/listing/listing.h"
 #include "engine/order/arrangement_store.h"
@@ -109,21 +110,14 @@ class FolderSession : public QObject {
     void Arrange(std::vector<std::string> names);
 
     // The shown folder read again for a batch that plans from its names (a
-    // renumber, a removal of the mask's numbers), on the batch's worker;
-    // nullopt once `stop` is set.
-    struct FolderNow {
-        OrderedList list;
-        std::shared_ptr<const FolderEntries> entries;
-    };
-    using FolderReader = std::function<std::optional<FolderNow>(StopFlag stop)>;
-    // Made on the window's thread, run on the worker: the shown folder,
-    // pattern and order as they are when it is made.
+    // renumber, a removal of the mask's numbers), or whose files changed
+    // since the read. Made on the window's thread, run on the batch's
+    // worker: the shown folder, pattern and order as they are when it is
+    // made.
     FolderReader ShownFolderReader();
+    // The plan shown and the entries of the read it was made of.
+    ShownPlan Shown() const;
     JournalStore* Journals() const { return journals_; }
-    // The folder held for a batch or undo from before it starts; throws
-    // BatchNotStarted while another program's (or this one's) holds it.
-    std::unique_ptr<JournalStore::Hold> LockForBatch(
-        const std::shared_ptr<const Directory>& folder) const;
     // True when the folder held has a batch to undo.
     bool HasUndoableBatch() const;
 

@@ -769,6 +769,24 @@ void MainWindow::RereadShownFolder() {
     RefreshListing();
 }
 
+BatchControl MainWindow::BatchOutcome::Control(WorkProgress& progress, JournalStore* journals) {
+    BatchControl control;
+    control.errors = [this](const std::string& line) { lines.push_back(line); };
+    control.progress = [&progress](std::size_t tried, std::size_t all) {
+        progress.Report(tried, all);
+    };
+    control.stop = progress.Stop();
+    control.journals = journals;
+    return control;
+}
+
+void MainWindow::BatchOutcome::Take(const BatchResult& result) {
+    renamed = result.renamed;
+    total = result.total;
+    cancelled = result.cancelled;
+    planned_again = result.planned_again;
+}
+
 QString MainWindow::SummaryLineOf(const BatchOutcome& outcome, bool errors) {
     // Planned again, and then every file renamed: still said.
     const bool all_renamed = !outcome.cancelled && outcome.renamed == outcome.total;
@@ -782,7 +800,6 @@ bool MainWindow::RunBatch(const Batch& batch) {
     batch.caption(true);
     BatchOutcome outcome;
     try {
-        const std::unique_ptr<JournalStore::Hold> lock = session_->LockForBatch(batch.folder);
         const bool open =
             RunWork(batch.scene, [&](WorkProgress& progress) { batch.work(progress, outcome); });
         if (!open) {
@@ -838,55 +855,17 @@ void MainWindow::AddLeadingNumbers() {
     if (start_number_timer_->isActive()) RefreshAfterStartNumber();
     session_->FinishPlan();
     // Shared with the worker: a plan is not changed once made.
-    const std::shared_ptr<const Plan> shown = session_->CurrentPlan();
-    const bool replace = replace_box_->isChecked();
-    const FolderSession::FolderReader read_again = session_->ShownFolderReader();
-    const std::shared_ptr<const FolderEntries> shown_entries =
-        session_->FileListing() ? session_->FileListing()->Entries()
-                                : std::make_shared<const FolderEntries>();
-    JournalStore* journals = environment_.journals;
+    const ShownPlan shown = session_->Shown();
+    const AddRequest request{shown.plan->rule.mask, shown.plan->rule.start,
+                             replace_box_->isChecked()};
+    const FolderReader read_again = session_->ShownFolderReader();
     Batch batch;
     batch.caption = [this](bool running) {
         if (running) setWindowTitle(tr("Adding the leading numbers to file names..."));
     };
-    batch.folder = shown->list.folder;
     batch.work = [&](WorkProgress& progress, BatchOutcome& outcome) {
-        outcome.total = shown->list.names.size();
-        progress.Report(0, outcome.total);
-        const auto sink = [&](const std::string& line) { outcome.lines.push_back(line); };
-        const auto tried = [&](std::size_t done) { progress.Report(done, outcome.total); };
-        if (!replace) {
-            try {
-                outcome.renamed =
-                    CarryOutRule(shown->list, shown->rule, sink, journals, tried, progress.Stop());
-            } catch (const PlanOutdated&) {
-                // Files were replaced, edited or swapped since the listing:
-                // the numbers follow the folder as it is now, never a stale
-                // plan. A folder that changes again meanwhile stops the batch.
-                const auto now = read_again(progress.Stop());
-                if (!now) throw;
-                const Plan plan =
-                    MakeBatchPlan(now->list, shown->rule.mask, shown->rule.start, false,
-                                  *now->entries, JournalledNames(journals, now->list.folder));
-                outcome.planned_again = true;
-                outcome.total = plan.Size();
-                progress.Report(0, outcome.total);
-                outcome.renamed = CarryOutPlan(plan, sink, journals, tried, progress.Stop());
-            }
-        } else if (const auto now = read_again(progress.Stop())) {
-            // A renumber's new names are often names other files have: the
-            // plan shown is carried out only where the folder is still as it
-            // was read; otherwise it is made again from the folder as it is.
-            std::shared_ptr<const Plan> plan = shown;
-            if (!ListedAsBefore(now->list, *now->entries, shown->list, *shown_entries))
-                plan = std::make_shared<const Plan>(
-                    MakeRenumberPlan(now->list, shown->rule.mask, shown->rule.start, *now->entries,
-                                     JournalledNames(journals, now->list.folder)));
-            outcome.total = plan->Size();
-            progress.Report(0, outcome.total);
-            outcome.renamed = CarryOutPlan(*plan, sink, journals, tried, progress.Stop());
-        }
-        outcome.cancelled = progress.Stopped() && progress.Done() < outcome.total;
+        outcome.Take(AddNumbers(shown.plan->list.folder.get(), request, shown, read_again,
+                                outcome.Control(progress, environment_.journals)));
     };
     batch.message_parent = this;
     batch.message = [this](const BatchOutcome&) {
@@ -916,12 +895,8 @@ void MainWindow::UndoLastBatch() {
     TakeBackReport report;
     Batch batch;
     batch.caption = [](bool) {};
-    batch.folder = folder;
     batch.work = [&](WorkProgress& progress, BatchOutcome& outcome) {
-        report = quillomate::UndoLastBatch(
-            store, *folder, [&](const std::string& line) { outcome.lines.push_back(line); },
-            progress.Stop(),
-            [&](std::size_t tried, std::size_t all) { progress.Report(tried, all); });
+        report = UndoBatch(store, *folder, outcome.Control(progress, &store));
         if (report.unaccounted > 0) outcome.lines.push_back(UnaccountedLine(report.unaccounted));
         outcome.renamed = report.moved;
         outcome.total = progress.Total();

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/batch/batch_run.h"
 #include "engine/batch/plan.h"
 #include "engine/listing/listing.h"
 #include "platform/file_system.h"
@@ -113,6 +114,10 @@ class MainWindow : public QWidget {
         bool cancelled = false;
         // The folder changed after it was shown: the batch was planned again.
         bool planned_again = false;
+
+        // How the engine's batch reaches it and the work's progress.
+        BatchControl Control(WorkProgress& progress, JournalStore* journals);
+        void Take(const BatchResult& result);
     };
     // What differs between those batches; the sequence around them is one:
     // the error list emptied, the folder held, the work run with its
@@ -122,7 +127,6 @@ class MainWindow : public QWidget {
         // The caption shown while it runs (true), and taken off (false).
         std::function<void(bool running)> caption;
         WorkScene scene;
-        std::shared_ptr<const Directory> folder;
         // Off the window's thread.
         std::function<void(WorkProgress&, BatchOutcome&)> work;
         QWidget* message_parent = nullptr;

@@ -254,57 +254,19 @@ void RemoveDialog::RemoveLeadingNumbers() {
     const bool by_mask = ByMask();
     if (!by_mask && count <= 0) return;
     // Shared with the worker: a plan is not changed once made.
-    const std::shared_ptr<const Plan> shown = session_.CurrentPlan();
-    const std::string mask = Mask();
+    const ShownPlan shown = session_.Shown();
+    RemoveRequest request{count, std::nullopt};
+    if (by_mask) request.mask = Mask();
+    const FolderReader read_again = session_.ShownFolderReader();
     JournalStore* journals = session_.Journals();
-    const FolderSession::FolderReader read_again = session_.ShownFolderReader();
     MainWindow::Batch batch;
     batch.caption = [this](bool running) {
         setWindowTitle(running ? tr("Removing Leading Numbers from Filenames...") : tr(kCaption));
     };
     batch.scene = {{count_edit_, remove_now_button_, cancel_button_}, {progress_strip_}};
-    batch.folder = shown->list.folder;
     batch.work = [&](WorkProgress& progress, MainWindow::BatchOutcome& outcome) {
-        OrderedList list = by_mask ? WithMaskNumbers(shown->list, mask) : shown->list;
-        outcome.total = list.names.size();
-        progress.Report(0, outcome.total);
-        RenameRule rule = RenameRule::Remove(count);
-        if (by_mask) {
-            // Which names have a number, and how each reads, is told from
-            // the folder as it is now, not as it was shown: another program
-            // may have changed it since.
-            const auto now = read_again(progress.Stop());
-            if (!now) {
-                outcome.cancelled = true;
-                return;
-            }
-            list = WithMaskNumbers(now->list, mask);
-            rule = RemoveMaskNumberRule(list, mask, JournalledNames(journals, list.folder));
-            outcome.total = list.names.size();
-            progress.Report(0, outcome.total);
-        }
-        const auto carry_out = [&] {
-            return CarryOutRule(
-                list, rule, [&](const std::string& line) { outcome.lines.push_back(line); },
-                journals, [&](std::size_t tried) { progress.Report(tried, outcome.total); },
-                progress.Stop());
-        };
-        try {
-            outcome.renamed = carry_out();
-        } catch (const PlanOutdated&) {
-            // Files replaced or edited since the folder was read: the names
-            // as they are now, and a journal of the files there now.
-            const auto now = read_again(progress.Stop());
-            if (!now) throw;
-            list = by_mask ? WithMaskNumbers(now->list, mask) : now->list;
-            if (by_mask)
-                rule = RemoveMaskNumberRule(list, mask, JournalledNames(journals, list.folder));
-            outcome.planned_again = true;
-            outcome.total = list.names.size();
-            progress.Report(0, outcome.total);
-            outcome.renamed = carry_out();
-        }
-        outcome.cancelled = progress.Stopped() && progress.Done() < outcome.total;
+        outcome.Take(RemoveNumbers(shown.plan->list.folder.get(), request, shown, read_again,
+                                   outcome.Control(progress, journals)));
     };
     batch.message_parent = this;
     batch.message = [this](const MainWindow::BatchOutcome&) {

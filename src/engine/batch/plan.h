@@ -129,21 +129,26 @@ struct BatchOptions {
     bool operator==(const BatchOptions&) const = default;
 };
 
+// The files `listing` holds in the order `options` choose.
+inline OrderedList OrderedFor(Listing& listing, const BatchOptions& options,
+                              const SortNotices& notices = {}) {
+    // An arrangement turned round turns its shots round with it.
+    if (options.order == Order::kOwn)
+        return InShots(
+            listing,
+            ArrangedOrder(listing,
+                          options.arranged ? *options.arranged : std::vector<std::string>(),
+                          options.invert),
+            Order::kOwn, false);
+    return BuildOrderedList(listing, options.order, options.invert, notices);
+}
+
 // The add batch's plan of the files `listing` holds, ordered and numbered
 // as `options` say.
 inline Plan MakeBatchPlan(Listing& listing, const BatchOptions& options,
                           const WrittenFrom& written_from = {}, const SortNotices& notices = {}) {
-    // An arrangement turned round turns its shots round with it.
-    return MakeBatchPlan(
-        options.order == Order::kOwn
-            ? InShots(
-                  listing,
-                  ArrangedOrder(listing,
-                                options.arranged ? *options.arranged : std::vector<std::string>(),
-                                options.invert),
-                  Order::kOwn, false)
-            : BuildOrderedList(listing, options.order, options.invert, notices),
-        options.mask, options.start, options.replace, *listing.Entries(), written_from);
+    return MakeBatchPlan(OrderedFor(listing, options, notices), options.mask, options.start,
+                         options.replace, *listing.Entries(), written_from);
 }
 
 // The readings of the numbers `mask` wrote at the start of `list`'s names,
