@@ -31,11 +31,13 @@
 #include "engine/batch/folder_lock.h"
 #include "engine/batch/refresh.h"
 #include "engine/journal/journal.h"
+#include "engine/order/own_order.h"
 #include "engine/text/wildcard.h"
 #include "ui/accessibility.h"
 #include "ui/design.h"
 #include "ui/error_list_window.h"
 #include "ui/folder_tree.h"
+#include "ui/interrupted_batches.h"
 #include "ui/plan_model.h"
 #include "ui/prompts.h"
 #include "ui/remove_dialog.h"
@@ -50,9 +52,6 @@ namespace {
 const char* const kUndoHeading =
     QT_TRANSLATE_NOOP("quillomate::ui::MainWindow",
                       "These files of the last batch could not be given their old names again:");
-const char* const kInterruptedHeading = QT_TRANSLATE_NOOP(
-    "quillomate::ui::MainWindow",
-    "These files of the interrupted batch could not be given their old names again:");
 
 const QString kSection = QStringLiteral("Quillomate");
 // The design's bounds: the outer rectangle, as stored bounds are.
@@ -87,7 +86,7 @@ MainWindow::MainWindow(const Environment& environment, QWidget* parent)
     ConnectHandlers();
     // The tree sets itself up on the desktop while the window is built,
     // which points the caption, the listing and the preview at it.
-    folder_tree_->SetDesktopRoot(environment_.desktop, environment_.home);
+    ui_.folder_tree->SetDesktopRoot(environment_.desktop, environment_.home);
     Guarded(this, [this] {
         UpdateCaption();
         settings_ = std::make_unique<SettingsStore>();
@@ -106,330 +105,62 @@ void MainWindow::BuildWidgets() {
     PlaceUnframed(this, kDesignBounds);
     outer_bounds_ = kDesignBounds;
     UseDesignFont(this);
-
-    left_pane_ = Named(new QWidget(this), "leftPane");
-    left_pane_->setMinimumWidth(30);
-    path_edit_ = Named(new PathEdit(left_pane_), "pathEdit");
-    path_edit_->setAccessibleName(tr("Folder path"));
-    folder_tree_ = Named(new FolderTree(environment_.fs, session_->SharedCollation(), left_pane_),
-                         "folderTree");
-    folder_tree_->setAccessibleName(tr("Folders"));
-    auto* left = new QVBoxLayout(left_pane_);
-    left->setContentsMargins(0, 0, 0, 0);
-    left->setSpacing(1);
-    // One pixel short of the pane's width, as the tree's frame leaves it.
-    auto* path_row = new QHBoxLayout;
-    path_row->setContentsMargins(0, 0, 1, 0);
-    path_row->addWidget(path_edit_);
-    left->addLayout(path_row);
-    left->addWidget(folder_tree_, 1);
-
-    right_pane_ = Named(new QWidget(this), "rightPane");
-    right_pane_->setAutoFillBackground(true);
-
-    auto* options = options_ = new QWidget(right_pane_);
-    options->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    auto* bevel = new QFrame(options);
-    bevel->setFrameShape(QFrame::Box);
-    bevel->setFrameShadow(QFrame::Sunken);
-    auto* extension_label = new QLabel(tr("Extension:"), options);
-    auto* mask_label = new QLabel(tr("Mask:"), options);
-    auto* order_label = new QLabel(tr("Order:"), options);
-    auto* start_label = new QLabel(tr("Start by:"), options);
-    example_caption_ = Named(new QLabel(tr("Example:"), options), "exampleCaption");
-    example_label_ = Named(new QLabel(QStringLiteral("-"), options), "exampleLabel");
-    example_label_->setTextFormat(Qt::PlainText);
-    // A long pattern's count line ends in "…" before the Undo button.
-    count_label_ = Named(new ElidingLabel(options), "countLabel");
-    count_label_->setTextFormat(Qt::PlainText);
-    QFont bold = count_label_->font();
-    bold.setBold(true);
-    count_label_->setFont(bold);
-    SetTextColor(count_label_, Qt::red);
-    // A file name or a typed pattern can be of any length: these lines are
-    // cut at the window's edge rather than widen it (the count line only
-    // beyond the length ShowPreview keeps in view).
-    for (QLabel* line : {example_label_, count_label_}) line->setMinimumWidth(1);
-    // Only its mnemonic counts: Alt+D moves to the path box.
-    QLabel* path_mnemonic = new QLabel(QStringLiteral("&d"), options);
-    path_mnemonic->setBuddy(path_edit_);
-    path_mnemonic->hide();
-
-    extension_box_ = Named(new QComboBox(options), "extensionBox");
-    extension_box_->setEditable(true);
-    extension_box_->setInsertPolicy(QComboBox::NoInsert);
-    extension_box_->addItems({"*.jpg", "*.avi", "*.wmv", "*.*", "*.gif"});
-    // The kinds of photos and videos phones and cameras make, all at once.
-    extension_box_->addItem(
-        QString::fromUtf8(kPhotosAndVideosPattern.data(), kPhotosAndVideosPattern.size()));
-    extension_box_->setItemData(extension_box_->count() - 1, tr("Photos and videos"),
-                                Qt::ToolTipRole);
-    extension_box_->setCurrentIndex(0);
-    mask_box_ = Named(new QComboBox(options), "maskBox");
-    mask_box_->setEditable(true);
-    mask_box_->setInsertPolicy(QComboBox::NoInsert);
-    mask_box_->addItems({"a0000_", "0000_", "a0000 ", "0000 "});
-    mask_box_->setCurrentIndex(1);
-    order_box_ = Named(new QComboBox(options), "orderBox");
-    order_box_->addItems({tr("Date"), tr("Alphabetical"), tr("Date taken"),
-                          tr("Alphabetical, numbers by value"), tr("Own order")});
-    order_box_->setCurrentIndex(0);
-    start_number_edit_ = Named(new SpinEdit(options), "startNumberEdit");
-    start_number_edit_->SetValue(1);
-    // The design's field width for the typed fields, whatever their text; the
-    // fields' column is as wide as the order's longest item needs, in every
-    // language and font ("Alphabetical," alone reads as the plain order).
-    for (QComboBox* box : {extension_box_, mask_box_}) {
-        box->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        box->setMinimumWidth(97);
-    }
-    order_box_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    order_box_->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
-    start_number_edit_->setMinimumWidth(97);
-    // The labels name their fields for screen readers.
-    extension_label->setBuddy(extension_box_);
-    mask_label->setBuddy(mask_box_);
-    order_label->setBuddy(order_box_);
-    start_label->setBuddy(start_number_edit_);
-    // The focus goes into an editable box's text field, which a reader names on its own.
-    extension_box_->lineEdit()->setAccessibleName(tr("Extension"));
-    mask_box_->lineEdit()->setAccessibleName(tr("Mask"));
-
-    show_listing_box_ =
-        Named(new QCheckBox(tr("&Show Directory Listing"), options), "showListingBox");
-    about_button_ = Named(new QPushButton(tr("A&bout"), options), "aboutButton");
-    about_button_->setContextMenuPolicy(Qt::CustomContextMenu);
-    invert_box_ = Named(new QCheckBox(tr("Invert order"), options), "invertBox");
-    beep_box_ = Named(new QCheckBox(tr("Beep when ready"), options), "beepBox");
-    // Renumbering a numbered folder: names keep one number, the new one.
-    replace_box_ = Named(new QCheckBox(tr("Replace existing numbers"), options), "replaceBox");
-    // A raw and its JPEG, a Live Photo's still and movie, and their sidecars
-    // get one number and are renamed all or none.
-    shots_box_ = Named(new QCheckBox(tr("&Keep each shot's files together"), options), "shotsBox");
-    shots_box_->setAccessibleName(tr("Keep each shot's files together"));
-    beep_box_->setChecked(true);
-    undo_button_ = Named(new QPushButton(tr("Undo"), options), "undoButton");
-    undo_button_->setAutoDefault(true);
-    undo_button_->setMinimumWidth(60);
-    undo_button_->hide();
-
-    // The four option rows in their frame: labels in one column, the
-    // fields at the design's 97 pixels, both growing with their texts.
-    auto* fields = new QGridLayout(bevel);
-    fields->setContentsMargins(2, 2, 6, 5);
-    fields->setHorizontalSpacing(6);
-    fields->setVerticalSpacing(2);
-    fields->setColumnMinimumWidth(0, 90);
-    const std::pair<QLabel*, QWidget*> rows[] = {{extension_label, extension_box_},
-                                                 {mask_label, mask_box_},
-                                                 {order_label, order_box_},
-                                                 {start_label, start_number_edit_}};
-    for (int row = 0; row < 4; ++row) {
-        fields->addWidget(rows[row].first, row, 0);
-        fields->addWidget(rows[row].second, row, 1);
-    }
-    // The About button and the order's check boxes stand beside the frame;
-    // more check boxes go below them.
-    auto* checks = new QVBoxLayout;
-    checks->setSpacing(0);
-    checks->addWidget(about_button_, 0, Qt::AlignLeft);
-    checks->addSpacing(3);
-    checks->addWidget(invert_box_);
-    checks->addWidget(beep_box_);
-    checks->addWidget(replace_box_);
-    checks->addStretch(1);
-    auto* top = new QHBoxLayout;
-    top->setSpacing(7);
-    top->addWidget(bevel);
-    top->addLayout(checks);
-    top->addStretch(1);
-    // The example keeps its place when its caption is hidden, the count line
-    // its height when the Undo button is.
-    auto* example_row = new QHBoxLayout;
-    example_row->setContentsMargins(4, 0, 0, 0);
-    example_row->setSpacing(4);
-    example_caption_->setMinimumWidth(52);
-    RetainSizeWhenHidden(example_caption_);
-    example_row->addWidget(example_caption_);
-    example_row->addWidget(example_label_, 1);
-    auto* count_row = new QHBoxLayout;
-    count_row->setContentsMargins(5, 0, 0, 0);
-    count_row->setSpacing(10);
-    RetainSizeWhenHidden(undo_button_);
-    count_row->addWidget(count_label_);
-    count_row->addWidget(undo_button_);
-    count_row->addStretch(1);
-    auto* show_row = new QHBoxLayout;
-    show_row->setContentsMargins(4, 0, 0, 0);
-    show_row->addWidget(show_listing_box_);
-    // Beside it rather than in the column above, which would widen the pane
-    // beyond the design's.
-    show_row->addSpacing(16);
-    show_row->addWidget(shots_box_);
-    show_row->addSpacing(16);
-    // Cut at the window's edge rather than widen it.
-    own_order_label_ = Named(new QLabel(options), "ownOrderLabel");
-    own_order_label_->setTextFormat(Qt::PlainText);
-    own_order_label_->setMinimumWidth(1);
-    own_order_label_->setForegroundRole(QPalette::PlaceholderText);
-    own_order_label_->hide();
-    show_row->addWidget(own_order_label_, 1);
-    auto* panel = new QVBoxLayout(options);
-    panel->setContentsMargins(4, 4, 4, 1);
-    panel->setSpacing(0);
-    panel->addLayout(top);
-    panel->addSpacing(4);
-    panel->addLayout(example_row);
-    panel->addLayout(count_row);
-    panel->addSpacing(4);
-    panel->addLayout(show_row);
-
-    plan_model_ = new PlanModel(this);
-    // A table, not a tree: a tree view keeps about 40 bytes for every row,
-    // 40 MB on a million files. Rows of one fixed height: the view then asks
-    // only for the rows it paints, never sizes anything from every row.
-    listing_view_ = Named(new QTableView(right_pane_), "listingView");
-    listing_view_->setAccessibleName(tr("Files and their new names"));
-    listing_view_->setModel(plan_model_);
-    listing_view_->setShowGrid(false);
-    listing_view_->setWordWrap(false);
-    listing_view_->setTabKeyNavigation(false);
-    listing_view_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    listing_view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui_.Build(this, environment_.fs, session_->SharedCollation());
     // Alt+Up, Alt+Down, Alt+Home and Alt+End move the selected rows of an
     // own order, and so does dragging them.
-    listing_view_->installEventFilter(this);
-    listing_view_->setDragDropMode(QAbstractItemView::DragDrop);
-    listing_view_->setDefaultDropAction(Qt::MoveAction);
-    listing_view_->setDropIndicatorShown(true);
-    listing_view_->verticalHeader()->hide();
-    listing_view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    listing_view_->verticalHeader()->setDefaultSectionSize(listing_view_->fontMetrics().height() +
-                                                           4);
-    listing_view_->horizontalHeader()->setHighlightSections(false);
-    listing_view_->horizontalHeader()->setStretchLastSection(true);
-    ShareColumnsEvenly(listing_view_);
-    listing_view_->hide();
-    // Holds the listing's place, so that the buttons stay at the bottom while it is hidden.
-    auto* list_area = list_area_ = new QWidget(right_pane_);
-    StackVertically(list_area, {{listing_view_, 1}});
-
-    auto* button_strip = button_strip_ = new QWidget(right_pane_);
-    button_strip->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    add_button_ = Named(new QPushButton(tr("&Add Leading Numbers"), button_strip), "addButton");
-    remove_button_ =
-        Named(new QPushButton(tr("&Remove Leading Numbers..."), button_strip), "removeButton");
-    // The design's height; their captions make them wider than the design's
-    // 116 and 149 pixels, and a minimum width here would let the layout cut
-    // a longer caption.
-    remove_button_->setMinimumHeight(25);
-    add_button_->setMinimumHeight(25);
-    // Enter presses the focused button, as Space does.
-    for (QPushButton* button : {about_button_, add_button_, remove_button_})
-        button->setAutoDefault(true);
-    about_button_->setMinimumHeight(25);
-    // Held to the right edge, as wide as their captions need.
-    auto* buttons = new QHBoxLayout(button_strip);
-    buttons->setContentsMargins(4, 11, 8, 9);
-    buttons->setSpacing(12);
-    buttons->addStretch(1);
-    buttons->addWidget(remove_button_);
-    buttons->addWidget(add_button_);
-    progress_strip_ = Named(new ProgressStrip(right_pane_), "progressStrip");
-    StackVertically(right_pane_, {{options}, {list_area, 1}, {progress_strip_}, {button_strip}});
+    ui_.listing_view->installEventFilter(this);
     busy_ = new BusyWork(this);
     read_show_timer_ = new QTimer(this);
     read_show_timer_->setSingleShot(true);
     // As long as work waits before it shows: a flash of a bar would only distract.
     read_show_timer_->setInterval(333);
-
-    pane_splitter_ = Named(new QSplitter(Qt::Horizontal, this), "paneSplitter");
-    pane_splitter_->setHandleWidth(9);
-    pane_splitter_->setChildrenCollapsible(false);
-    pane_splitter_->setOpaqueResize(true);
-    pane_splitter_->addWidget(left_pane_);
-    pane_splitter_->addWidget(right_pane_);
-    pane_splitter_->setStretchFactor(1, 1);
-    pane_splitter_->setSizes({226, 711 - 226 - 9});
-    auto* outer = new QHBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(pane_splitter_);
-
-    start_number_timer_ = Named(new QTimer(this), "startNumberTimer");
-    start_number_timer_->setInterval(300);
-    about_menu_ = Named(new QMenu(this), "aboutMenu");
-    open_error_list_action_ =
-        Named(about_menu_->addAction(tr("Open Error List")), "openErrorListAction");
-    undo_action_ = Named(about_menu_->addAction(tr("Undo Last Batch")), "undoLastBatchAction");
-    undo_action_->setShortcut(QKeySequence::Undo);
-    undo_action_->setEnabled(false);
-    // On the window Ctrl+Z takes back a move of rows first: an action of
-    // its own, so that the menu's item and the Undo button stay the batch's.
-    undo_step_action_ = Named(new QAction(this), "undoLastStepAction");
-    undo_step_action_->setShortcut(QKeySequence::Undo);
-    addAction(undo_step_action_);
-    undo_button_->setToolTip(
-        tr("Undo Last Batch (%1)")
-            .arg(QKeySequence(QKeySequence::Undo).toString(QKeySequence::NativeText)));
-
-    setTabOrder(add_button_, remove_button_);
-    setTabOrder(remove_button_, listing_view_);
-    setTabOrder(listing_view_, extension_box_);
-    setTabOrder(extension_box_, mask_box_);
-    setTabOrder(mask_box_, order_box_);
-    setTabOrder(order_box_, start_number_edit_);
-    setTabOrder(start_number_edit_, show_listing_box_);
-    setTabOrder(show_listing_box_, shots_box_);
-    setTabOrder(shots_box_, about_button_);
-    setTabOrder(about_button_, invert_box_);
-    setTabOrder(invert_box_, replace_box_);
-    setTabOrder(replace_box_, beep_box_);
-    setTabOrder(beep_box_, folder_tree_);
-    setTabOrder(folder_tree_, path_edit_);
-    add_button_->setFocus();
 }
 
 void MainWindow::ConnectHandlers() {
     const auto handle = [this](void (MainWindow::*handler)()) {
         return GuardedHandler(this, handler);
     };
-    connect(path_edit_, &QLineEdit::textChanged, this, handle(&MainWindow::ReRootOnTypedPath));
-    connect(path_edit_, &PathEdit::MouseUp, this, handle(&MainWindow::SelectPathOnMouseUp));
-    connect(folder_tree_, &FolderTree::Changed, this, handle(&MainWindow::FollowSelectedFolder));
+    connect(ui_.path_edit, &QLineEdit::textChanged, this, handle(&MainWindow::ReRootOnTypedPath));
+    connect(ui_.path_edit, &PathEdit::MouseUp, this, handle(&MainWindow::SelectPathOnMouseUp));
+    connect(ui_.folder_tree, &FolderTree::Changed, this, handle(&MainWindow::FollowSelectedFolder));
     // A click and a typed character both copy the folder selected before the
     // tree acts on the character.
-    connect(folder_tree_, &FolderTree::Clicked, this,
+    connect(ui_.folder_tree, &FolderTree::Clicked, this,
             handle(&MainWindow::CopySelectedFolderToPath));
-    connect(folder_tree_, &FolderTree::CharacterTyped, this,
+    connect(ui_.folder_tree, &FolderTree::CharacterTyped, this,
             handle(&MainWindow::CopySelectedFolderToPath));
-    connect(add_button_, &QPushButton::clicked, this, handle(&MainWindow::AddLeadingNumbers));
-    connect(remove_button_, &QPushButton::clicked, this, handle(&MainWindow::OpenRemoveDialog));
-    connect(start_number_edit_, &SpinEdit::Changed, this,
+    connect(ui_.add_button, &QPushButton::clicked, this, handle(&MainWindow::AddLeadingNumbers));
+    connect(ui_.remove_button, &QPushButton::clicked, this, handle(&MainWindow::OpenRemoveDialog));
+    connect(ui_.start_number_edit, &SpinEdit::Changed, this,
             handle(&MainWindow::RestartStartNumberTimer));
-    connect(start_number_timer_, &QTimer::timeout, this,
+    connect(ui_.start_number_timer, &QTimer::timeout, this,
             handle(&MainWindow::RefreshAfterStartNumber));
-    connect(extension_box_, &QComboBox::editTextChanged, this, handle(&MainWindow::RefreshListing));
-    connect(mask_box_, &QComboBox::editTextChanged, this, handle(&MainWindow::RefreshListing));
+    connect(ui_.extension_box, &QComboBox::editTextChanged, this,
+            handle(&MainWindow::RefreshListing));
+    connect(ui_.mask_box, &QComboBox::editTextChanged, this, handle(&MainWindow::RefreshListing));
     // An own order is made in the listing: it shows.
-    connect(order_box_, &QComboBox::activated, this, [this](int index) {
-        if (OrderAt(index) == Order::kOwn) show_listing_box_->setChecked(true);
+    connect(ui_.order_box, &QComboBox::activated, this, [this](int index) {
+        if (OrderAt(index) == Order::kOwn) ui_.show_listing_box->setChecked(true);
     });
-    connect(order_box_, &QComboBox::activated, this, handle(&MainWindow::RefreshListing));
+    connect(ui_.order_box, &QComboBox::activated, this, handle(&MainWindow::RefreshListing));
     // The plan shows the order the batch will number in, so it follows the
     // box at once.
-    connect(invert_box_, &QCheckBox::toggled, this, handle(&MainWindow::RefreshListing));
-    connect(replace_box_, &QCheckBox::toggled, this, handle(&MainWindow::RefreshListing));
+    connect(ui_.invert_box, &QCheckBox::toggled, this, handle(&MainWindow::RefreshListing));
+    connect(ui_.replace_box, &QCheckBox::toggled, this, handle(&MainWindow::RefreshListing));
     // The listing holds other files with shots together: it is read again.
-    connect(shots_box_, &QCheckBox::toggled, this, handle(&MainWindow::RefreshListing));
-    connect(show_listing_box_, &QCheckBox::toggled, this, handle(&MainWindow::ShowOrHideListing));
-    connect(about_button_, &QPushButton::clicked, this, handle(&MainWindow::ShowAbout));
-    connect(about_button_, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { about_menu_->popup(about_button_->mapToGlobal(pos)); });
-    connect(open_error_list_action_, &QAction::triggered, this, handle(&MainWindow::OpenErrorList));
-    connect(undo_action_, &QAction::triggered, this, handle(&MainWindow::UndoLastBatch));
-    connect(undo_step_action_, &QAction::triggered, this, handle(&MainWindow::UndoLastStep));
-    connect(undo_button_, &QPushButton::clicked, undo_action_, &QAction::trigger);
-    connect(about_menu_, &QMenu::aboutToShow, this, handle(&MainWindow::UpdateUndoAction));
+    connect(ui_.shots_box, &QCheckBox::toggled, this, handle(&MainWindow::RefreshListing));
+    connect(ui_.show_listing_box, &QCheckBox::toggled, this,
+            handle(&MainWindow::ShowOrHideListing));
+    connect(ui_.about_button, &QPushButton::clicked, this, handle(&MainWindow::ShowAbout));
+    connect(
+        ui_.about_button, &QWidget::customContextMenuRequested, this,
+        [this](const QPoint& pos) { ui_.about_menu->popup(ui_.about_button->mapToGlobal(pos)); });
+    connect(ui_.open_error_list_action, &QAction::triggered, this,
+            handle(&MainWindow::OpenErrorList));
+    connect(ui_.undo_action, &QAction::triggered, this, handle(&MainWindow::UndoLastBatch));
+    connect(ui_.undo_step_action, &QAction::triggered, this, handle(&MainWindow::UndoLastStep));
+    connect(ui_.undo_button, &QPushButton::clicked, ui_.undo_action, &QAction::trigger);
+    connect(ui_.about_menu, &QMenu::aboutToShow, this, handle(&MainWindow::UpdateUndoAction));
 
     // F5 shows the folder as it is now, after other programs changed it.
     auto* reread = new QShortcut(QKeySequence::Refresh, this);
@@ -439,15 +170,15 @@ void MainWindow::ConnectHandlers() {
     // The hidden "&d" label still makes D the accelerator for the path box.
     path_accelerator_ = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_D), this);
     connect(path_accelerator_, &QShortcut::activated, this,
-            [this] { path_edit_->setFocus(Qt::ShortcutFocusReason); });
+            [this] { ui_.path_edit->setFocus(Qt::ShortcutFocusReason); });
     for (QWidget* plain : std::initializer_list<QWidget*>{
-             add_button_, remove_button_, about_button_, show_listing_box_, invert_box_,
-             replace_box_, shots_box_, beep_box_, undo_button_})
+             ui_.add_button, ui_.remove_button, ui_.about_button, ui_.show_listing_box,
+             ui_.invert_box, ui_.replace_box, ui_.shots_box, ui_.beep_box, ui_.undo_button})
         plain->installEventFilter(this);
 
     // A click on the folder already selected reads it again when a read of
     // it was stopped.
-    connect(folder_tree_, &FolderTree::Clicked, this,
+    connect(ui_.folder_tree, &FolderTree::Clicked, this,
             handle(&MainWindow::ReadSelectedFolderIfUnread));
     connect(read_show_timer_, &QTimer::timeout, this, &MainWindow::ShowReadProgress);
     connect(session_, &FolderSession::ReadBegan, this, &MainWindow::BeginReading);
@@ -465,7 +196,7 @@ void MainWindow::ConnectHandlers() {
         });
     });
     connect(session_, &FolderSession::PlanChanged, this, handle(&MainWindow::ShowNewPlan));
-    connect(plan_model_, &PlanModel::RowsDropped, this,
+    connect(ui_.plan_model, &PlanModel::RowsDropped, this,
             [this](const std::vector<std::size_t>& rows, std::size_t before) {
                 Guarded(this, [&] { DropRows(rows, before); });
             });
@@ -473,7 +204,7 @@ void MainWindow::ConnectHandlers() {
         Guarded(this, [&] { std::rethrow_exception(failure); });
     });
     connect(session_, &FolderSession::SortingByDate, this, &MainWindow::ShowSortingByDate);
-    connect(progress_strip_->CancelButton(), &QPushButton::clicked, this, [this] {
+    connect(ui_.progress_strip->CancelButton(), &QPushButton::clicked, this, [this] {
         if (!busy_->Running()) StopReading();
     });
     escape_watch_ = new EscapeWatch(this, [this] {
@@ -485,7 +216,7 @@ void MainWindow::ConnectHandlers() {
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     // D alone on a control that takes no typed characters moves to the path box.
-    if (event->type() == QEvent::KeyPress && watched == listing_view_) {
+    if (event->type() == QEvent::KeyPress && watched == ui_.listing_view) {
         auto* key = static_cast<QKeyEvent*>(event);
         const int moves[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_Home, Qt::Key_End};
         if (key->modifiers() == Qt::AltModifier && std::ranges::count(moves, key->key()) > 0) {
@@ -495,7 +226,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     } else if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_D && key->modifiers() == Qt::NoModifier) {
-            path_edit_->setFocus(Qt::ShortcutFocusReason);
+            ui_.path_edit->setFocus(Qt::ShortcutFocusReason);
             return true;
         }
     }
@@ -560,13 +291,13 @@ void MainWindow::FitOuterBounds() {
 }
 
 void MainWindow::UpdateCaption() {
-    setWindowTitle(kTitle + QStringLiteral(" (") + QString::fromUtf8(folder_tree_->SelectedPath()) +
-                   QStringLiteral(")"));
+    setWindowTitle(kTitle + QStringLiteral(" (") +
+                   QString::fromUtf8(ui_.folder_tree->SelectedPath()) + QStringLiteral(")"));
 }
 
 void MainWindow::FollowSelectedFolder() {
     UpdateCaption();
-    const std::string path = folder_tree_->SelectedPath();
+    const std::string path = ui_.folder_tree->SelectedPath();
     // No folder selected changes nothing; the folder held, or the one being
     // read, is not read again.
     const Listing* listing = session_->FileListing();
@@ -584,19 +315,19 @@ void MainWindow::FollowSelectedFolder() {
 
 void MainWindow::ReadSelectedFolderIfUnread() {
     if (session_->FileListing() || Reading()) return;
-    const std::string path = folder_tree_->SelectedPath();
+    const std::string path = ui_.folder_tree->SelectedPath();
     FolderRead(path.empty() ? session_->ListingPath() : path);
 }
 
 void MainWindow::CopySelectedFolderToPath() {
     path_syncing_ = true;
-    path_edit_->setText(QString::fromUtf8(folder_tree_->SelectedPath()));
-    path_edit_->setCursorPosition(static_cast<int>(path_edit_->text().size()));
+    ui_.path_edit->setText(QString::fromUtf8(ui_.folder_tree->SelectedPath()));
+    ui_.path_edit->setCursorPosition(static_cast<int>(ui_.path_edit->text().size()));
     path_syncing_ = false;
 }
 
 void MainWindow::ReRootOnTypedPath() {
-    const QString text = path_edit_->text();
+    const QString text = ui_.path_edit->text();
     // One character is where a typed path begins ("." is a folder too), not a
     // folder meant; the root alone is the way back up from a re-rooted tree.
     const bool root = text == QStringLiteral("/") || text == QDir::separator();
@@ -607,17 +338,17 @@ void MainWindow::ReRootOnTypedPath() {
 }
 
 void MainWindow::ReRootOn(const QString& text, bool copy_path) {
-    if (text == folder_tree_->Root()) return;
+    if (text == ui_.folder_tree->Root()) return;
     const std::optional<ReadRequest>& pending = session_->PendingRead();
     if (pending && pending->kind == ReadKind::kRoot && pending->root_text == text) return;
-    const std::shared_ptr<Directory> folder = folder_tree_->EnterTyped(text);
+    const std::shared_ptr<Directory> folder = ui_.folder_tree->EnterTyped(text);
     if (!folder) throw Error(tr("Error setting path: \"%1\"").arg(text));
     // Read once, off the window's thread, for the tree and the listing
     // together; the tree takes the folder when the read has ended.
     ReadRequest request;
     request.kind = ReadKind::kRoot;
     request.path = folder->Path();
-    request.pattern = Bytes(extension_box_->currentText());
+    request.pattern = Bytes(ui_.extension_box->currentText());
     request.order = ChosenOrder();
     request.root_text = text;
     request.copy_path = copy_path;
@@ -634,7 +365,7 @@ void MainWindow::OpenFolder(const QString& path) {
     // back up; a folder the tree shows no way to (a hidden one on the way)
     // becomes its root, as a typed path does.
     const std::shared_ptr<Directory> folder = environment_.fs.Enter(Bytes(path));
-    if (folder && folder_tree_->SelectFolder(folder->Path())) {
+    if (folder && ui_.folder_tree->SelectFolder(folder->Path())) {
         CopySelectedFolderToPath();
         return;
     }
@@ -646,19 +377,19 @@ void MainWindow::OpenFolder(const QString& path) {
 }
 
 void MainWindow::SelectPathOnMouseUp() {
-    if (!path_edit_->hasSelectedText()) path_edit_->selectAll();
+    if (!ui_.path_edit->hasSelectedText()) ui_.path_edit->selectAll();
 }
 
 void MainWindow::ShowOrHideListing() {
-    const bool ticked = show_listing_box_->isChecked();
-    listing_view_->setVisible(ticked);
-    QPalette palette = right_pane_->palette();
+    const bool ticked = ui_.show_listing_box->isChecked();
+    ui_.listing_view->setVisible(ticked);
+    QPalette palette = ui_.right_pane->palette();
     palette.setColor(QPalette::Window, ticked ? palette.color(QPalette::Base)
                                               : QApplication::palette().color(QPalette::Window));
-    right_pane_->setPalette(palette);
+    ui_.right_pane->setPalette(palette);
 }
 
-bool MainWindow::BeepWhenReady() const { return beep_box_->isChecked(); }
+bool MainWindow::BeepWhenReady() const { return ui_.beep_box->isChecked(); }
 
 void MainWindow::OpenErrorList() {
     if (error_list_ != nullptr) error_list_->Show();
@@ -696,11 +427,11 @@ void MainWindow::RereadListing() {
     const std::optional<ReadRequest>& pending = session_->PendingRead();
     if (pending && pending->kind != ReadKind::kOrder) {
         ReadRequest again = *pending;
-        again.pattern = Bytes(extension_box_->currentText());
+        again.pattern = Bytes(ui_.extension_box->currentText());
         StartRead(std::move(again));
         return;
     }
-    const std::string selected = folder_tree_->SelectedPath();
+    const std::string selected = ui_.folder_tree->SelectedPath();
     FolderRead(selected.empty() ? session_->ListingPath() : selected);
 }
 
@@ -719,20 +450,21 @@ bool MainWindow::RunWork(const WorkScene& extra, const std::function<void(WorkPr
     // One piece of work at a time; input that could start another is dropped.
     if (busy_->Running()) return false;
     WorkScene scene = extra;
-    scene.disabled.insert(scene.disabled.end(), {left_pane_, options_, list_area_, button_strip_});
-    scene.strips.push_back(progress_strip_);
+    scene.disabled.insert(scene.disabled.end(),
+                          {ui_.left_pane, ui_.options, ui_.list_area, ui_.button_strip});
+    scene.strips.push_back(ui_.progress_strip);
     // Nothing may remake the plan or read the folder while the work renames
     // in it; a refresh that was waiting comes after.
-    const bool refresh_waiting = start_number_timer_->isActive();
-    start_number_timer_->stop();
-    undo_action_->setEnabled(false);
+    const bool refresh_waiting = ui_.start_number_timer->isActive();
+    ui_.start_number_timer->stop();
+    ui_.undo_action->setEnabled(false);
     path_accelerator_->setEnabled(false);
     closed_ = false;
     const auto after = [&] {
         path_accelerator_->setEnabled(true);
         if (closed_) return;
         UpdateUndoAction();
-        if (refresh_waiting) start_number_timer_->start();
+        if (refresh_waiting) ui_.start_number_timer->start();
         // A read still under way shows again in the strip the work had.
         if (read_shown_) ShowReadProgress();
     };
@@ -755,12 +487,13 @@ void MainWindow::LetCtrlZReachUndo() {
         return;
     }
     QWidget* focused = focusWidget();
-    if (focused == nullptr || !undo_button_->isVisible() || !undo_button_->isEnabled()) return;
+    if (focused == nullptr || !ui_.undo_button->isVisible() || !ui_.undo_button->isEnabled())
+        return;
     const auto* combo = qobject_cast<QComboBox*>(focused);
     if (qobject_cast<QLineEdit*>(focused) != nullptr ||
         qobject_cast<QAbstractSpinBox*>(focused) != nullptr ||
         (combo != nullptr && combo->isEditable()))
-        undo_button_->setFocus(Qt::OtherFocusReason);
+        ui_.undo_button->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::RereadShownFolder() {
@@ -818,7 +551,7 @@ bool MainWindow::RunBatch(const Batch& batch) {
     UpdateUndoAction();
     // Ctrl+Z now reaches the batch; what it took back before is no news.
     moves_made_.clear();
-    own_order_label_->setText(OwnOrderHint());
+    ui_.own_order_label->setText(OwnOrderHint());
     QStringList lines = Lines(outcome.lines);
     if (outcome.planned_again)
         lines.prepend(
@@ -852,12 +585,12 @@ bool MainWindow::RunBatch(const Batch& batch) {
 void MainWindow::AddLeadingNumbers() {
     // The batch carries out the plan the preview shows: a start number not
     // yet refreshed is, and a plan asked for and not yet come is waited for.
-    if (start_number_timer_->isActive()) RefreshAfterStartNumber();
+    if (ui_.start_number_timer->isActive()) RefreshAfterStartNumber();
     session_->FinishPlan();
     // Shared with the worker: a plan is not changed once made.
     const ShownPlan shown = session_->Shown();
     const AddRequest request{shown.plan->rule.mask, shown.plan->rule.start,
-                             replace_box_->isChecked()};
+                             ui_.replace_box->isChecked()};
     const FolderReader read_again = session_->ShownFolderReader();
     Batch batch;
     batch.caption = [this](bool running) {
@@ -881,14 +614,15 @@ void MainWindow::UpdateUndoAction() {
     const bool undoable = session_->HasUndoableBatch();
     // Never squeezed below its caption ("Rückgängig" is longer than the
     // design's 60 pixels).
-    if (undoable) undo_button_->setMinimumWidth(std::max(60, undo_button_->sizeHint().width()));
-    undo_action_->setEnabled(undoable);
-    undo_button_->setVisible(undoable);
+    if (undoable)
+        ui_.undo_button->setMinimumWidth(std::max(60, ui_.undo_button->sizeHint().width()));
+    ui_.undo_action->setEnabled(undoable);
+    ui_.undo_button->setVisible(undoable);
 }
 
 void MainWindow::UndoLastBatch() {
     UpdateUndoAction();
-    if (!undo_action_->isEnabled() || !session_->FileListing()) return;
+    if (!ui_.undo_action->isEnabled() || !session_->FileListing()) return;
     const std::shared_ptr<Directory> folder = session_->FileListing()->Folder();
     if (!folder) return;
     JournalStore& store = *environment_.journals;
@@ -934,140 +668,49 @@ void MainWindow::TakeBackMove() {
     moves_made_.pop_back();
     if (!before) return;
     session_->Arrange(*before);
-    own_order_label_->setText(
+    ui_.own_order_label->setText(
         tr("The last move of rows was taken back; the Undo button undoes the last batch."));
     RefreshListing();
 }
 
-void MainWindow::ShowTakeBack(const QString& heading, const QStringList& lines, std::size_t moved,
-                              const QString& message) {
-    const QString done = QString::fromStdString(TakenBackLine(moved));
-    if (lines.isEmpty()) {
-        ShowMessage(this, message.arg(done));
-        return;
-    }
-    error_list_->Clear();
-    error_list_->SetHeading(heading);
-    error_list_->AddLines(lines);
-    error_list_->AddLine(done);
-    error_list_->Show();
-}
-
 void MainWindow::RecoverInterruptedBatches() {
     if (environment_.journals == nullptr) return;
-    JournalStore& store = *environment_.journals;
-    std::vector<std::string> raw_lines;
-    const auto sink = [&](const std::string& line) { raw_lines.push_back(line); };
-    bool first = true;
-    std::size_t taken_back = 0, moved = 0;
-    // Settled journals are told by their ends; an interrupted batch's is
-    // read whole and its files counted, which for a big one takes seconds:
-    // off the window's thread.
-    std::vector<UnfinishedBatch> batches;
-    if (!RunWork({},
-                 [&](WorkProgress&) { batches = FindUnfinishedBatches(store, environment_.fs); }))
-        return;
-    // Nothing was renamed: the read of the start goes on undisturbed.
-    if (batches.empty()) return;
-    for (UnfinishedBatch& batch : batches) {
-        // Newest first: a take-back before this one may have moved its files
-        // back under its new names.
-        if (!first && !batch.running && !RunWork({}, [&](WorkProgress&) {
-                batch.renamed = CountRenamed(environment_.fs, batch.record);
-            }))
-            return;
-        first = false;
-        const QString folder = QString::fromUtf8(batch.record.folder_path);
-        if (batch.running) {
-            ShowMessage(this, tr("A batch on \"%1\" is running in another program: "
-                                 "it is left alone.")
-                                  .arg(folder));
-            continue;
-        }
-        if (!batch.record.damage.empty()) {
-            // Never acted on: what it says cannot be trusted.
-            ShowMessage(this, tr("The journal %1/%2 of an interrupted batch was not "
-                                 "used, because %3.")
-                                  .arg(QString::fromUtf8(store.Location()),
-                                       QString::fromUtf8(batch.record.name),
-                                       QString::fromUtf8(batch.record.damage)));
-            SettleUnfinishedBatch(store, environment_.fs, batch.record, false, sink);
-            continue;
-        }
-        const bool take_back = Prompts().AskYesNo(
-            this, tr("Quillomate was stopped while it renamed the files of \"%1\": "
-                     "%2 of %3 files had been renamed.\r\rTake these renames back? "
-                     "(No keeps them.)")
-                      .arg(folder)
-                      .arg(QLocale().toString(static_cast<qulonglong>(batch.renamed)),
-                           QLocale().toString(static_cast<qulonglong>(FileCount(batch.record)))));
-        TakeBackReport report;
-        std::size_t total = 0;
-        try {
-            if (take_back) {
-                const bool open = RunWork({}, [&](WorkProgress& progress) {
-                    report = SettleUnfinishedBatch(
-                        store, environment_.fs, batch.record, true, sink, progress.Stop(),
-                        [&](std::size_t tried, std::size_t all) { progress.Report(tried, all); });
-                    total = progress.Total();
-                });
-                if (!open) return;
-            } else {
-                report = SettleUnfinishedBatch(store, environment_.fs, batch.record, false, sink);
-            }
-        } catch (const BatchNotStarted&) {
-            // Another program holds the folder now: the journal stays, and
-            // the next start offers it again.
-            ShowMessage(this, tr("A batch on \"%1\" is running in another program: "
-                                 "it is left alone.")
-                                  .arg(folder));
-            continue;
-        }
-        if (report.unaccounted > 0) raw_lines.push_back(UnaccountedLine(report.unaccounted));
-        if (take_back) {
-            ++taken_back;
-            moved += report.moved;
-        }
-        // The rest waits for the next start, which offers it again.
-        if (report.stopped) {
-            raw_lines.push_back(CancelledLine(report.moved, total));
-            break;
-        }
-    }
-    const QStringList lines = Lines(raw_lines);
-    RereadListing();
-    RefreshListing();
-    UpdateUndoAction();
-    if (taken_back == 0 && lines.isEmpty()) return;
-    ShowTakeBack(tr(kInterruptedHeading), lines, moved,
-                 tr("The interrupted batch was taken back: %1"));
+    InterruptedBatches::Offer(
+        this, *environment_.journals, environment_.fs, *error_list_,
+        [this](const std::function<void(WorkProgress&)>& work) { return RunWork({}, work); },
+        [this] {
+            RereadListing();
+            RefreshListing();
+            UpdateUndoAction();
+        });
 }
 
 void MainWindow::RestartStartNumberTimer() {
-    if (start_number_edit_->Value() < 0) start_number_edit_->SetValue(0);
-    start_number_timer_->start();
+    if (ui_.start_number_edit->Value() < 0) ui_.start_number_edit->SetValue(0);
+    ui_.start_number_timer->start();
 }
 
 void MainWindow::RefreshAfterStartNumber() {
     // Stopped first, so that no tick comes while the refresh shows a message.
-    start_number_timer_->stop();
+    ui_.start_number_timer->stop();
     RefreshListing();
 }
 
 void MainWindow::RefreshListing() {
-    const std::string pattern = Bytes(extension_box_->currentText());
+    const std::string pattern = Bytes(ui_.extension_box->currentText());
     const std::optional<ReadRequest>& pending = session_->PendingRead();
     if (pending && pending->kind != ReadKind::kOrder) {
         // The folder is being read: the refresh comes when it has been, and
         // a read for another pattern, or shots, starts again with these.
-        if (pending->pattern != pattern || pending->together != shots_box_->isChecked()) {
+        if (pending->pattern != pattern || pending->together != ui_.shots_box->isChecked()) {
             ReadRequest again = *pending;
             again.pattern = pattern;
             StartRead(std::move(again));
         }
         return;
     }
-    if (pattern != session_->ReadPattern() || shots_box_->isChecked() != session_->ReadTogether()) {
+    if (pattern != session_->ReadPattern() ||
+        ui_.shots_box->isChecked() != session_->ReadTogether()) {
         FolderRead(session_->ListingPath());
         return;
     }
@@ -1090,19 +733,22 @@ void MainWindow::RefreshListing() {
         EndReading();
     }
     // A folder not read has nothing to number: a batch would say it renamed all.
-    add_button_->setEnabled(listing != nullptr && !listing->ReadFailed());
+    ui_.add_button->setEnabled(listing != nullptr && !listing->ReadFailed());
     ShowPreview();
     RemoveFirstForbiddenMaskCharacter();
     RebuildOrderedList();
 }
 
 FolderSession::StoredOptions MainWindow::StoredOptions() const {
-    return {extension_box_->currentText(), mask_box_->currentText(), order_box_->currentIndex(),
-            start_number_edit_->Value(),   invert_box_->isChecked(), replace_box_->isChecked(),
-            shots_box_->isChecked()};
+    return {ui_.extension_box->currentText(), ui_.mask_box->currentText(),
+            ui_.order_box->currentIndex(),    ui_.start_number_edit->Value(),
+            ui_.invert_box->isChecked(),      ui_.replace_box->isChecked(),
+            ui_.shots_box->isChecked()};
 }
 
-std::optional<Order> MainWindow::ChosenOrder() const { return OrderAt(order_box_->currentIndex()); }
+std::optional<Order> MainWindow::ChosenOrder() const {
+    return OrderAt(ui_.order_box->currentIndex());
+}
 
 QString MainWindow::OwnOrderHint() const {
     return tr("Alt+Up, Alt+Down or dragging moves the selected rows; Ctrl+Z takes a move back.");
@@ -1111,12 +757,12 @@ QString MainWindow::OwnOrderHint() const {
 std::optional<BatchOptions> MainWindow::ChosenOptions() const {
     const std::optional<Order> order = ChosenOrder();
     if (!order) return std::nullopt;
-    return BatchOptions{Bytes(extension_box_->currentText()),
-                        Bytes(mask_box_->currentText()),
+    return BatchOptions{Bytes(ui_.extension_box->currentText()),
+                        Bytes(ui_.mask_box->currentText()),
                         *order,
-                        start_number_edit_->Value(),
-                        invert_box_->isChecked(),
-                        replace_box_->isChecked(),
+                        ui_.start_number_edit->Value(),
+                        ui_.invert_box->isChecked(),
+                        ui_.replace_box->isChecked(),
                         order == Order::kOwn ? session_->Arrangement() : nullptr};
 }
 
@@ -1131,7 +777,7 @@ void MainWindow::MoveSelectedRows(int key, std::size_t steps) {
         return;
     }
     std::vector<std::size_t> rows;
-    for (const QModelIndex& index : listing_view_->selectionModel()->selectedRows())
+    for (const QModelIndex& index : ui_.listing_view->selectionModel()->selectedRows())
         rows.push_back(static_cast<std::size_t>(index.row()));
     std::sort(rows.begin(), rows.end());
     if (rows.empty()) return;
@@ -1146,62 +792,14 @@ void MainWindow::MoveRows(const std::vector<std::size_t>& rows, std::optional<in
                           std::size_t before, std::size_t steps) {
     if (ChosenOrder() != Order::kOwn || busy_->Running() || session_->ReadPending()) return;
     session_->FinishPlan();
-    const OrderedList& list = session_->CurrentPlan()->list;
-    const NameList& shown = list.names;
-    if (rows.empty() || rows.back() >= shown.size()) return;
-    // The list in blocks that move whole: a shot each with shots together,
-    // else a row each. A selected row moves its block.
-    std::vector<std::size_t> starts;  // the first row of each block, and the end
-    std::vector<bool> selected;
-    for (std::size_t row = 0, next = 0; row < shown.size(); ++row) {
-        if (list.StartsShot(row)) {
-            starts.push_back(row);
-            selected.push_back(false);
-        }
-        if (next < rows.size() && rows[next] == row) {
-            selected.back() = true;
-            ++next;
-        }
-    }
-    starts.push_back(shown.size());
-    const std::size_t blocks = selected.size();
-    const auto first_selected = static_cast<std::size_t>(
-        std::find(selected.begin(), selected.end(), true) - selected.begin());
-    // Where the block goes among the blocks that stay: one up or down from
-    // where its first was, to either end, or before the block dropped on
-    // (a drop inside a block goes before it).
-    const std::size_t staying =
-        blocks - static_cast<std::size_t>(std::count(selected.begin(), selected.end(), true));
-    std::size_t place = 0;
-    if (!key) {
-        for (std::size_t b = 0; b < blocks; ++b)
-            if (!selected[b] && starts[b + 1] <= before) ++place;
-    } else if (*key == Qt::Key_End) {
-        place = staying;
-    } else if (*key != Qt::Key_Home) {
-        // first_selected blocks before the first selected one, all staying.
-        place = *key == Qt::Key_Up ? first_selected - std::min(first_selected, steps)
-                                   : std::min(first_selected + steps, staying);
-    }
-    // The blocks in their new order, and the rows the moved ones take.
-    const auto size = [&](std::size_t b) { return starts[b + 1] - starts[b]; };
-    std::vector<std::size_t> order;
-    order.reserve(blocks);
-    std::size_t place_row = 0, moved = 0;
-    const auto add_moved = [&] {
-        for (std::size_t b = 0; b < blocks; ++b)
-            if (selected[b]) order.push_back(b);
-    };
-    for (std::size_t b = 0, stayed = 0; b < blocks; ++b) {
-        if (selected[b]) {
-            moved += size(b);
-            continue;
-        }
-        if (stayed == place) add_moved();
-        if (stayed++ < place) place_row += size(b);
-        order.push_back(b);
-    }
-    if (place == staying) add_moved();
+    const RowMove move = !key                   ? RowMove::kDrop
+                         : *key == Qt::Key_Home ? RowMove::kToStart
+                         : *key == Qt::Key_End  ? RowMove::kToEnd
+                         : *key == Qt::Key_Up   ? RowMove::kUp
+                                                : RowMove::kDown;
+    std::optional<MovedRows> moved = quillomate::MoveRows(
+        session_->CurrentPlan()->list, rows, move, steps, before, ui_.invert_box->isChecked());
+    if (!moved) return;
     // Ctrl+Z can take the move back: each arrangement is a copy of the
     // names, so a big folder keeps fewer of them.
     const std::string folder_path = session_->FileListing()->FolderPath();
@@ -1215,31 +813,22 @@ void MainWindow::MoveRows(const std::vector<std::size_t>& rows, std::optional<in
         kept -= moves_made_.front() ? moves_made_.front()->size() : 0;
         moves_made_.erase(moves_made_.begin());
     }
-    own_order_label_->setText(OwnOrderHint());
-    // Kept as it reads without "Invert order": the blocks turn round, a
-    // shot's files stay in their order.
-    if (invert_box_->isChecked()) std::reverse(order.begin(), order.end());
-    // Each name is copied once: a folder may have a hundred thousand.
-    std::vector<std::string> names;
-    names.reserve(shown.size());
-    for (const std::size_t b : order)
-        for (std::size_t row = starts[b]; row < starts[b + 1]; ++row)
-            names.emplace_back(shown[row]);
-    session_->Arrange(std::move(names));
-    moved_rows_ = {place_row, moved};
+    ui_.own_order_label->setText(OwnOrderHint());
+    session_->Arrange(std::move(moved->arrangement));
+    moved_rows_ = {moved->first_row, moved->count};
     RefreshListing();
 }
 
 void MainWindow::FolderRead(const std::string& path) {
     ReadRequest request;
     request.path = path;
-    request.pattern = Bytes(extension_box_->currentText());
+    request.pattern = Bytes(ui_.extension_box->currentText());
     request.order = ChosenOrder();
     StartRead(std::move(request));
 }
 
 void MainWindow::StartRead(ReadRequest request) {
-    request.together = shots_box_->isChecked();
+    request.together = ui_.shots_box->isChecked();
     // They were for rows this read may change.
     waiting_moves_.clear();
     request.options = ChosenOptions();
@@ -1288,7 +877,7 @@ void MainWindow::ReadEnded(const ReadRequest& request,
             }
             EndReading();
             // The tree's new selection is the folder now held: it refreshes.
-            folder_tree_->TakeRoot(request.root_text, request.path, *subfolders);
+            ui_.folder_tree->TakeRoot(request.root_text, request.path, *subfolders);
             if (request.copy_path) CopySelectedFolderToPath();
             break;
     }
@@ -1316,7 +905,7 @@ void MainWindow::StopReading() {
         const Order back = shown && FolderSession::HasOrderData(*listing, shown->order)
                                ? shown->order
                                : Order::kAlphabetical;
-        order_box_->setCurrentIndex(static_cast<int>(back));
+        ui_.order_box->setCurrentIndex(static_cast<int>(back));
     }
     EndReading();
     Guarded(this, [this] {
@@ -1332,12 +921,13 @@ void MainWindow::BeginReading() {
     // shown: the batch buttons go off. A key meant for the focused one goes
     // nowhere meanwhile; the focus comes back when the read has ended.
     QWidget* focused = focusWidget();
-    if (focused == add_button_ || focused == remove_button_ || focused == undo_button_) {
+    if (focused == ui_.add_button || focused == ui_.remove_button || focused == ui_.undo_button) {
         focus_before_read_ = focused;
         setFocus(Qt::OtherFocusReason);
     }
-    for (QWidget* button : {add_button_, remove_button_, undo_button_}) button->setEnabled(false);
-    undo_action_->setEnabled(false);
+    for (QWidget* button : {ui_.add_button, ui_.remove_button, ui_.undo_button})
+        button->setEnabled(false);
+    ui_.undo_action->setEnabled(false);
     read_show_timer_->start();
 }
 
@@ -1345,13 +935,13 @@ void MainWindow::EndReading() {
     read_show_timer_->stop();
     if (read_shown_) {
         // A batch's strip is the batch's own.
-        if (!busy_->Running()) progress_strip_->Stop();
+        if (!busy_->Running()) ui_.progress_strip->Stop();
         QGuiApplication::restoreOverrideCursor();
         read_shown_ = false;
     }
     Listing* listing = session_->FileListing();
-    remove_button_->setEnabled(listing != nullptr && !listing->ReadFailed());
-    undo_button_->setEnabled(true);
+    ui_.remove_button->setEnabled(listing != nullptr && !listing->ReadFailed());
+    ui_.undo_button->setEnabled(true);
 }
 
 void MainWindow::ShowReadProgress() {
@@ -1362,8 +952,8 @@ void MainWindow::ShowReadProgress() {
         QGuiApplication::setOverrideCursor(Qt::BusyCursor);
     }
     if (busy_->Running()) return;
-    progress_strip_->Start();
-    progress_strip_->ShowActivity(
+    ui_.progress_strip->Start();
+    ui_.progress_strip->ShowActivity(
         pending->kind != ReadKind::kOrder          ? tr("Reading the folder...")
         : pending->order == Order::kDateTaken      ? tr("Reading when the photos were taken...")
         : pending->order == Order::kNumbersByValue ? tr("Sorting the names by their numbers...")
@@ -1374,15 +964,15 @@ void MainWindow::ShowPreview(std::size_t failures) {
     Preview preview;
     Listing* listing = session_->FileListing();
     if (listing) {
-        const std::string mask = Bytes(mask_box_->currentText());
+        const std::string mask = Bytes(ui_.mask_box->currentText());
         // The shown plan's readings of numbers, where it is the plan of this mask.
         const RenameRule& rule = session_->CurrentPlan()->rule;
         const NumberReadings* readings =
             rule.readings && rule.mask == mask ? rule.readings.get() : nullptr;
         preview = MakePreview(
-            listing->Names(), Bytes(extension_box_->currentText()), mask,
-            start_number_edit_->Value(), failures, listing->ReadFailed(), replace_box_->isChecked(),
-            readings,
+            listing->Names(), Bytes(ui_.extension_box->currentText()), mask,
+            ui_.start_number_edit->Value(), failures, listing->ReadFailed(),
+            ui_.replace_box->isChecked(), readings,
             listing->ShotsTogether() ? std::optional(listing->ShotCount()) : std::nullopt);
     } else {
         preview.count_line = (session_->PendingRead()
@@ -1391,23 +981,24 @@ void MainWindow::ShowPreview(std::size_t failures) {
                                  .toStdString();
         preview.nothing_matches = true;
     }
-    count_label_->setText(QString::fromUtf8(preview.count_line));
+    ui_.count_label->setText(QString::fromUtf8(preview.count_line));
     // The window's minimum keeps the count line whole, up to a length that
     // only a very long pattern passes.
-    count_label_->setMinimumWidth(std::clamp(count_label_->sizeHint().width(), 1,
-                                             count_label_->fontMetrics().averageCharWidth() * 60));
-    SetTextColor(count_label_, preview.nothing_matches ? Qt::red : Qt::black);
-    example_label_->setText(QString::fromUtf8(preview.example));
-    example_caption_->setVisible(!preview.nothing_matches);
+    ui_.count_label->setMinimumWidth(
+        std::clamp(ui_.count_label->sizeHint().width(), 1,
+                   ui_.count_label->fontMetrics().averageCharWidth() * 60));
+    SetTextColor(ui_.count_label, preview.nothing_matches ? Qt::red : Qt::black);
+    ui_.example_label->setText(QString::fromUtf8(preview.example));
+    ui_.example_caption->setVisible(!preview.nothing_matches);
 }
 
 void MainWindow::RemoveFirstForbiddenMaskCharacter() {
-    const std::string mask = Bytes(mask_box_->currentText());
+    const std::string mask = Bytes(ui_.mask_box->currentText());
     const std::optional<std::size_t> at = FirstForbiddenInMask(mask);
     if (!at) return;
     ShowMessage(this, tr("Invalid characters in the mask ( \\ / : * ? \" < > | )"));
     // Refreshes again through the mask's change, which looks at what is left.
-    mask_box_->setEditText(QString::fromUtf8(mask.substr(0, *at) + mask.substr(*at + 1)));
+    ui_.mask_box->setEditText(QString::fromUtf8(mask.substr(0, *at) + mask.substr(*at + 1)));
 }
 
 void MainWindow::RebuildOrderedList() {
@@ -1426,24 +1017,24 @@ void MainWindow::RebuildOrderedList() {
 
 void MainWindow::ShowNewPlan() {
     const std::shared_ptr<const Plan>& plan = session_->CurrentPlan();
-    plan_model_->SetPlan(plan);
+    ui_.plan_model->SetPlan(plan);
     const std::optional<BatchOptions>& options = session_->PlanOptions();
-    plan_model_->SetRowsMovable(options && options->order == Order::kOwn);
+    ui_.plan_model->SetRowsMovable(options && options->order == Order::kOwn);
     const bool own_order = options && options->order == Order::kOwn && plan->Size() > 0;
-    if (own_order && own_order_label_->isHidden()) own_order_label_->setText(OwnOrderHint());
-    own_order_label_->setVisible(own_order);
+    if (own_order && ui_.own_order_label->isHidden()) ui_.own_order_label->setText(OwnOrderHint());
+    ui_.own_order_label->setVisible(own_order);
     if (moved_rows_) {
         // The rows just moved stay selected, the focus on the first of them.
         const auto [first, count] = *moved_rows_;
         moved_rows_.reset();
         if (first + count <= plan->Size() && count > 0) {
-            const QModelIndex top = plan_model_->index(static_cast<int>(first), 0);
-            const QModelIndex bottom = plan_model_->index(static_cast<int>(first + count - 1),
-                                                          plan_model_->columnCount() - 1);
-            listing_view_->selectionModel()->setCurrentIndex(top, QItemSelectionModel::NoUpdate);
-            listing_view_->selectionModel()->select(QItemSelection(top, bottom),
-                                                    QItemSelectionModel::ClearAndSelect);
-            listing_view_->scrollTo(top);
+            const QModelIndex top = ui_.plan_model->index(static_cast<int>(first), 0);
+            const QModelIndex bottom = ui_.plan_model->index(static_cast<int>(first + count - 1),
+                                                             ui_.plan_model->columnCount() - 1);
+            ui_.listing_view->selectionModel()->setCurrentIndex(top, QItemSelectionModel::NoUpdate);
+            ui_.listing_view->selectionModel()->select(QItemSelection(top, bottom),
+                                                       QItemSelectionModel::ClearAndSelect);
+            ui_.listing_view->scrollTo(top);
         }
     }
     // Again with the plan: its failures, and how it read the example's number.
@@ -1461,12 +1052,12 @@ void MainWindow::ShowNewPlan() {
 
 void MainWindow::ShowSortingByDate(bool started) {
     if (started) {
-        list_was_visible_ = !listing_view_->isHidden();
-        listing_view_->hide();
+        list_was_visible_ = !ui_.listing_view->isHidden();
+        ui_.listing_view->hide();
         setWindowTitle(tr("Sorting by date..."));
         repaint();
     } else {
-        listing_view_->setVisible(list_was_visible_);
+        ui_.listing_view->setVisible(list_was_visible_);
         UpdateCaption();
     }
 }
@@ -1506,16 +1097,16 @@ void MainWindow::LoadSettings() {
     place();
     FolderSession::StoredOptions options = StoredOptions();
     const auto show = [&] {
-        extension_box_->setEditText(options.pattern);
-        mask_box_->setEditText(options.mask);
-        order_box_->setCurrentIndex(OrderAt(options.order) ? options.order : -1);
+        ui_.extension_box->setEditText(options.pattern);
+        ui_.mask_box->setEditText(options.mask);
+        ui_.order_box->setCurrentIndex(OrderAt(options.order) ? options.order : -1);
         // An own order is made in the listing, also the one kept from the
         // last start.
-        if (OrderAt(options.order) == Order::kOwn) show_listing_box_->setChecked(true);
-        start_number_edit_->SetValue(options.start);
-        invert_box_->setChecked(options.invert);
-        replace_box_->setChecked(options.replace);
-        shots_box_->setChecked(options.together);
+        if (OrderAt(options.order) == Order::kOwn) ui_.show_listing_box->setChecked(true);
+        ui_.start_number_edit->SetValue(options.start);
+        ui_.invert_box->setChecked(options.invert);
+        ui_.replace_box->setChecked(options.replace);
+        ui_.shots_box->setChecked(options.together);
     };
     try {
         FolderSession::LoadOptions(store, kSection, options);

@@ -16,6 +16,7 @@
 #include "platform/journal_store.h"
 #include "settings/settings_store.h"
 #include "ui/folder_session.h"
+#include "ui/main_window_widgets.h"
 #include "ui/widgets/busy_work.h"
 #include "ui/widgets/path_edit.h"
 
@@ -189,10 +190,6 @@ class MainWindow : public QWidget {
     void UndoLastStep();
     void TakeBackMove();
     QString OwnOrderHint() const;
-    // What a take-back came to: a message, or with `lines` the error list
-    // under `heading`, ending in the count of files given back.
-    void ShowTakeBack(const QString& heading, const QStringList& lines, std::size_t moved,
-                      const QString& message);
     void RestartStartNumberTimer();
     void RefreshAfterStartNumber();
 
@@ -242,9 +239,6 @@ class MainWindow : public QWidget {
     // batch, newest last: Ctrl+Z takes them back.
     std::vector<std::shared_ptr<const std::vector<std::string>>> moves_made_;
     std::string moves_folder_;
-    // Beside the listing in an own order: how rows are moved, or what
-    // Ctrl+Z took back.
-    QLabel* own_order_label_ = nullptr;
     // Move keys that came while a plan was being made, in turn; repeats of
     // one key as one move of as many steps, so that a key held down lands
     // where it was let go once the plan comes.
@@ -274,40 +268,8 @@ class MainWindow : public QWidget {
     bool await_reads_ = false;
     std::unique_ptr<SettingsStore> settings_;
 
-    QWidget* left_pane_ = nullptr;
-    QWidget* right_pane_ = nullptr;
-    QSplitter* pane_splitter_ = nullptr;
-    PathEdit* path_edit_ = nullptr;
-    FolderTree* folder_tree_ = nullptr;
-    QTableView* listing_view_ = nullptr;
-    PlanModel* plan_model_ = nullptr;
-    QComboBox* extension_box_ = nullptr;
-    QComboBox* mask_box_ = nullptr;
-    QComboBox* order_box_ = nullptr;
-    SpinEdit* start_number_edit_ = nullptr;
-    QLabel* example_caption_ = nullptr;
-    QLabel* example_label_ = nullptr;
-    QLabel* count_label_ = nullptr;
-    QCheckBox* show_listing_box_ = nullptr;
-    QCheckBox* invert_box_ = nullptr;
-    QCheckBox* replace_box_ = nullptr;
-    QCheckBox* shots_box_ = nullptr;
-    QCheckBox* beep_box_ = nullptr;
-    QPushButton* about_button_ = nullptr;
-    QMenu* about_menu_ = nullptr;
-    QAction* open_error_list_action_ = nullptr;
-    QAction* undo_action_ = nullptr;
-    QAction* undo_step_action_ = nullptr;  // Ctrl+Z on the window
-    QPushButton* add_button_ = nullptr;
-    QPushButton* remove_button_ = nullptr;
-    QPushButton* undo_button_ = nullptr;
-    QTimer* start_number_timer_ = nullptr;
+    MainWindowWidgets ui_;
     QShortcut* path_accelerator_ = nullptr;
-    // What long work disables: everything but the progress strip.
-    QWidget* options_ = nullptr;
-    QWidget* list_area_ = nullptr;
-    QWidget* button_strip_ = nullptr;
-    ProgressStrip* progress_strip_ = nullptr;
     BusyWork* busy_ = nullptr;
     // Set once the window has been closed, also in the middle of work.
     bool closed_ = false;

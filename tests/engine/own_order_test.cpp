@@ -68,5 +68,138 @@ TEST(OrderAsListedTest, MissingAndRepeatedNamesAreCountedNotHeld) {
     EXPECT_EQ(own.unlisted, 1u);
 }
 
+TEST(MoveRowsTest, SelectedRowsMoveAsOneBlockOfWholeShots) {
+    OrderedList plain;
+    plain.names = NameList{"a", "b", "c", "d", "e"};
+    // Shots: a | b c | d | e
+    OrderedList shots = plain;
+    shots.shots = std::make_shared<const std::vector<std::uint32_t>>(
+        std::vector<std::uint32_t>{0, 1, 1, 2, 3});
+    const struct {
+        const char* what;
+        const OrderedList* list;
+        std::vector<std::size_t> rows;
+        RowMove move;
+        std::size_t steps;
+        std::size_t before;
+        bool invert;
+        Names arrangement;
+        std::size_t first_row, count;
+    } cases[] = {
+        {"one up", &plain, {2}, RowMove::kUp, 1, 0, false, {"a", "c", "b", "d", "e"}, 1, 1},
+        {"up past the start stops there",
+         &plain,
+         {1},
+         RowMove::kUp,
+         5,
+         0,
+         false,
+         {"b", "a", "c", "d", "e"},
+         0,
+         1},
+        {"two apart go down as one block",
+         &plain,
+         {0, 2},
+         RowMove::kDown,
+         1,
+         0,
+         false,
+         {"b", "a", "c", "d", "e"},
+         1,
+         2},
+        {"down past the end stops there",
+         &plain,
+         {3},
+         RowMove::kDown,
+         9,
+         0,
+         false,
+         {"a", "b", "c", "e", "d"},
+         4,
+         1},
+        {"to the start",
+         &plain,
+         {3, 4},
+         RowMove::kToStart,
+         1,
+         0,
+         false,
+         {"d", "e", "a", "b", "c"},
+         0,
+         2},
+        {"to the end", &plain, {0}, RowMove::kToEnd, 1, 0, false, {"b", "c", "d", "e", "a"}, 4, 1},
+        {"dropped before a row",
+         &plain,
+         {4},
+         RowMove::kDrop,
+         1,
+         1,
+         false,
+         {"a", "e", "b", "c", "d"},
+         1,
+         1},
+        {"dropped at the end",
+         &plain,
+         {0},
+         RowMove::kDrop,
+         1,
+         5,
+         false,
+         {"b", "c", "d", "e", "a"},
+         4,
+         1},
+        {"a row brings its shot",
+         &shots,
+         {2},
+         RowMove::kUp,
+         1,
+         0,
+         false,
+         {"b", "c", "a", "d", "e"},
+         0,
+         2},
+        {"a shot moves past a whole shot",
+         &shots,
+         {3},
+         RowMove::kUp,
+         1,
+         0,
+         false,
+         {"a", "d", "b", "c", "e"},
+         1,
+         1},
+        {"a drop inside a shot goes before it",
+         &shots,
+         {4},
+         RowMove::kDrop,
+         1,
+         2,
+         false,
+         {"a", "e", "b", "c", "d"},
+         1,
+         1},
+        {"inverted: kept as it reads without, a shot's files in order",
+         &shots,
+         {0},
+         RowMove::kToEnd,
+         1,
+         0,
+         true,
+         {"a", "e", "d", "b", "c"},
+         4,
+         1},
+    };
+    for (const auto& c : cases) {
+        const std::optional<MovedRows> moved =
+            MoveRows(*c.list, c.rows, c.move, c.steps, c.before, c.invert);
+        ASSERT_TRUE(moved) << c.what;
+        EXPECT_EQ(moved->arrangement, c.arrangement) << c.what;
+        EXPECT_EQ(moved->first_row, c.first_row) << c.what;
+        EXPECT_EQ(moved->count, c.count) << c.what;
+    }
+    EXPECT_FALSE(MoveRows(plain, {}, RowMove::kUp, 1, 0, false)) << "nothing selected";
+    EXPECT_FALSE(MoveRows(plain, {5}, RowMove::kUp, 1, 0, false)) << "a row past the end";
+}
+
 }  // namespace
 }  // namespace quillomate

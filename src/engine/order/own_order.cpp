@@ -107,4 +107,96 @@ bool ListFileNames::operator()(std::string& name) {
     }
 }
 
+namespace {
+
+// The list in blocks that move whole, and which of them are selected.
+struct Blocks {
+    std::vector<std::size_t> starts;  // the first row of each block, and the end
+    std::vector<bool> selected;
+    std::size_t Size(std::size_t b) const { return starts[b + 1] - starts[b]; }
+};
+
+Blocks BlocksOf(const OrderedList& list, const std::vector<std::size_t>& rows) {
+    Blocks blocks;
+    for (std::size_t row = 0, next = 0; row < list.names.size(); ++row) {
+        if (list.StartsShot(row)) {
+            blocks.starts.push_back(row);
+            blocks.selected.push_back(false);
+        }
+        if (next < rows.size() && rows[next] == row) {
+            blocks.selected.back() = true;
+            ++next;
+        }
+    }
+    blocks.starts.push_back(list.names.size());
+    return blocks;
+}
+
+// Where the moved blocks go among the blocks that stay: one up or down
+// from where the first was, to either end, or before the block dropped on
+// (a drop inside a block goes before it).
+std::size_t PlaceAmongStaying(const Blocks& blocks, RowMove move, std::size_t steps,
+                              std::size_t before) {
+    const std::vector<bool>& selected = blocks.selected;
+    const std::size_t count = selected.size();
+    const std::size_t staying =
+        count - static_cast<std::size_t>(std::count(selected.begin(), selected.end(), true));
+    // Every block before the first selected one stays.
+    const auto first_selected = static_cast<std::size_t>(
+        std::find(selected.begin(), selected.end(), true) - selected.begin());
+    switch (move) {
+        case RowMove::kToStart:
+            return 0;
+        case RowMove::kToEnd:
+            return staying;
+        case RowMove::kUp:
+            return first_selected - std::min(first_selected, steps);
+        case RowMove::kDown:
+            return std::min(first_selected + steps, staying);
+        case RowMove::kDrop:
+            break;
+    }
+    std::size_t place = 0;
+    for (std::size_t b = 0; b < count; ++b)
+        if (!selected[b] && blocks.starts[b + 1] <= before) ++place;
+    return place;
+}
+
+}  // namespace
+
+std::optional<MovedRows> MoveRows(const OrderedList& list, const std::vector<std::size_t>& rows,
+                                  RowMove move, std::size_t steps, std::size_t before,
+                                  bool invert) {
+    if (rows.empty() || rows.back() >= list.names.size()) return std::nullopt;
+    const Blocks blocks = BlocksOf(list, rows);
+    const std::size_t count = blocks.selected.size();
+    const std::size_t place = PlaceAmongStaying(blocks, move, steps, before);
+    // The blocks in their new order, and the rows the moved ones take.
+    MovedRows moved;
+    std::vector<std::size_t> order;
+    order.reserve(count);
+    const auto add_moved = [&] {
+        for (std::size_t b = 0; b < count; ++b)
+            if (blocks.selected[b]) order.push_back(b);
+    };
+    std::size_t stayed = 0;
+    for (std::size_t b = 0; b < count; ++b) {
+        if (blocks.selected[b]) {
+            moved.count += blocks.Size(b);
+            continue;
+        }
+        if (stayed == place) add_moved();
+        if (stayed++ < place) moved.first_row += blocks.Size(b);
+        order.push_back(b);
+    }
+    if (place == stayed) add_moved();
+    if (invert) std::reverse(order.begin(), order.end());
+    // Each name is copied once: a folder may have a hundred thousand.
+    moved.arrangement.reserve(list.names.size());
+    for (const std::size_t b : order)
+        for (std::size_t row = blocks.starts[b]; row < blocks.starts[b + 1]; ++row)
+            moved.arrangement.emplace_back(list.names[row]);
+    return moved;
+}
+
 }  // namespace quillomate

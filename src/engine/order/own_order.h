@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,26 @@ OwnOrder OrderAsListed(Listing& listing, const std::vector<std::string>& names, 
 // they are still there, then the names it does not hold (files that came
 // since) in the listing's order; `invert` turns the whole round.
 OrderedList ArrangedOrder(Listing& listing, const std::vector<std::string>& arranged, bool invert);
+
+// How selected rows of a list shown in an own order move.
+enum class RowMove { kUp, kDown, kToStart, kToEnd, kDrop };
+
+// A move of rows: the names in their new arrangement, and where the moved
+// rows are now.
+struct MovedRows {
+    std::vector<std::string> arrangement;
+    std::size_t first_row = 0;
+    std::size_t count = 0;
+};
+
+// `rows` (ascending, of `list` as shown) moved as one block: `steps` places
+// up or down, to the start or the end, or dropped before row `before`. The
+// list moves in blocks: a shot each where it keeps shots together, else a
+// row each; a selected row brings its block. The arrangement reads as the
+// list does without `invert` (the blocks turned round, a shot's files in
+// their order); nullopt where a row is not in the list.
+std::optional<MovedRows> MoveRows(const OrderedList& list, const std::vector<std::size_t>& rows,
+                                  RowMove move, std::size_t steps, std::size_t before, bool invert);
 
 // The names of a list file: one per line, a line's end "\n" or "\r\n";
 // empty lines name nothing.
