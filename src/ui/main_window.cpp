@@ -59,13 +59,6 @@ constexpr QRect kDesignBounds(191, 115, 711, 496);
 // Closing ends within 2 seconds, whatever the settings folder holds.
 constexpr std::chrono::milliseconds kSaveLimit(1500);
 
-// Places a window that has no frame yet: the frame's size is unknown until
-// the window system has framed it, so the outer size stands in for the inner.
-void PlaceUnframed(QWidget* window, const QRect& outer) {
-    window->move(outer.topLeft());
-    window->resize(outer.size());
-}
-
 void SetTextColor(QWidget* widget, const QColor& color) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, color);
@@ -102,8 +95,8 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::BuildWidgets() {
-    PlaceUnframed(this, kDesignBounds);
-    outer_bounds_ = kDesignBounds;
+    placement_ = new WindowPlacement(this);
+    placement_->Place(kDesignBounds);
     UseDesignFont(this);
     ui_.Build(this, environment_.fs, session_->SharedCollation());
     // Alt+Up, Alt+Down, Alt+Home and Alt+End move the selected rows of an
@@ -252,44 +245,6 @@ void MainWindow::ShowInLoadedState() {
     }
 }
 
-void MainWindow::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    FitOuterBounds();
-    RememberNormalBounds();
-}
-
-void MainWindow::moveEvent(QMoveEvent* event) {
-    QWidget::moveEvent(event);
-    FitOuterBounds();
-    RememberNormalBounds();
-}
-
-void MainWindow::RememberNormalBounds() {
-    if (!outer_bounds_ && windowState() == Qt::WindowNoState && frameGeometry() != geometry())
-        normal_bounds_ = frameGeometry();
-}
-
-void MainWindow::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    // A window manager restores a maximized window, with the normal state's
-    // frame, only after the change of state: then the resize that follows
-    // fits it. A window back at the size it was placed with (restored from
-    // minimized, or where nothing resized it) gets no resize to wait for.
-    if (event->type() == QEvent::WindowStateChange && outer_bounds_ &&
-        size() == outer_bounds_->size())
-        FitOuterBounds();
-}
-
-void MainWindow::FitOuterBounds() {
-    if (!outer_bounds_ || frameGeometry() == geometry() || windowState() != Qt::WindowNoState)
-        return;
-    const QRect outer = *outer_bounds_;
-    outer_bounds_.reset();
-    const QSize frame = frameGeometry().size() - size();
-    move(outer.topLeft());
-    resize(outer.size() - frame);
-}
-
 void MainWindow::UpdateCaption() {
     setWindowTitle(kTitle + QStringLiteral(" (") +
                    QString::fromUtf8(ui_.folder_tree->SelectedPath()) + QStringLiteral(")"));
@@ -435,17 +390,6 @@ void MainWindow::RereadListing() {
     FolderRead(selected.empty() ? session_->ListingPath() : selected);
 }
 
-namespace {
-
-QStringList Lines(const std::vector<std::string>& lines) {
-    QStringList converted;
-    converted.reserve(static_cast<qsizetype>(lines.size()));
-    for (const std::string& line : lines) converted << QString::fromUtf8(line);
-    return converted;
-}
-
-}  // namespace
-
 bool MainWindow::RunWork(const WorkScene& extra, const std::function<void(WorkProgress&)>& work) {
     // One piece of work at a time; input that could start another is dropped.
     if (busy_->Running()) return false;
@@ -502,32 +446,6 @@ void MainWindow::RereadShownFolder() {
     RefreshListing();
 }
 
-BatchControl MainWindow::BatchOutcome::Control(WorkProgress& progress, JournalStore* journals) {
-    BatchControl control;
-    control.errors = [this](const std::string& line) { lines.push_back(line); };
-    control.progress = [&progress](std::size_t tried, std::size_t all) {
-        progress.Report(tried, all);
-    };
-    control.stop = progress.Stop();
-    control.journals = journals;
-    return control;
-}
-
-void MainWindow::BatchOutcome::Take(const BatchResult& result) {
-    renamed = result.renamed;
-    total = result.total;
-    cancelled = result.cancelled;
-    planned_again = result.planned_again;
-}
-
-QString MainWindow::SummaryLineOf(const BatchOutcome& outcome, bool errors) {
-    // Planned again, and then every file renamed: still said.
-    const bool all_renamed = !outcome.cancelled && outcome.renamed == outcome.total;
-    return errors && !(outcome.planned_again && all_renamed)
-               ? QString()
-               : QString::fromStdString(SummaryLine(outcome.renamed));
-}
-
 bool MainWindow::RunBatch(const Batch& batch) {
     error_list_->Clear();
     batch.caption(true);
@@ -552,26 +470,10 @@ bool MainWindow::RunBatch(const Batch& batch) {
     // Ctrl+Z now reaches the batch; what it took back before is no news.
     moves_made_.clear();
     ui_.own_order_label->setText(OwnOrderHint());
-    QStringList lines = Lines(outcome.lines);
-    if (outcome.planned_again)
-        lines.prepend(
-            tr("The folder changed after it was read: the batch was planned again "
-               "from the files as they are now."));
-    if (outcome.cancelled)
-        lines << QString::fromStdString(CancelledLine(outcome.renamed, outcome.total));
     UpdateCaption();
     batch.caption(false);
     if (BeepWhenReady()) Beep();
-    const bool errors = !lines.isEmpty();
-    if (errors) {
-        if (const QString heading = batch.heading ? batch.heading() : QString(); !heading.isEmpty())
-            error_list_->SetHeading(heading);
-        error_list_->AddLines(lines);
-    } else {
-        ShowMessage(batch.message_parent, batch.message(outcome));
-    }
-    if (const QString last = batch.closing_line(outcome, errors); !last.isEmpty())
-        error_list_->AddLine(last);
+    const bool errors = ShowBatchOutcome(batch, outcome, *error_list_);
     // The folder as the batch left it, failed renames or not. A read that
     // follows takes the batch buttons off; a second Space then goes nowhere,
     // and the focus comes back to the button after it.
@@ -737,13 +639,6 @@ void MainWindow::RefreshListing() {
     ShowPreview();
     RemoveFirstForbiddenMaskCharacter();
     RebuildOrderedList();
-}
-
-FolderSession::StoredOptions MainWindow::StoredOptions() const {
-    return {ui_.extension_box->currentText(), ui_.mask_box->currentText(),
-            ui_.order_box->currentIndex(),    ui_.start_number_edit->Value(),
-            ui_.invert_box->isChecked(),      ui_.replace_box->isChecked(),
-            ui_.shots_box->isChecked()};
 }
 
 std::optional<Order> MainWindow::ChosenOrder() const {
@@ -1083,9 +978,8 @@ void MainWindow::LoadSettings() {
         // bigger than it was placed would never get the frame's fit, and
         // would come up its frame's width up and left of its place.
         const QSize least = minimumSizeHint().expandedTo(minimumSize());
-        outer_bounds_ = FitIntoArea(first_run ? 40 : left, top, std::max(width, least.width()),
-                                    std::max(height, least.height()), area);
-        PlaceUnframed(this, *outer_bounds_);
+        placement_->Place(FitIntoArea(first_run ? 40 : left, top, std::max(width, least.width()),
+                                      std::max(height, least.height()), area));
     };
     left = store.ReadInteger(kSection, QStringLiteral("Left"), -100);
     place();
@@ -1095,54 +989,29 @@ void MainWindow::LoadSettings() {
     place();
     height = store.ReadInteger(kSection, QStringLiteral("Height"), primary->size().height() - 100);
     place();
-    FolderSession::StoredOptions options = StoredOptions();
-    const auto show = [&] {
-        ui_.extension_box->setEditText(options.pattern);
-        ui_.mask_box->setEditText(options.mask);
-        ui_.order_box->setCurrentIndex(OrderAt(options.order) ? options.order : -1);
-        // An own order is made in the listing, also the one kept from the
-        // last start.
-        if (OrderAt(options.order) == Order::kOwn) ui_.show_listing_box->setChecked(true);
-        ui_.start_number_edit->SetValue(options.start);
-        ui_.invert_box->setChecked(options.invert);
-        ui_.replace_box->setChecked(options.replace);
-        ui_.shots_box->setChecked(options.together);
-    };
+    FolderSession::StoredOptions options = ui_.ShownOptions();
     try {
         FolderSession::LoadOptions(store, kSection, options);
     } catch (...) {
         // The ones read before it take effect.
-        show();
+        ui_.ShowOptions(options);
         throw;
     }
-    show();
+    ui_.ShowOptions(options);
     loaded_state_ = store.ReadInteger(kSection, QStringLiteral("WindowState"), 0);
     if (left == -100)
         ShowMessage(this, tr("Welcome to use Quillomate %1 first time!").arg(kVersionText));
 }
 
 void MainWindow::SaveSettings() {
-    // The outer rectangle of the normal state, also for a maximized or
-    // minimized window: the next start gives it when the window is restored
-    // (a maximized one's rectangle, frame around the screen, would come back
-    // bigger than the screen). One not restored since it started that way
-    // still has the one it waits for.
-    QRect bounds = frameGeometry();
-    if (windowState() != Qt::WindowNoState) {
-        const QSize frame = frameGeometry().size() - size();
-        bounds = outer_bounds_    ? *outer_bounds_
-                 : normal_bounds_ ? *normal_bounds_
-                                  : QRect(normalGeometry().topLeft() -
-                                              (geometry().topLeft() - frameGeometry().topLeft()),
-                                          normalGeometry().size() + frame);
-    }
+    const QRect bounds = placement_->NormalBounds();
     const auto integer = &SettingsStore::IntegerText;
     std::vector<std::pair<QString, QString>> values = {
         {QStringLiteral("Left"), integer(bounds.left())},
         {QStringLiteral("Top"), integer(bounds.top())},
         {QStringLiteral("Width"), integer(bounds.width())},
         {QStringLiteral("Height"), integer(bounds.height())}};
-    for (auto& option : FolderSession::OptionSettings(StoredOptions())) values.push_back(option);
+    for (auto& option : FolderSession::OptionSettings(ui_.ShownOptions())) values.push_back(option);
     values.emplace_back(QStringLiteral("WindowState"), integer(isMinimized()   ? 1
                                                                : isMaximized() ? 2
                                                                                : 0));

@@ -19,6 +19,8 @@
 #include "ui/main_window_widgets.h"
 #include "ui/widgets/busy_work.h"
 #include "ui/widgets/path_edit.h"
+#include "ui/window_batch.h"
+#include "ui/window_bounds.h"
 
 class QAction;
 class QCheckBox;
@@ -107,41 +109,11 @@ class MainWindow : public QWidget {
     // Stops the work after the rename in progress.
     void CancelWork();
 
-    // What a batch of the windows (add, remove, undo) came to.
-    struct BatchOutcome {
-        std::vector<std::string> lines;  // error lines
-        std::size_t renamed = 0;
-        std::size_t total = 0;
-        bool cancelled = false;
-        // The folder changed after it was shown: the batch was planned again.
-        bool planned_again = false;
-
-        // How the engine's batch reaches it and the work's progress.
-        BatchControl Control(WorkProgress& progress, JournalStore* journals);
-        void Take(const BatchResult& result);
-    };
-    // What differs between those batches; the sequence around them is one:
-    // the error list emptied, the folder held, the work run with its
-    // progress and Cancel, its lines and a cancel's line, the captions given
-    // back, the beep, the message or the error list, the folder read again.
-    struct Batch {
-        // The caption shown while it runs (true), and taken off (false).
-        std::function<void(bool running)> caption;
-        WorkScene scene;
-        // Off the window's thread.
-        std::function<void(WorkProgress&, BatchOutcome&)> work;
-        QWidget* message_parent = nullptr;
-        // Shown when there are no error lines.
-        std::function<QString(const BatchOutcome&)> message;
-        // The error list's last line, after its error lines (`errors`) or
-        // alone; none when empty.
-        std::function<QString(const BatchOutcome&, bool errors)> closing_line;
-        // Above the error lines; none when empty.
-        std::function<QString()> heading;
-    };
-    // The summary line that closes an add or a remove: none after error
-    // lines, unless they only said the batch was planned again.
-    static QString SummaryLineOf(const BatchOutcome& outcome, bool errors);
+    using BatchOutcome = ui::BatchOutcome;
+    using Batch = WindowBatch;
+    static QString SummaryLineOf(const BatchOutcome& outcome, bool errors) {
+        return ui::SummaryLineOf(outcome, errors);
+    }
     // False when the window was closed meanwhile: nothing more is shown then.
     // Throws BatchNotStarted, nothing renamed, when the folder is held.
     bool RunBatch(const Batch& batch);
@@ -160,9 +132,6 @@ class MainWindow : public QWidget {
     void Closed();
 
   protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
-    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -243,20 +212,9 @@ class MainWindow : public QWidget {
     // one key as one move of as many steps, so that a key held down lands
     // where it was let go once the plan comes.
     std::vector<std::pair<int, std::size_t>> waiting_moves_;
-    // The boxes' texts and states, as stored.
-    FolderSession::StoredOptions StoredOptions() const;
 
     void LoadSettings();
     void SaveSettings();
-    // Gives the window the outer rectangle it waits for, once the window
-    // system has framed it (the frame's size is not known before) and it is
-    // in the normal state (a maximized or minimized window gets it when it
-    // is restored).
-    void FitOuterBounds();
-    // Keeps the outer rectangle of the normal state, which a maximized or
-    // minimized window stores.
-    void RememberNormalBounds();
-
     Environment environment_;
     FolderSession* session_ = nullptr;
     QTimer* read_show_timer_ = nullptr;
@@ -269,6 +227,7 @@ class MainWindow : public QWidget {
     std::unique_ptr<SettingsStore> settings_;
 
     MainWindowWidgets ui_;
+    WindowPlacement* placement_ = nullptr;
     QShortcut* path_accelerator_ = nullptr;
     BusyWork* busy_ = nullptr;
     // Set once the window has been closed, also in the middle of work.
@@ -281,11 +240,6 @@ class MainWindow : public QWidget {
     bool path_syncing_ = false;
     int loaded_state_ = 0;
     bool list_was_visible_ = false;
-    // The outer rectangle (frame included) the window is to get: the design's
-    // bounds, then the stored ones; empty once given.
-    std::optional<QRect> outer_bounds_;
-    // The outer rectangle the window last had in the normal state, framed.
-    std::optional<QRect> normal_bounds_;
 };
 
 }  // namespace quillomate::ui

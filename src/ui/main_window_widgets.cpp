@@ -328,4 +328,23 @@ void MainWindowWidgets::SetTabOrder() {
     add_button->setFocus();
 }
 
+FolderSession::StoredOptions MainWindowWidgets::ShownOptions() const {
+    return {extension_box->currentText(), mask_box->currentText(), order_box->currentIndex(),
+            start_number_edit->Value(),   invert_box->isChecked(), replace_box->isChecked(),
+            shots_box->isChecked()};
+}
+
+void MainWindowWidgets::ShowOptions(const FolderSession::StoredOptions& options) {
+    extension_box->setEditText(options.pattern);
+    mask_box->setEditText(options.mask);
+    order_box->setCurrentIndex(OrderAt(options.order) ? options.order : -1);
+    // An own order is made in the listing, also the one kept from the last
+    // start.
+    if (OrderAt(options.order) == Order::kOwn) show_listing_box->setChecked(true);
+    start_number_edit->SetValue(options.start);
+    invert_box->setChecked(options.invert);
+    replace_box->setChecked(options.replace);
+    shots_box->setChecked(options.together);
+}
+
 }  // namespace quillomate::ui

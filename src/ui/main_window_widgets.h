@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 
+#include "ui/folder_session.h"
+
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -42,6 +44,9 @@ struct MainWindowWidgets {
   public:
     // Makes them all as children of `window`, laid out as the design has them.
     void Build(QWidget* window, FileSystem& fs, Collation& collation);
+    // The options' texts and states as stored, and shown from there.
+    FolderSession::StoredOptions ShownOptions() const;
+    void ShowOptions(const FolderSession::StoredOptions& options);
 
     QWidget* left_pane = nullptr;
     QWidget* right_pane = nullptr;
