@@ -54,7 +54,7 @@ struct JournalRecord {
 // that begins with the note's word.
 enum class JournalNote {
     kRenamed,    // "r INDEX": row INDEX was renamed
-    kFailed,     // "f INDEX": its rename failed; the file never moved
+    kFailed,     // "f INDEX": not renamed, or put back: the file has its old name
     kShot,       // "shot FIRST COUNT": rows kept together, moved all or none
     kReserving,  // "w INDEX": its new name is about to be reserved
     kReserved,   // "v INDEX DEVICE INODE": it was, by that empty file
