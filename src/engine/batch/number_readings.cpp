@@ -44,19 +44,18 @@ std::vector<std::size_t> AgreeingReadings(std::string_view mask, std::string_vie
     return agreeing;
 }
 
-}  // namespace
+// A name whose number can be read more than one way, and those ways.
+struct OpenName {
+    std::uint32_t row;
+    std::vector<std::size_t> lengths;
+};
 
-NumberReadings ReadNumbers(std::string_view mask, const NameList& names,
-                           const WrittenFrom& written_from) {
-    NumberReadings readings;
-    // Only a mask that ends in a place lets digits run on into the name.
-    if (!mask.empty() && mask.back() != '0') return readings;
-    struct Open {
-        std::uint32_t row;
-        std::vector<std::size_t> lengths;
-    };
-    std::vector<Open> open;
-    std::size_t numbered = 0;
+// The names whose number can be read more than one way; `numbered` hears
+// how many have a number at all.
+std::vector<OpenName> OpenNames(std::string_view mask, const NameList& names,
+                                std::size_t& numbered) {
+    std::vector<OpenName> open;
+    numbered = 0;
     for (std::size_t i = 0; i < names.size(); ++i) {
         // Most names have one reading or none: the first one found tells.
         const auto first = LeadingNumberLength(mask, names[i]);
@@ -66,26 +65,27 @@ NumberReadings ReadNumbers(std::string_view mask, const NameList& names,
         if (*first < name.size() && name[*first] >= '0' && name[*first] <= '9') {
             std::vector<std::size_t> lengths = LeadingNumberReadings(mask, name);
             if (lengths.size() > 1)
-                open.push_back(Open{static_cast<std::uint32_t>(i), std::move(lengths)});
+                open.push_back(OpenName{static_cast<std::uint32_t>(i), std::move(lengths)});
         }
     }
-    if (open.empty()) return readings;
+    return open;
+}
 
-    const auto decide = [&](const Open& name, std::size_t length) {
-        readings.decided_.emplace(std::string(names[name.row]), length);
-    };
-    // The run: every numbered name's possible numbers, sorted; a window
-    // [v, v + numbered) in which each name has exactly one number and no
-    // two names share one is a run. Where exactly one such window exists,
-    // it settles every open name.
-    struct Candidate {
-        std::uint64_t value;
-        std::uint32_t name;  // numbered names first, then the open ones
-        std::uint32_t length;
-    };
+// A number a numbered name may hold.
+struct Candidate {
+    std::uint64_t value;
+    std::uint32_t name;  // numbered names first, then the open ones
+    std::uint32_t length;
+};
+
+// Every numbered name's possible numbers, sorted by value; `first_open`
+// hears the first open name's number among the names.
+std::vector<Candidate> Candidates(std::string_view mask, const NameList& names,
+                                  const std::vector<OpenName>& open, const NumberReadings& readings,
+                                  std::uint32_t& first_open) {
     std::vector<Candidate> candidates;
     std::vector<bool> is_open(names.size(), false);
-    for (const Open& name : open) is_open[name.row] = true;
+    for (const OpenName& name : open) is_open[name.row] = true;
     std::uint32_t next = 0;
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (is_open[i]) continue;
@@ -97,7 +97,8 @@ NumberReadings ReadNumbers(std::string_view mask, const NameList& names,
             candidates.push_back(Candidate{*value, next, static_cast<std::uint32_t>(*length)});
         ++next;
     }
-    for (const Open& name : open) {
+    first_open = next;
+    for (const OpenName& name : open) {
         for (const std::size_t length : name.lengths) {
             const auto value = LeadingNumberValue(mask, names[name.row], length);
             if (value)
@@ -107,13 +108,19 @@ NumberReadings ReadNumbers(std::string_view mask, const NameList& names,
     }
     std::sort(candidates.begin(), candidates.end(),
               [](const Candidate& a, const Candidate& b) { return a.value < b.value; });
+    return candidates;
+}
+
+// The run: a window [v, v + numbered) of the sorted `candidates` in which
+// each name has exactly one number and no two names share one. Where
+// exactly one such window exists, where it begins; else nullopt.
+std::optional<std::size_t> OnlyRun(const std::vector<Candidate>& candidates, std::size_t numbered) {
     const std::uint64_t span = numbered;
     std::vector<std::uint32_t> in_window(numbered, 0);
     std::size_t covered = 0;  // names with a number in the window
     std::size_t end = 0;
     std::optional<std::size_t> run_begin;
-    bool several = false;
-    for (std::size_t begin = 0; begin < candidates.size() && !several; ++begin) {
+    for (std::size_t begin = 0; begin < candidates.size(); ++begin) {
         if (begin > 0 && --in_window[candidates[begin - 1].name] == 0) --covered;
         const std::uint64_t last = candidates[begin].value + (span - 1);
         for (; end < candidates.size() && candidates[end].value <= last; ++end)
@@ -124,36 +131,58 @@ NumberReadings ReadNumbers(std::string_view mask, const NameList& names,
         for (std::size_t k = begin + 1; k < end && distinct; ++k)
             distinct = candidates[k].value != candidates[k - 1].value;
         if (!distinct) continue;
-        several = run_begin.has_value();
+        if (run_begin) return std::nullopt;  // several
         run_begin = begin;
     }
-    if (run_begin && !several) {
-        const std::size_t first_open = next - open.size();
-        for (std::size_t k = *run_begin; k < *run_begin + numbered; ++k) {
+    return run_begin;
+}
+
+// The journal of the batch that wrote a number, where it is still kept,
+// tells how that batch read it: `decide(name, length)` hears the open names
+// it settles, which leave `open`.
+template <typename Decide>
+void ReadAsWritten(std::string_view mask, const NameList& names, const WrittenFrom& written_from,
+                   std::vector<OpenName>& open, Decide&& decide) {
+    std::vector<std::string> asked;
+    for (const OpenName& name : open) asked.emplace_back(names[name.row]);
+    const auto known = written_from(asked);
+    std::erase_if(open, [&](const OpenName& name) {
+        const auto old = known.find(std::string(names[name.row]));
+        if (old == known.end()) return false;
+        const auto agreeing = AgreeingReadings(mask, names[name.row], name.lengths, old->second);
+        if (agreeing.size() != 1) return false;
+        decide(name, agreeing.front());
+        return true;
+    });
+}
+
+}  // namespace
+
+NumberReadings ReadNumbers(std::string_view mask, const NameList& names,
+                           const WrittenFrom& written_from) {
+    NumberReadings readings;
+    // Only a mask that ends in a place lets digits run on into the name.
+    if (!mask.empty() && mask.back() != '0') return readings;
+    std::size_t numbered = 0;
+    std::vector<OpenName> open = OpenNames(mask, names, numbered);
+    if (open.empty()) return readings;
+
+    const auto decide = [&](const OpenName& name, std::size_t length) {
+        readings.decided_.emplace(std::string(names[name.row]), length);
+    };
+    std::uint32_t first_open = 0;
+    const std::vector<Candidate> candidates = Candidates(mask, names, open, readings, first_open);
+    if (const std::optional<std::size_t> run = OnlyRun(candidates, numbered)) {
+        for (std::size_t k = *run; k < *run + numbered; ++k) {
             const Candidate& c = candidates[k];
             if (c.name >= first_open) decide(open[c.name - first_open], c.length);
         }
         return readings;
     }
-    // No run: the journal of the batch that wrote a number, where it is
-    // still kept, tells how that batch read it. Asked only here, as a big
-    // batch's journal is long and the window plans at every keystroke.
-    if (written_from) {
-        std::vector<std::string> asked;
-        for (const Open& name : open) asked.emplace_back(names[name.row]);
-        const auto known = written_from(asked);
-        std::erase_if(open, [&](const Open& name) {
-            const auto old = known.find(std::string(names[name.row]));
-            if (old == known.end()) return false;
-            const auto agreeing =
-                AgreeingReadings(mask, names[name.row], name.lengths, old->second);
-            if (agreeing.size() != 1) return false;
-            decide(name, agreeing.front());
-            return true;
-        });
-    }
-
-    for (const Open& name : open) readings.undecided_.emplace(names[name.row]);
+    // No run. The journals are asked only here, as a big batch's journal is
+    // long and the window plans at every keystroke.
+    if (written_from) ReadAsWritten(mask, names, written_from, open, decide);
+    for (const OpenName& name : open) readings.undecided_.emplace(names[name.row]);
     return readings;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <random>
+#include <type_traits>
 
 #include "engine/order/shots.h"
 #include "engine/text/leading_number.h"
@@ -377,132 +378,183 @@ RenameRule RemoveMaskNumberRule(const OrderedList& list, std::string_view mask,
 
 namespace {
 
-// One try at a renumber's outcomes and steps, with the rows of `held` kept
-// where they are. Returns whether a shot came out split: its rows are then
-// added to `held`, for another try.
+// One try at a renumber's outcomes and steps, with the rows of `kept_back`
+// kept where they are: what each row's new name holds, and the order of the
+// renames that free the names for one another.
 template <typename RowNamed>
-bool PlanRenumberSteps(Plan& plan, Directory* folder, const Directory* fold,
-                       const FolderEntries& present, const std::vector<bool>& there,
-                       std::vector<bool>& kept_back, RowNamed&& row_named) {
-    const NameList& names = plan.list.names;
-    const std::size_t size = names.size();
-    const auto key = [&](std::string_view name, std::string& folded) -> std::string_view {
-        if (fold == nullptr) return name;
-        fold->FoldName(name, folded);
+class RenumberTry {
+  public:
+    RenumberTry(Plan& plan, Directory& folder, const Directory* fold, const FolderEntries& present,
+                const std::vector<bool>& there, const std::vector<bool>& kept_back,
+                RowNamed& row_named)
+        : plan_(plan),
+          folder_(folder),
+          fold_(fold),
+          present_(present),
+          there_(there),
+          kept_back_(kept_back),
+          row_named_(row_named),
+          read_only_(!folder.NamesCanChange()),
+          state_(plan.list.names.size(), StepOrder::kOpen),
+          holder_(plan.list.names.size(), StepOrder::kFree) {
+        std::string scratch;
+        temporary_start_ = Key(kTemporaryStart, scratch);
+    }
+
+    // Each row's outcome as far as the folder tells it, and the row whose
+    // file holds its new name now.
+    void DecideRows() {
+        for (std::size_t i = 0; i < plan_.list.names.size(); ++i) DecideRow(i);
+    }
+
+    // Two rows meant for one name: the first takes it. Only rows whose new
+    // names' hashes agree are made again to be compared.
+    void FirstRowTakesEachName() {
+        const NameList& names = plan_.list.names;
+        by_new_.Sort();
+        by_new_.ForEachSharedHash([&](std::vector<std::size_t>& rows) {
+            std::sort(rows.begin(), rows.end());
+            std::vector<std::string> keys;
+            for (const std::size_t row : rows) {
+                plan_.rule.NewNameInto(new_name_, names[row], row);
+                keys.emplace_back(Key(new_name_, new_folded_));
+            }
+            for (std::size_t k = 1; k < rows.size(); ++k) {
+                if (std::find(keys.begin(), keys.begin() + static_cast<long>(k), keys[k]) ==
+                    keys.begin() + static_cast<long>(k))
+                    continue;
+                plan_.outcomes[rows[k]] = PlanOutcome::kFileExists;
+                state_[rows[k]] = StepOrder::kStays;
+            }
+        });
+    }
+
+    // The renames in an order that frees each name before it is taken.
+    void OrderSteps() {
+        plan_.temporary_prefix = TemporaryPrefix(present_, temporary_clashes_, fold_);
+        StepOrder order(plan_, std::move(holder_), std::move(state_));
+        for (std::size_t i = 0; i < plan_.list.names.size(); ++i) order.Walk(i);
+    }
+
+  private:
+    std::string_view Key(std::string_view name, std::string& folded) const {
+        if (fold_ == nullptr) return name;
+        fold_->FoldName(name, folded);
         return folded;
-    };
-    plan.outcomes.assign(size, PlanOutcome::kRenamed);
-    RowIndex by_new;
-    std::vector<std::string> temporary_clashes;
-    std::string scratch;
-    const std::string temporary_start(key(kTemporaryStart, scratch));
-    const bool read_only = !folder->NamesCanChange();
-    std::string new_name, new_folded;
-    plan.steps.clear();
-    plan.failures = 0;
-    using State = StepOrder::State;
-    std::vector<State> state(size, StepOrder::kOpen);
-    std::vector<std::size_t> holder(size, StepOrder::kFree);
+    }
+
     // The same tests in the same order as the batch's failure reason.
-    for (std::size_t i = 0; i < size; ++i) {
-        const std::string_view old_name = names[i];
-        plan.rule.NewNameInto(new_name, old_name, i);
-        PlanOutcome& outcome = plan.outcomes[i];
-        if (plan.rule.Undecided(old_name)) {
+    void DecideRow(std::size_t i) {
+        const std::string_view old_name = plan_.list.names[i];
+        plan_.rule.NewNameInto(new_name_, old_name, i);
+        PlanOutcome& outcome = plan_.outcomes[i];
+        state_[i] = StepOrder::kStays;
+        if (plan_.rule.Undecided(old_name)) {
             outcome = PlanOutcome::kUndecidedNumber;
-            state[i] = StepOrder::kStays;
-            continue;
-        }
-        if (kept_back[i]) {
+        } else if (kept_back_[i]) {
             outcome = PlanOutcome::kShotHeldBack;
-            state[i] = StepOrder::kStays;
-            continue;
-        }
-        if (there[i] && new_name == old_name) {
+        } else if (there_[i] && new_name_ == old_name) {
             outcome = PlanOutcome::kUnchanged;
-            state[i] = StepOrder::kStays;
-            continue;
-        }
-        state[i] = StepOrder::kStays;
-        if (!folder->CanHoldName(new_name)) {
+        } else if (!folder_.CanHoldName(new_name_)) {
             outcome = PlanOutcome::kInvalidName;
-            continue;
-        }
-        if (folder->NameTooLong(new_name)) {
+        } else if (folder_.NameTooLong(new_name_)) {
             outcome = PlanOutcome::kNameTooLong;
-            continue;
+        } else {
+            DecideByNewName(i, outcome);
         }
-        const std::string_view new_key = key(new_name, new_folded);
+    }
+
+    // What row i's new name holds now decides its outcome.
+    void DecideByNewName(std::size_t i, PlanOutcome& outcome) {
+        const std::string_view new_key = Key(new_name_, new_folded_);
         const std::size_t new_hash = NameHash(new_key);
-        const std::optional<std::size_t> held = row_named(new_key, new_hash);
-        if (held && *held != i && there[*held]) {
+        const std::optional<std::size_t> held = row_named_(new_key, new_hash);
+        if (held && *held != i && there_[*held]) {
             // Free once that row's file has moved, if it moves.
-            holder[i] = *held;
-            state[i] = read_only ? StepOrder::kStays : StepOrder::kOpen;
-            if (read_only) outcome = PlanOutcome::kFileExists;
-        } else if (const auto kind = present.Find(new_key, new_hash);
+            holder_[i] = *held;
+            state_[i] = read_only_ ? StepOrder::kStays : StepOrder::kOpen;
+            if (read_only_) outcome = PlanOutcome::kFileExists;
+        } else if (const auto kind = present_.Find(new_key, new_hash);
                    kind && !(held && *held == i)) {
             outcome =
                 *kind == EntryKind::kFolder ? PlanOutcome::kFolderExists : PlanOutcome::kFileExists;
-        } else if (read_only) {
+        } else if (read_only_) {
             outcome = PlanOutcome::kReadOnlyFolder;
-        } else if (!there[i]) {
+        } else if (!there_[i]) {
             outcome = PlanOutcome::kSourceGone;
         } else {
-            state[i] = StepOrder::kOpen;
+            state_[i] = StepOrder::kOpen;
         }
-        if (state[i] == StepOrder::kOpen) {
-            by_new.Add(new_hash, i);
-            if (new_key.starts_with(temporary_start)) temporary_clashes.emplace_back(new_key);
+        if (state_[i] == StepOrder::kOpen) {
+            by_new_.Add(new_hash, i);
+            if (new_key.starts_with(temporary_start_)) temporary_clashes_.emplace_back(new_key);
         }
     }
-    // Two rows meant for one name: the first takes it. Only rows whose new
-    // names' hashes agree are made again to be compared.
-    by_new.Sort();
-    by_new.ForEachSharedHash([&](std::vector<std::size_t>& rows) {
-        std::sort(rows.begin(), rows.end());
-        std::vector<std::string> keys;
-        for (const std::size_t row : rows) {
-            plan.rule.NewNameInto(new_name, names[row], row);
-            keys.emplace_back(key(new_name, new_folded));
+
+    Plan& plan_;
+    Directory& folder_;
+    const Directory* fold_;
+    const FolderEntries& present_;
+    const std::vector<bool>& there_;
+    const std::vector<bool>& kept_back_;
+    RowNamed& row_named_;
+    const bool read_only_;
+    std::vector<StepOrder::State> state_;
+    std::vector<std::size_t> holder_;
+    RowIndex by_new_;
+    std::vector<std::string> temporary_clashes_;
+    std::string temporary_start_;
+    std::string new_name_, new_folded_;
+};
+
+// A shot some of whose rows fail and some move would come out split: its
+// moving rows are added to `kept_back`. Whether any was.
+bool KeepSplitShotsBack(const Plan& plan, std::vector<bool>& kept_back) {
+    bool split = false;
+    for (std::size_t next = 0; next < plan.list.names.size();) {
+        const auto [first, end] = plan.list.ShotRows(next);
+        next = end;
+        bool fails = false, moves = false;
+        for (std::size_t i = first; i < end; ++i) {
+            fails = fails || (!plan.WillRename(i) && !kept_back[i]);
+            moves = moves || plan.outcomes[i] == PlanOutcome::kRenamed;
         }
-        for (std::size_t k = 1; k < rows.size(); ++k) {
-            if (std::find(keys.begin(), keys.begin() + static_cast<long>(k), keys[k]) ==
-                keys.begin() + static_cast<long>(k))
-                continue;
-            plan.outcomes[rows[k]] = PlanOutcome::kFileExists;
-            state[rows[k]] = StepOrder::kStays;
-        }
-    });
-    plan.temporary_prefix = TemporaryPrefix(present, temporary_clashes, fold);
-    StepOrder order(plan, std::move(holder), std::move(state));
-    for (std::size_t i = 0; i < size; ++i) order.Walk(i);
-    if (plan.list.shots) {
-        bool split = false;
-        for (std::size_t next = 0; next < size;) {
-            const auto [first, end] = plan.list.ShotRows(next);
-            next = end;
-            bool fails = false, moves = false;
-            for (std::size_t i = first; i < end; ++i) {
-                fails = fails || (!plan.WillRename(i) && !kept_back[i]);
-                moves = moves || plan.outcomes[i] == PlanOutcome::kRenamed;
-            }
-            if (!fails || !moves) continue;
-            for (std::size_t i = first; i < end; ++i)
-                if (plan.outcomes[i] == PlanOutcome::kRenamed) kept_back[i] = split = true;
-        }
-        if (split) return true;
+        if (!fails || !moves) continue;
+        for (std::size_t i = first; i < end; ++i)
+            if (plan.outcomes[i] == PlanOutcome::kRenamed) kept_back[i] = split = true;
     }
-    // The rows that fail are tried all the same, once the others are done:
-    // the folder may have changed since it was read; not those a shot
-    // holds back.
-    for (std::size_t i = 0; i < size; ++i) {
+    return split;
+}
+
+// The rows that fail are tried all the same, once the others are done: the
+// folder may have changed since it was read; not those a shot holds back.
+void TryFailingRowsLast(Plan& plan) {
+    for (std::size_t i = 0; i < plan.list.names.size(); ++i) {
         if (plan.WillRename(i)) continue;
         ++plan.failures;
         if (plan.outcomes[i] != PlanOutcome::kUndecidedNumber &&
             plan.outcomes[i] != PlanOutcome::kShotHeldBack)
             plan.steps.push_back(PlanStep{static_cast<std::uint32_t>(i)});
     }
+}
+
+// One try at a renumber's outcomes and steps, with the rows of `kept_back`
+// kept where they are. Returns whether a shot came out split: its rows are
+// then added to `kept_back`, for another try.
+template <typename RowNamed>
+bool PlanRenumberSteps(Plan& plan, Directory* folder, const Directory* fold,
+                       const FolderEntries& present, const std::vector<bool>& there,
+                       std::vector<bool>& kept_back, RowNamed&& row_named) {
+    plan.outcomes.assign(plan.list.names.size(), PlanOutcome::kRenamed);
+    plan.steps.clear();
+    plan.failures = 0;
+    RenumberTry<std::remove_reference_t<RowNamed>> attempt(plan, *folder, fold, present, there,
+                                                           kept_back, row_named);
+    attempt.DecideRows();
+    attempt.FirstRowTakesEachName();
+    attempt.OrderSteps();
+    if (plan.list.shots && KeepSplitShotsBack(plan, kept_back)) return true;
+    TryFailingRowsLast(plan);
     return false;
 }
 

@@ -39,8 +39,8 @@ void BatchJournal::Outcome(std::size_t index, bool renamed) {
 void BatchJournal::Close(bool cancelled) {
     if (closed_) return;
     closed_ = true;
-    if (cancelled) pending_ += "cancelled\n";
-    pending_ += "closed\n";
+    if (cancelled) AppendStateNote(pending_, JournalState::kCancelled);
+    AppendStateNote(pending_, JournalState::kClosed);
     Flush();
     hold_.reset();
     // After the batch, not before: its first rename waits for nothing. An

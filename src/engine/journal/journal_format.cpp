@@ -7,6 +7,7 @@
 #include <new>
 #include <random>
 #include <string_view>
+#include <utility>
 
 #include "engine/journal/checksum.h"
 #include "engine/text/user_text.h"
@@ -21,16 +22,27 @@ constexpr std::size_t kLongestName = 1 << 24;
 // Two names and a few numbers.
 constexpr std::size_t kLongestLine = 2 * kLongestName + 4096;
 
-const char* KindName(BatchKind kind) {
-    switch (kind) {
-        case BatchKind::kAdd:
-            return "add";
-        case BatchKind::kRemove:
-            return "remove";
-        case BatchKind::kUndo:
-            return "undo";
-    }
-    return "add";
+// The header's words, and the batch kinds as it names them.
+constexpr std::string_view kKindWord = "kind ";
+constexpr std::string_view kFolderWord = "\nfolder ";
+constexpr std::string_view kFolderIdWord = "\nfolder-id ";
+constexpr std::string_view kStartedWord = "\nstarted ";
+constexpr std::string_view kItemsWord = "\nitems ";
+// Before the list's checksum.
+constexpr std::string_view kEndWord = "end ";
+constexpr std::pair<BatchKind, std::string_view> kKindNames[] = {
+    {BatchKind::kAdd, "add"}, {BatchKind::kRemove, "remove"}, {BatchKind::kUndo, "undo"}};
+
+std::string_view KindName(BatchKind kind) {
+    for (const auto& [known, name] : kKindNames)
+        if (known == kind) return name;
+    return kKindNames[0].second;
+}
+
+std::optional<BatchKind> KindNamed(std::string_view name) {
+    for (const auto& [kind, known] : kKindNames)
+        if (known == name) return kind;
+    return std::nullopt;
 }
 
 // Names are stored as "<length>:<bytes>", so any byte a name holds (a line
@@ -114,18 +126,17 @@ class Reader {
 // Reads the header into `record` and gives the number of files listed after
 // it; nullopt when `in` does not begin with a whole header.
 std::optional<std::uint64_t> ParseHeader(Reader& in, JournalRecord& record) {
-    std::string kind;
+    std::string kind_name;
     std::uint64_t device = 0, inode = 0, count = 0;
     std::int64_t started = 0;
-    const bool header = in.Literal(kMagic) && in.Literal("kind ") && in.Word(kind) &&
-                        in.Literal("\nfolder ") && in.Name(record.folder_path) &&
-                        in.Literal("\nfolder-id ") && in.Number(device) && in.Literal(" ") &&
-                        in.Number(inode) && in.Literal("\nstarted ") && in.Signed(started) &&
-                        in.Literal("\nitems ") && in.Number(count) && in.Literal("\n");
-    if (!header || (kind != "add" && kind != "remove" && kind != "undo")) return std::nullopt;
-    record.kind = kind == "add"      ? BatchKind::kAdd
-                  : kind == "remove" ? BatchKind::kRemove
-                                     : BatchKind::kUndo;
+    const bool header = in.Literal(kMagic) && in.Literal(kKindWord) && in.Word(kind_name) &&
+                        in.Literal(kFolderWord) && in.Name(record.folder_path) &&
+                        in.Literal(kFolderIdWord) && in.Number(device) && in.Literal(" ") &&
+                        in.Number(inode) && in.Literal(kStartedWord) && in.Signed(started) &&
+                        in.Literal(kItemsWord) && in.Number(count) && in.Literal("\n");
+    const std::optional<BatchKind> kind = KindNamed(kind_name);
+    if (!header || !kind) return std::nullopt;
+    record.kind = *kind;
     record.folder = FileIdentity{device, inode, 0, 0};
     record.started_ns = started;
     return count;
@@ -180,6 +191,174 @@ class PieceParser {
     bool ended_ = false;
 };
 
+// The two parts of a note's line: its word, and what follows the space
+// after it (nullopt where the word is the whole line).
+struct NoteLine {
+    std::string_view word;
+    std::optional<std::string_view> rest;
+};
+
+NoteLine SplitNote(std::string_view line) {
+    const std::size_t space = line.find(' ');
+    if (space == std::string_view::npos) return {line, std::nullopt};
+    return {line.substr(0, space), line.substr(space + 1)};
+}
+
+// "f INDEX": that row's rename never happened, and its file is nothing to
+// take back, wherever it is now.
+void TakeFailedNote(std::string_view rest, JournalRecord& record) {
+    Reader note(rest);
+    std::uint64_t index = 0;
+    if (note.Number(index) && note.AtEnd() && index < record.items.size()) {
+        if (record.failed.empty()) record.failed.resize(record.items.size(), false);
+        record.failed[index] = true;
+    }
+}
+
+// "shot FIRST COUNT": in order and within the list, or not believed.
+void TakeShotNote(std::string_view rest, JournalRecord& record) {
+    Reader note(rest);
+    std::uint64_t first = 0, count = 0;
+    const std::vector<JournalItems::Shot>& shots = record.items.Shots();
+    if (note.Number(first) && note.Literal(" ") && note.Number(count) && note.AtEnd() &&
+        count > 1 && first < record.items.size() && count <= record.items.size() - first &&
+        (shots.empty() || shots.back().first + shots.back().count <= first))
+        record.items.AddShot({first, count});
+}
+
+// "w INDEX", then "v INDEX DEVICE INODE" once the reservation is made: the
+// second tells the first's file.
+void TakeReservationNote(std::string_view rest, bool told, JournalRecord& record) {
+    Reader note(rest);
+    JournalReservation reservation;
+    std::uint64_t index = 0;
+    if (!note.Number(index) || index >= record.items.size()) return;
+    if (told && !(note.Literal(" ") && note.Number(reservation.identity.device) &&
+                  note.Literal(" ") && note.Number(reservation.identity.inode)))
+        return;
+    reservation.index = index;
+    if (told && !record.reservations.empty() && record.reservations.back().index == index)
+        record.reservations.back() = reservation;
+    else
+        record.reservations.push_back(reservation);
+}
+
+void TakeStateNote(JournalState state, JournalRecord& record) {
+    switch (state) {
+        case JournalState::kCancelled:
+            record.cancelled = true;
+            break;
+        case JournalState::kClosed:
+            record.closed = true;
+            break;
+        case JournalState::kUndone:
+            record.undone = true;
+            record.partial = false;
+            break;
+        case JournalState::kPartial:
+            record.partial = true;
+            break;
+    }
+}
+
+constexpr JournalState kStates[] = {JournalState::kCancelled, JournalState::kClosed,
+                                    JournalState::kUndone, JournalState::kPartial};
+
+// One line of notes into `record`; a line it does not know is skipped. A
+// rename's success ("r") is not taken: where a file went is asked of the
+// disk.
+void TakeNote(std::string_view line, JournalRecord& record) {
+    const NoteLine note = SplitNote(line);
+    if (!note.rest) {
+        for (const JournalState state : kStates)
+            if (note.word == StateWord(state)) TakeStateNote(state, record);
+        return;
+    }
+    if (note.word == NoteWord(JournalNote::kFailed)) TakeFailedNote(*note.rest, record);
+    if (note.word == NoteWord(JournalNote::kShot)) TakeShotNote(*note.rest, record);
+    if (note.word == NoteWord(JournalNote::kReserving))
+        TakeReservationNote(*note.rest, false, record);
+    if (note.word == NoteWord(JournalNote::kReserved))
+        TakeReservationNote(*note.rest, true, record);
+}
+
+// How reading a journal's list of files ended.
+enum class ListEnd { kWhole, kUnreadable, kCutShort, kTooLong };
+
+// Reads the `count` items of the list into `record`.
+ListEnd ParseItems(PieceParser& in, std::uint64_t count, std::uint64_t size,
+                   JournalRecord& record) {
+    // A damaged count must not ask for more room than the text can fill: an
+    // item's line takes at least this many bytes.
+    constexpr std::uint64_t kShortestItem = 14;
+    record.items.reserve(std::min<std::uint64_t>(count, size / kShortestItem), size);
+    JournalItem item;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        std::int64_t file_size = 0;
+        if (!in.Take([&](Reader& line) {
+                return line.Number(item.identity.device) && line.Literal(" ") &&
+                       line.Number(item.identity.inode) && line.Literal(" ") &&
+                       line.Signed(file_size) && line.Literal(" ") &&
+                       line.Signed(item.identity.modified_ns) && line.Literal(" ") &&
+                       line.Name(item.old_name) && line.Literal(" ") && line.Name(item.new_name) &&
+                       line.Literal("\n");
+            }))
+            return in.Failed() ? ListEnd::kUnreadable : ListEnd::kCutShort;
+        item.identity.size = file_size;
+        if (item.old_name.size() >= kLongestName) return ListEnd::kTooLong;
+        record.items.push_back(item);
+    }
+    return ListEnd::kWhole;
+}
+
+// Reads the checksum after the list; nullopt where it is not whole.
+std::optional<std::uint64_t> ParseChecksum(PieceParser& in) {
+    std::uint64_t checksum = 0;
+    if (!in.Take([&](Reader& end) {
+            std::string hex;
+            if (!end.Literal(kEndWord) || !end.Hex16(hex) || !end.Literal("\n")) return false;
+            checksum = std::strtoull(hex.c_str(), nullptr, 16);
+            return true;
+        }))
+        return std::nullopt;
+    return checksum;
+}
+
+// The list of files and its checksum into `record`; false, with `damage`
+// said, where they cannot be trusted. Items written before a cut are as
+// written, and stay.
+bool ParseList(PieceParser& in, std::uint64_t count, std::uint64_t size, JournalRecord& record) {
+    switch (ParseItems(in, count, size, record)) {
+        case ListEnd::kWhole:
+            break;
+        case ListEnd::kUnreadable:
+            record.damage = Translate("Journal", "it cannot be read");
+            record.items.clear();
+            return false;
+        case ListEnd::kCutShort:
+            record.damage = Translate("Journal", "it is cut short in its list of files");
+            record.cut_short = true;
+            return false;
+        case ListEnd::kTooLong:
+            record.damage = Translate("Journal", "it is cut short in its list of files");
+            record.items.clear();
+            return false;
+    }
+    const std::uint64_t hash = in.EndHashed();
+    const std::optional<std::uint64_t> checksum = ParseChecksum(in);
+    if (!checksum) {
+        record.damage = Translate("Journal", "it is cut short before the end of its list of files");
+        record.cut_short = true;
+        return false;
+    }
+    if (*checksum != hash) {
+        record.damage = Translate("Journal", "its list of files does not match its checksum");
+        record.items.clear();
+        return false;
+    }
+    return true;
+}
+
 JournalRecord Parse(const std::string& name, JournalStore::Pieces& pieces) {
     JournalRecord record;
     record.name = name;
@@ -191,106 +370,12 @@ JournalRecord Parse(const std::string& name, JournalStore::Pieces& pieces) {
                                     : Translate("Journal", "its beginning is damaged");
         return record;
     }
-    const std::uint64_t count = *listed;
-    // A damaged count must not ask for more room than the text can fill: an
-    // item's line takes at least this many bytes.
-    constexpr std::uint64_t kShortestItem = 14;
-    record.items.reserve(std::min<std::uint64_t>(count, pieces.Size() / kShortestItem),
-                         pieces.Size());
-    JournalItem item;
-    for (std::uint64_t i = 0; i < count; ++i) {
-        std::int64_t size = 0;
-        if (!in.Take([&](Reader& line) {
-                return line.Number(item.identity.device) && line.Literal(" ") &&
-                       line.Number(item.identity.inode) && line.Literal(" ") && line.Signed(size) &&
-                       line.Literal(" ") && line.Signed(item.identity.modified_ns) &&
-                       line.Literal(" ") && line.Name(item.old_name) && line.Literal(" ") &&
-                       line.Name(item.new_name) && line.Literal("\n");
-            })) {
-            if (in.Failed()) {
-                record.damage = Translate("Journal", "it cannot be read");
-                record.items.clear();
-                return record;
-            }
-            // Written in order: the items before the cut are as written.
-            record.damage = Translate("Journal", "it is cut short in its list of files");
-            record.cut_short = true;
-            return record;
-        }
-        item.identity.size = size;
-        if (item.old_name.size() >= kLongestName) {
-            record.damage = Translate("Journal", "it is cut short in its list of files");
-            record.items.clear();
-            return record;
-        }
-        record.items.push_back(item);
-    }
-    const std::uint64_t hash = in.EndHashed();
-    std::uint64_t checksum = 0;
-    if (!in.Take([&](Reader& end) {
-            std::string hex;
-            if (!end.Literal("end ") || !end.Hex16(hex) || !end.Literal("\n")) return false;
-            checksum = std::strtoull(hex.c_str(), nullptr, 16);
-            return true;
-        })) {
-        record.damage = Translate("Journal", "it is cut short before the end of its list of files");
-        record.cut_short = true;
-        return record;
-    }
-    if (checksum != hash) {
-        record.damage = Translate("Journal", "its list of files does not match its checksum");
-        record.items.clear();
-        return record;
-    }
+    if (!ParseList(in, *listed, pieces.Size(), record)) return record;
     // The notes after the plan were written without waiting for the disk: a
     // torn one is expected after a crash, and a later note starts on a line
-    // of its own. Where a file went is asked of the disk; but a rename noted
-    // as failed ("f 13") never happened, and its file is nothing to take
-    // back, wherever it is now. Rows without a note may have been renamed.
+    // of its own.
     std::string line;
-    while (in.Take([&](Reader& note) { return note.Line(line); })) {
-        if (line == "closed") record.closed = true;
-        if (line == "undone") {
-            record.undone = true;
-            record.partial = false;
-        }
-        if (line == "partial") record.partial = true;
-        if (line == "cancelled") record.cancelled = true;
-        if (line.starts_with("f ")) {
-            Reader note(std::string_view(line).substr(2));
-            std::uint64_t index = 0;
-            if (note.Number(index) && note.AtEnd() && index < record.items.size()) {
-                if (record.failed.empty()) record.failed.resize(record.items.size(), false);
-                record.failed[index] = true;
-            }
-        }
-        if (line.starts_with("shot ")) {
-            Reader note(std::string_view(line).substr(5));
-            std::uint64_t first = 0, count = 0;
-            const std::vector<JournalItems::Shot>& shots = record.items.Shots();
-            // In order and within the list, or not believed.
-            if (note.Number(first) && note.Literal(" ") && note.Number(count) && note.AtEnd() &&
-                count > 1 && first < record.items.size() && count <= record.items.size() - first &&
-                (shots.empty() || shots.back().first + shots.back().count <= first))
-                record.items.AddShot({first, count});
-        }
-        if (line.starts_with("w ") || line.starts_with("v ")) {
-            Reader note(std::string_view(line).substr(2));
-            JournalReservation reservation;
-            std::uint64_t index = 0;
-            const bool told = line[0] == 'v';
-            if (note.Number(index) && index < record.items.size() &&
-                (!told || (note.Literal(" ") && note.Number(reservation.identity.device) &&
-                           note.Literal(" ") && note.Number(reservation.identity.inode)))) {
-                reservation.index = index;
-                if (told && !record.reservations.empty() &&
-                    record.reservations.back().index == index)
-                    record.reservations.back() = reservation;
-                else
-                    record.reservations.push_back(reservation);
-            }
-        }
-    }
+    while (in.Take([&](Reader& note) { return note.Line(line); })) TakeNote(line, record);
     return record;
 }
 
@@ -313,16 +398,19 @@ void AppendItem(std::string& text, const JournalItem& item) {
 // The text of a new journal, piece by piece, hashed as it goes.
 class TextPieces {
   public:
-    TextPieces(BatchKind kind, const Directory& folder, const RenameRows& rows)
+    TextPieces(BatchKind kind, std::string_view folder_path, const FileIdentity& folder,
+               std::int64_t started_ns, const RenameRows& rows)
         : rows_(&rows), text_(kMagic) {
-        text_ += "kind ";
+        text_ += kKindWord;
         text_ += KindName(kind);
-        text_ += "\nfolder ";
-        PutName(text_, folder.Path());
-        const FileIdentity id = folder.FolderIdentity();
-        text_ += "\nfolder-id " + std::to_string(id.device) + " " + std::to_string(id.inode);
-        text_ += "\nstarted " + std::to_string(NowNs());
-        text_ += "\nitems " + std::to_string(rows.Size()) + "\n";
+        text_ += kFolderWord;
+        PutName(text_, folder_path);
+        text_ += kFolderIdWord;
+        text_ += std::to_string(folder.device) + " " + std::to_string(folder.inode);
+        text_ += kStartedWord;
+        text_ += std::to_string(started_ns);
+        text_ += kItemsWord;
+        text_ += std::to_string(rows.Size()) + "\n";
     }
 
     bool operator()(std::string& piece) {
@@ -338,7 +426,8 @@ class TextPieces {
         hash_ = Fnv1a(piece, hash_);
         if (next_row_ == rows_->Size()) {
             NoteShot(next_row_);
-            piece += "end " + Hex16(hash_) + "\n";
+            piece += kEndWord;
+            piece += Hex16(hash_) + "\n";
             // With the plan, so that a take-back after a kill knows them too;
             // a journal's reader that knows no such note skips it.
             piece += shots_;
@@ -376,28 +465,87 @@ std::string NewJournalName() {
     return name;
 }
 
-JournalStore::NextPiece JournalText(BatchKind kind, const Directory& folder,
-                                    const RenameRows& rows) {
-    return TextPieces(kind, folder, rows);
+std::string_view NoteWord(JournalNote note) {
+    switch (note) {
+        case JournalNote::kRenamed:
+            return "r";
+        case JournalNote::kFailed:
+            return "f";
+        case JournalNote::kShot:
+            return "shot";
+        case JournalNote::kReserving:
+            return "w";
+        case JournalNote::kReserved:
+            return "v";
+    }
+    return {};
 }
 
-void AppendOutcomeNote(std::string& notes, std::size_t index, bool renamed) {
-    notes += renamed ? "r " : "f ";
-    notes += std::to_string(index);
+std::string_view StateWord(JournalState state) {
+    switch (state) {
+        case JournalState::kCancelled:
+            return "cancelled";
+        case JournalState::kClosed:
+            return "closed";
+        case JournalState::kUndone:
+            return "undone";
+        case JournalState::kPartial:
+            return "partial";
+    }
+    return {};
+}
+
+JournalStore::NextPiece JournalText(BatchKind kind, const Directory& folder,
+                                    const RenameRows& rows) {
+    return TextPieces(kind, folder.Path(), folder.FolderIdentity(), NowNs(), rows);
+}
+
+JournalStore::NextPiece JournalText(BatchKind kind, std::string_view folder_path,
+                                    const FileIdentity& folder, std::int64_t started_ns,
+                                    const RenameRows& rows) {
+    return TextPieces(kind, folder_path, folder, started_ns, rows);
+}
+
+namespace {
+
+// A note's word and its numbers, one line.
+void AppendNote(std::string& notes, JournalNote note,
+                std::initializer_list<std::uint64_t> numbers) {
+    notes += NoteWord(note);
+    for (const std::uint64_t number : numbers) {
+        notes += ' ';
+        notes += std::to_string(number);
+    }
     notes += '\n';
 }
 
+}  // namespace
+
+void AppendOutcomeNote(std::string& notes, std::size_t index, bool renamed) {
+    AppendNote(notes, renamed ? JournalNote::kRenamed : JournalNote::kFailed, {index});
+}
+
 void AppendShotNote(std::string& notes, std::size_t first, std::size_t count) {
-    notes += "shot " + std::to_string(first) + " " + std::to_string(count) + "\n";
+    AppendNote(notes, JournalNote::kShot, {first, count});
 }
 
 void AppendReservingNote(std::string& notes, std::size_t index) {
-    notes += "w " + std::to_string(index) + "\n";
+    AppendNote(notes, JournalNote::kReserving, {index});
 }
 
 void AppendReservedNote(std::string& notes, std::size_t index, const FileIdentity& reservation) {
-    notes += "v " + std::to_string(index) + " " + std::to_string(reservation.device) + " " +
-             std::to_string(reservation.inode) + "\n";
+    AppendNote(notes, JournalNote::kReserved, {index, reservation.device, reservation.inode});
+}
+
+void AppendStateNote(std::string& notes, JournalState state) {
+    notes += StateWord(state);
+    notes += '\n';
+}
+
+std::string LaterNotes(std::initializer_list<JournalState> states) {
+    std::string notes = "\n";
+    for (const JournalState state : states) AppendStateNote(notes, state);
+    return notes;
 }
 
 JournalRecord ReadJournal(JournalStore& store, const std::string& name) {
@@ -431,10 +579,13 @@ std::optional<JournalLook> LookAt(JournalStore& store, const std::string& name) 
     }
     // The last note of a finished batch is "closed", or "undone" or
     // "partial" after it.
-    look.header.undone = ends->tail.ends_with("\nundone\n");
-    look.header.partial = ends->tail.ends_with("\npartial\n");
+    const auto last_note_is = [&](JournalState state) {
+        return ends->tail.ends_with(LaterNotes({state}));
+    };
+    look.header.undone = last_note_is(JournalState::kUndone);
+    look.header.partial = last_note_is(JournalState::kPartial);
     look.header.closed =
-        look.header.undone || look.header.partial || ends->tail.ends_with("\nclosed\n");
+        look.header.undone || look.header.partial || last_note_is(JournalState::kClosed);
     look.settled = look.header.closed;
     return look;
 }

@@ -326,8 +326,18 @@ std::vector<NameStore::Ref> Listing::WithTheirShots(const std::shared_ptr<Folder
     return listed;
 }
 
-bool Listing::Read(std::vector<std::string>* subfolders) {
-    if (on_read) on_read();
+struct Listing::EntriesRead {
+    std::shared_ptr<FolderEntries> entries = std::make_shared<FolderEntries>();
+    std::vector<NameStore::Ref> listed;
+    // With shots together: every plain file, and where among them each
+    // matching one is.
+    std::vector<NameStore::Ref> plain;
+    std::vector<std::uint32_t> listed_at;
+    bool long_read = false;  // told to on_long_read_start
+    bool read = false;       // the whole folder
+};
+
+void Listing::Forget() {
     read_once_ = true;
     read_failed_ = false;
     names_ = NameList();
@@ -340,27 +350,22 @@ bool Listing::Read(std::vector<std::string>* subfolders) {
     shot_natural_order_.reset();
     identities_.reset();
     entries_ = std::make_shared<const FolderEntries>();
-    if (!folder_) {
-        // Not entered (no permission, or gone since it was chosen): its names
-        // are unknown, which an empty folder's count line would hide.
-        read_failed_ = true;
-        return false;
-    }
+}
+
+Listing::EntriesRead Listing::ReadEntries(std::vector<std::string>* subfolders) {
     std::vector<WildcardPattern> patterns;
     for (const std::string& piece : SplitPatternText(pattern_text_))
         patterns.emplace_back(piece, collation_);
-
-    bool long_read = false;
-    auto entries = std::make_shared<FolderEntries>();
-    std::vector<NameStore::Ref> listed;
-    // With shots together: every plain file, and where among them each
-    // matching one is.
-    std::vector<NameStore::Ref> plain;
-    std::vector<std::uint32_t> listed_at;
-    const bool read = folder_->ForEachEntry([&](std::string_view name, EntryInfo info) {
+    EntriesRead found;
+    FolderEntries& entries = *found.entries;
+    std::vector<NameStore::Ref>& listed = found.listed;
+    std::vector<NameStore::Ref>& plain = found.plain;
+    std::vector<std::uint32_t>& listed_at = found.listed_at;
+    bool& long_read = found.long_read;
+    found.read = folder_->ForEachEntry([&](std::string_view name, EntryInfo info) {
         // The rest of the folder still passes by, but costs next to nothing.
         if (Stopping()) return;
-        const NameStore::Ref ref = entries->Add(name, info.kind);
+        const NameStore::Ref ref = entries.Add(name, info.kind);
         if (subfolders != nullptr && info.kind == EntryKind::kFolder && !info.hidden)
             subfolders->emplace_back(name);
         if (info.kind != EntryKind::kPlainFile || info.hidden) return;
@@ -387,50 +392,71 @@ bool Listing::Read(std::vector<std::string>* subfolders) {
             }
         }
     });
+    return found;
+}
+
+std::vector<std::uint32_t> Listing::CollationOrder(const NameList& names) {
+    // Names equal to the collation (case variants, bytes that are not UTF-8)
+    // fall back to their bytes, so the order never depends on the folder's.
+    const std::uint8_t* byte_keys =
+        collation_.ByteKeys(names.size(), [&](std::size_t i) { return names[i]; });
+    return byte_keys != nullptr ? OrderByByteKeys(byte_keys, names)
+                                : OrderByKeys(SortKeysOf(names), names);
+}
+
+void Listing::NumberShotsInOrder(const std::vector<std::uint32_t>& order,
+                                 const std::vector<std::uint32_t>& shots) {
+    constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
+    std::vector<std::uint32_t> renumbered(shot_names_.size(), kNone);
+    std::vector<std::string> names;
+    shot_of_.resize(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        std::uint32_t& shot = renumbered[shots[order[i]]];
+        if (shot == kNone) {
+            shot = static_cast<std::uint32_t>(names.size());
+            names.push_back(std::move(shot_names_[shots[order[i]]]));
+        }
+        shot_of_[i] = shot;
+    }
+    shot_names_ = std::move(names);
+}
+
+bool Listing::Read(std::vector<std::string>* subfolders) {
+    if (on_read) on_read();
+    Forget();
+    if (!folder_) {
+        // Not entered (no permission, or gone since it was chosen): its names
+        // are unknown, which an empty folder's count line would hide.
+        read_failed_ = true;
+        return false;
+    }
+    EntriesRead found = ReadEntries(subfolders);
+    std::vector<NameStore::Ref>& listed = found.listed;
     std::vector<std::uint32_t> shots;
-    if (together_ && !Stopping() && read) listed = WithTheirShots(entries, plain, listed_at, shots);
-    plain = {};
+    if (together_ && !Stopping() && found.read)
+        listed = WithTheirShots(found.entries, found.plain, found.listed_at, shots);
+    found.plain = {};
     if (Stopping()) listed.clear();
-    if (!read) {
+    if (!found.read) {
         // Part of a folder is no listing of it: no batch gets such names.
         read_failed_ = true;
         listed.clear();
     }
     if (listed.empty()) shots.clear();
     // The listing's names are the entries' own.
-    const std::shared_ptr<const NameStore> store(entries, &entries->Names());
+    const std::shared_ptr<const NameStore> store(found.entries, &found.entries->Names());
     const NameList unsorted(store, std::move(listed));
-    // Names equal to the collation (case variants, bytes that are not UTF-8)
-    // fall back to their bytes, so the order never depends on the folder's.
-    const std::uint8_t* byte_keys =
-        collation_.ByteKeys(unsorted.size(), [&](std::size_t i) { return unsorted[i]; });
-    std::vector<std::uint32_t> order = byte_keys != nullptr
-                                           ? OrderByByteKeys(byte_keys, unsorted)
-                                           : OrderByKeys(SortKeysOf(unsorted), unsorted);
-    if (!shots.empty()) {
-        // Shots numbered as they first come in the listing.
-        constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
-        std::vector<std::uint32_t> renumbered(shot_names_.size(), kNone);
-        std::vector<std::string> names;
-        shot_of_.resize(order.size());
-        for (std::size_t i = 0; i < order.size(); ++i) {
-            std::uint32_t& shot = renumbered[shots[order[i]]];
-            if (shot == kNone) {
-                shot = static_cast<std::uint32_t>(names.size());
-                names.push_back(std::move(shot_names_[shots[order[i]]]));
-            }
-            shot_of_[i] = shot;
-        }
-        shot_names_ = std::move(names);
-    } else {
+    std::vector<std::uint32_t> order = CollationOrder(unsorted);
+    if (!shots.empty())
+        NumberShotsInOrder(order, shots);
+    else
         shot_names_.clear();
-    }
     names_ = NameList(unsorted, std::move(order)).Flattened();
     // Sized once for the whole folder, after the keys are gone.
-    entries->Index();
-    entries_ = std::move(entries);
-    if (long_read && on_long_read_end) on_long_read_end();
-    return read;
+    found.entries->Index();
+    entries_ = std::move(found.entries);
+    if (found.long_read && on_long_read_end) on_long_read_end();
+    return found.read;
 }
 
 NameList Listing::SortKeysOf(const NameList& names) {

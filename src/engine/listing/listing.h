@@ -212,6 +212,20 @@ class Listing {
     // False when the folder could not be read. Collects the subfolders'
     // names in `subfolders` when given.
     bool Read(std::vector<std::string>* subfolders = nullptr);
+    // What one pass over the folder's entries found.
+    struct EntriesRead;
+    // Forgets what the last read found, and what was worked out from it.
+    void Forget();
+    // One pass over the folder's entries: each one kept, and the plain
+    // files the patterns match (with shots together, every plain file and
+    // which of them match).
+    EntriesRead ReadEntries(std::vector<std::string>* subfolders);
+    // The order of `names` in the collation.
+    std::vector<std::uint32_t> CollationOrder(const NameList& names);
+    // The shots numbered as they first come in `order`, from `shots`, the
+    // shot of each name before it was sorted.
+    void NumberShotsInOrder(const std::vector<std::uint32_t>& order,
+                            const std::vector<std::uint32_t>& shots);
     // The collation's keys of `names`, held as compactly as the names.
     NameList SortKeysOf(const NameList& names);
     // The shots' order by the collation's `key` of their names, made once

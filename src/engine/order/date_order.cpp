@@ -58,14 +58,10 @@ class Fenwick {
     std::size_t top_step_ = 1;
 };
 
-}  // namespace
-
-std::vector<std::uint32_t> DateOrder(std::span<const std::int32_t> keys, bool invert) {
+// Indices grouped by key in the chosen order, listing order inside a group:
+// a stable radix sort on the key in unsigned order, byte by byte.
+std::vector<std::uint32_t> ByKey(std::span<const std::int32_t> keys, bool invert) {
     const std::size_t n = keys.size();
-
-    // Indices grouped by key in the chosen order, listing order inside a
-    // group: a stable radix sort on the key in unsigned order, byte by
-    // byte.
     std::vector<std::uint32_t> order_key(n);
     for (std::size_t i = 0; i < n; ++i) {
         order_key[i] = static_cast<std::uint32_t>(keys[i]) ^ 0x80000000u;
@@ -84,87 +80,121 @@ std::vector<std::uint32_t> DateOrder(std::span<const std::int32_t> keys, bool in
         for (std::uint32_t i : by_key) scratch[bucket[(order_key[i] >> shift) & 0xFFu]++] = i;
         by_key.swap(scratch);
     }
-    // What is done with goes at once, room included: on a big folder each
-    // of these holds megabytes.
-    std::vector<std::uint32_t>().swap(scratch);
-    std::vector<std::uint32_t> rank(n);  // the key's place among the distinct keys
-    std::uint32_t distinct = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i > 0 && order_key[by_key[i]] != order_key[by_key[i - 1]]) ++distinct;
+    return by_key;
+}
+
+// Each name's key's place among the distinct keys; `distinct` hears the
+// highest place.
+std::vector<std::uint32_t> KeyRanks(std::span<const std::int32_t> keys,
+                                    const std::vector<std::uint32_t>& by_key,
+                                    std::uint32_t& distinct) {
+    std::vector<std::uint32_t> rank(keys.size());
+    distinct = 0;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (i > 0 && keys[by_key[i]] != keys[by_key[i - 1]]) ++distinct;
         rank[by_key[i]] = distinct;
     }
-    std::vector<std::uint32_t>().swap(order_key);
+    return rank;
+}
 
-    // For every name, how many names before it in the listing have an
-    // earlier key: one pass with a tree over the key ranks, which stays small
-    // (and in cache) when dates repeat.
+// For every name, how many names before it in the listing have an earlier
+// key: one pass with a tree over the key ranks, which stays small (and in
+// cache) when dates repeat.
+std::vector<std::uint32_t> EarlierBefore(const std::vector<std::uint32_t>& rank,
+                                         std::uint32_t distinct) {
+    const std::size_t n = rank.size();
     std::vector<std::uint32_t> earlier_before(n);
-    {
-        Fenwick seen(n == 0 ? 0 : distinct + 1);
-        for (std::size_t i = 0; i < n; ++i) {
-            earlier_before[i] = static_cast<std::uint32_t>(seen.Prefix(rank[i]));
-            seen.Add(rank[i], 1);
+    Fenwick seen(n == 0 ? 0 : distinct + 1);
+    for (std::size_t i = 0; i < n; ++i) {
+        earlier_before[i] = static_cast<std::uint32_t>(seen.Prefix(rank[i]));
+        seen.Add(rank[i], 1);
+    }
+    return earlier_before;
+}
+
+// The order of one group of names with equal keys (the note at the top),
+// its room kept from group to group.
+class GroupOrder {
+  public:
+    // `names`: the group's `m` names in listing order; `c0` names have
+    // earlier keys. Writes the group's order to `out`.
+    void Place(const std::uint32_t* names, std::size_t m, std::size_t c0,
+               const std::vector<std::uint32_t>& earlier_before, std::uint32_t* out) {
+        // Queue as a list read circularly from `head`; a push inserts at
+        // `head`, a rotation by r moves `head` by r. Only the insert
+        // positions are kept; the list itself is built at the end.
+        std::size_t head = 0, size = 0, last_slot = 0;
+        queued_.clear();
+        queued_at_.clear();
+        taken_.assign(m, 0);
+        for (std::size_t j = 0; j < m; ++j) {
+            const std::uint32_t name = names[j];
+            const std::size_t slot = std::size_t{earlier_before[name]} + j;
+            if (slot >= c0) {
+                out[slot - c0] = name;
+                taken_[slot - c0] = 1;
+                continue;
+            }
+            if (size > 0) head = (head + (slot - last_slot - 1)) % size;
+            queued_.push_back(name);
+            queued_at_.push_back(head);
+            ++head, ++size;
+            last_slot = slot;
+        }
+        if (size > 0) PlaceQueued((head + (c0 - 1 - last_slot)) % size, m, out);
+    }
+
+  private:
+    // The names that jumped, read off the queue from `head` into the slots
+    // not taken.
+    void PlaceQueued(std::size_t head, std::size_t m, std::uint32_t* out) {
+        const std::size_t size = queued_.size();
+        // Place the pushes from the last to the first, each at the
+        // (index+1)-th slot still free.
+        std::vector<std::uint32_t> list(size);
+        Fenwick free = Fenwick::AllOnes(size);
+        for (std::size_t k = size; k-- > 0;) {
+            const std::size_t at = free.FindKth(static_cast<int>(queued_at_[k]) + 1);
+            list[at] = queued_[k];
+            free.Add(at, -1);
+        }
+        std::size_t next = head;
+        for (std::size_t t = 0; t < m; ++t) {
+            if (taken_[t]) continue;
+            out[t] = list[next];
+            next = next + 1 == size ? 0 : next + 1;
         }
     }
-    std::vector<std::uint32_t>().swap(rank);
 
+    std::vector<std::uint32_t> queued_;
+    std::vector<std::size_t> queued_at_;
+    std::vector<char> taken_;
+};
+
+}  // namespace
+
+std::vector<std::uint32_t> DateOrder(std::span<const std::int32_t> keys, bool invert) {
+    const std::size_t n = keys.size();
+    const std::vector<std::uint32_t> by_key = ByKey(keys, invert);
+    // What is done with goes at once, room included: on a big folder each
+    // of these holds megabytes.
+    std::vector<std::uint32_t> earlier_before;
+    {
+        std::uint32_t distinct = 0;
+        const std::vector<std::uint32_t> rank = KeyRanks(keys, by_key, distinct);
+        earlier_before = EarlierBefore(rank, distinct);
+    }
     std::vector<std::uint32_t> order(n);
-    std::vector<std::uint32_t> queued;
-    std::vector<std::size_t> queued_at;
-    std::vector<char> taken;
-
+    GroupOrder group;
     for (std::size_t begin = 0; begin < n;) {
         std::size_t end = begin + 1;
         while (end < n && keys[by_key[end]] == keys[by_key[begin]]) ++end;
-        const std::size_t m = end - begin;
-        const std::size_t c0 = begin;  // names with earlier keys
-        std::uint32_t* out = order.data() + begin;
-
-        if (m == 1) {
-            out[0] = by_key[begin];
-        } else {
-            // Queue as a list read circularly from `head`; a push inserts at
-            // `head`, a rotation by r moves `head` by r. Only the insert
-            // positions are kept; the list itself is built at the end.
-            std::size_t head = 0, size = 0, last_slot = 0;
-            bool any_pushed = false;
-            queued.clear();
-            queued_at.clear();
-            taken.assign(m, 0);
-            for (std::size_t j = 0; j < m; ++j) {
-                const std::uint32_t name = by_key[begin + j];
-                const std::size_t slot = std::size_t{earlier_before[name]} + j;
-                if (slot >= c0) {
-                    out[slot - c0] = name;
-                    taken[slot - c0] = 1;
-                    continue;
-                }
-                if (any_pushed) head = (head + (slot - last_slot - 1)) % size;
-                queued.push_back(name);
-                queued_at.push_back(head);
-                ++head, ++size;
-                last_slot = slot;
-                any_pushed = true;
-            }
-            if (any_pushed) {
-                head = (head + (c0 - 1 - last_slot)) % size;
-                // Place the pushes from the last to the first, each at the
-                // (index+1)-th slot still free.
-                std::vector<std::uint32_t> list(size);
-                Fenwick free = Fenwick::AllOnes(size);
-                for (std::size_t k = size; k-- > 0;) {
-                    const std::size_t at = free.FindKth(static_cast<int>(queued_at[k]) + 1);
-                    list[at] = queued[k];
-                    free.Add(at, -1);
-                }
-                std::size_t next = head;
-                for (std::size_t t = 0; t < m; ++t) {
-                    if (taken[t]) continue;
-                    out[t] = list[next];
-                    next = next + 1 == size ? 0 : next + 1;
-                }
-            }
-        }
+        // The names before the group have earlier keys.
+        if (end - begin == 1)
+            order[begin] = by_key[begin];
+        else
+            group.Place(by_key.data() + begin, end - begin, begin, earlier_before,
+                        order.data() + begin);
         begin = end;
     }
     return order;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/batch/folder_lock.h"
+#include "engine/journal/journal_format.h"
 #include "engine/journal/journal_history.h"
 #include "engine/journal/journal_items.h"
 #include "engine/text/user_text.h"
@@ -79,8 +80,9 @@ TakeBackReport SettleIn(JournalStore& store, Directory* folder, const JournalRec
     // Files it could not find stay findable through the journal. One taken
     // back is no batch for a later undo.
     if (report.Complete())
-        store.Append(record.name,
-                     take_back && folder != nullptr ? "\nclosed\nundone\n" : "\nclosed\n");
+        store.Append(record.name, take_back && folder != nullptr
+                                      ? LaterNotes({JournalState::kClosed, JournalState::kUndone})
+                                      : LaterNotes({JournalState::kClosed}));
     Prune(store);
     return report;
 }
@@ -138,7 +140,7 @@ TakeBackReport SettleUnfinishedBatch(JournalStore& store, FileSystem& fs,
     if (!record.damage.empty()) {
         // Never acted on: what it says cannot be trusted. Reported once, then
         // set aside.
-        store.Append(record.name, "\nclosed\n");
+        store.Append(record.name, LaterNotes({JournalState::kClosed}));
         TakeBackReport report;
         report.interrupted = true;
         return report;

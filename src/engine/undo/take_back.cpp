@@ -169,210 +169,284 @@ class BackRows final : public RenameRows {
     std::function<bool(std::size_t)> wanted_;
 };
 
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+// A take-back, step by step: where each file is, which shots keep the
+// batch's names, the lines of the files left alone, and the renames back.
+class TakeBackRun {
+  public:
+    TakeBackRun(Directory& folder, const JournalItems& items, const std::vector<bool>& failed,
+                std::int64_t started_ns, const ProgressSink& progress)
+        : folder_(folder),
+          items_(items),
+          failed_(failed),
+          started_ns_(started_ns),
+          progress_(progress),
+          planned_(folder, items),
+          // A renumber's cycles: each file that stepped aside and the row that
+          // took it on, its rows between the two. Disjoint, in the items' order.
+          cycles_(MovesAside(items)),
+          shot_of_(ShotOfItems(items)) {
+        std::sort(cycles_.begin(), cycles_.end());
+        taken_on_.assign(cycles_.size(), Place::kMissing);
+        held_by_.resize(items.Shots().size());
+    }
+
+    // Where each file is, last row first, in the folder as the rows after
+    // it leave it: those under their new names go `back`.
+    void FindFiles() {
+        const bool times_kept = folder_.RenameKeepsTimes();
+        for (std::size_t i = items_.size(); i-- > 0;) {
+            if (!failed_.empty() && failed_[i]) continue;
+            items_.Get(i, item_);
+            FileIdentity at_new_name;
+            const Place place =
+                LocateBy([&](const std::string& name) { return planned_.Identity(name); }, item_,
+                         started_ns_, times_kept, &at_new_name);
+            if (const std::size_t c = CycleOf(i); c != kNone && cycles_[c].second == i)
+                taken_on_[c] = place;
+            if (place == Place::kNewName) {
+                planned_.Move(item_.new_name, item_.old_name, at_new_name);
+                back_.push_back(i);
+                accounted_.emplace_back(item_.identity.device, item_.identity.inode);
+            } else if (place == Place::kOldName) {
+                accounted_.emplace_back(item_.identity.device, item_.identity.inode);
+            } else {
+                trouble_.emplace_back(i, place);
+            }
+        }
+        std::sort(accounted_.begin(), accounted_.end());
+    }
+
+    // A shot one of whose files was changed since keeps the batch's names
+    // whole: `held_by_` names that file, the shot's first so in the batch.
+    void HoldShotsOfChangedFiles() {
+        if (shot_of_.empty()) return;
+        for (auto t = trouble_.rbegin(); t != trouble_.rend(); ++t) {
+            const std::uint32_t shot = shot_of_[t->first];
+            if (t->second == Place::kChanged && shot != kAlone && held_by_[shot].empty())
+                held_by_[shot].assign(items_.NewName(t->first));
+        }
+        std::erase_if(back_, [&](std::size_t i) {
+            const bool stays = shot_of_[i] != kAlone && !held_by_[shot_of_[i]].empty();
+            if (stays) held_.push_back(i);
+            return stays;
+        });
+    }
+
+    // The lines of the files found changed or under neither name, and of
+    // those their shots hold.
+    void TellFilesLeftAlone() {
+        for (const auto& [i, place] : trouble_) TellTrouble(i, place);
+        for (const std::size_t i : held_) {
+            items_.Get(i, item_);
+            lines_.emplace_back(i, ErrorLine(i, HeldBackReason(ShotName(i), held_by_[shot_of_[i]]),
+                                             item_.new_name, item_.old_name));
+        }
+    }
+
+    bool NothingToMove() const { return back_.empty(); }
+
+    // The files under their new names get their old ones again.
+    void MoveBack(JournalStore& store, StopFlag stop) {
+        std::vector<bool> can_stop = MarkWaits();
+        given_up_.assign(cycles_.size(), false);
+        RenameInOrder(
+            folder_,
+            BackRows(items_, back_, shot_of_, std::move(can_stop),
+                     [this](std::size_t k) { return Wanted(k); }),
+            BatchKind::kUndo, &store,
+            [this](std::size_t k, const JournalItem& row, RowResult result) {
+                Moved(k, row, result);
+            },
+            stop, [this](const std::string& line) { lines_.emplace_back(items_.size(), line); });
+        // A take-back cut short leaves files under their new names: not done.
+        report_.stopped = tried_ < back_.size();
+    }
+
+    // Lines go out in the batch's order, whichever step found them.
+    void FlushLines(const LineSink& errors) {
+        std::stable_sort(lines_.begin(), lines_.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& line : lines_) errors(line.second);
+    }
+
+    const TakeBackReport& report() const { return report_; }
+    // Whether any file has another name than before.
+    bool Changed() const { return report_.moved > 0 || stranded_ > 0; }
+
+  private:
+    // The cycle row i is part of, or kNone.
+    std::size_t CycleOf(std::size_t i) const {
+        if (cycles_.empty()) return kNone;
+        auto at = std::upper_bound(cycles_.begin(), cycles_.end(), std::pair{i, kNone});
+        if (at == cycles_.begin() || (--at)->second < i) return kNone;
+        return static_cast<std::size_t>(at - cycles_.begin());
+    }
+    std::string_view ShotName(std::size_t i) const {
+        return CommonName(items_.OldName(items_.Shots()[shot_of_[i]].first));
+    }
+
+    void TellTrouble(std::size_t i, Place place) {
+        items_.Get(i, item_);
+        // A file that stepped aside is told of by the row that took it on,
+        // under the names the user knows; its own row speaks only while the
+        // file still waits under the temporary name.
+        if (const std::size_t c = CycleOf(i); c != kNone) {
+            if (cycles_[c].first == i && taken_on_[c] != Place::kOldName) return;
+            if (cycles_[c].second == i) item_.old_name.assign(items_.OldName(cycles_[c].first));
+        }
+        // A name listed twice: its second rename failed, as the first moved it.
+        if (place == Place::kMissing &&
+            (item_.identity == FileIdentity{} ||
+             std::binary_search(accounted_.begin(), accounted_.end(),
+                                std::pair{item_.identity.device, item_.identity.inode})))
+            return;
+        if (place == Place::kMissing) ++report_.unaccounted;
+        lines_.emplace_back(
+            i, ErrorLine(i,
+                         place == Place::kChanged
+                             ? Translate("Journal", "Changed since the batch, left as it is:")
+                             : Translate("Journal", "Not found under its new name, left as it is:"),
+                         item_.new_name, item_.old_name));
+    }
+
+    // A file that goes back through a name another row of its own gave it
+    // waits there until its last row: no stop in between. Such a row moves
+    // no file back to its old name. Gives where a stop may come.
+    std::vector<bool> MarkWaits() {
+        std::vector<bool> can_stop(back_.size(), true);
+        on_the_way_.assign(back_.size(), false);
+        std::unordered_map<std::string, std::size_t> waiting;
+        for (std::size_t k = 0; k < back_.size(); ++k) {
+            items_.Get(back_[k], item_);
+            if (planned_.Chained(item_.new_name)) {
+                if (const auto at = waiting.find(planned_.Key(item_.new_name));
+                    at != waiting.end()) {
+                    for (std::size_t m = at->second + 1; m <= k; ++m) can_stop[m] = false;
+                    on_the_way_[at->second] = true;
+                    waiting.erase(at);
+                }
+            }
+            if (planned_.Chained(item_.old_name)) waiting[planned_.Key(item_.old_name)] = k;
+        }
+        return can_stop;
+    }
+
+    std::size_t CycleAt(std::size_t k) const { return CycleOf(back_[k]); }
+    void Tried() {
+        ++tried_;
+        if (progress_) progress_(tried_, back_.size());
+    }
+    // Whether step k is still to be made: not in a cycle given up.
+    bool Wanted(std::size_t k) {
+        const std::size_t c = CycleAt(k);
+        if (c == kNone || !given_up_[c]) return true;
+        Tried();
+        return false;
+    }
+
+    // How step k came out.
+    void Moved(std::size_t k, const JournalItem& row, RowResult result) {
+        Tried();
+        const std::size_t c = CycleAt(k);
+        if (c != open_cycle_) {
+            open_cycle_ = c;
+            open_done_.clear();
+            open_moved_ = 0;
+        }
+        if (result.renamed) {
+            if (!on_the_way_[k]) {
+                ++report_.moved;
+                if (c != kNone) ++open_moved_;
+            }
+            if (c != kNone) open_done_.push_back(k);
+            return;
+        }
+        if (!result.held_by.empty()) {
+            lines_.emplace_back(
+                back_[k], ErrorLine(back_[k], HeldBackReason(ShotName(back_[k]), result.held_by),
+                                    row.old_name, row.new_name));
+            return;
+        }
+        const std::string reason = FailureReason(&folder_, row.new_name);
+        if (c != kNone && back_[k] == cycles_[c].first) {
+            // Told with the file's name from the batch, not the temporary one.
+            const std::size_t on = cycles_[c].second;
+            lines_.emplace_back(on, ErrorLine(on, reason, items_.NewName(on), row.new_name));
+        } else {
+            lines_.emplace_back(back_[k], ErrorLine(back_[k], reason, row.old_name, row.new_name));
+        }
+        if (c != kNone) GiveUp(c);
+    }
+
+    // A cycle whose take-back cannot close would leave a file under a
+    // temporary name: what it moved so far goes back to the batch's names,
+    // and the rest of it is not tried.
+    void GiveUp(std::size_t c) {
+        given_up_[c] = true;
+        report_.moved -= open_moved_;
+        for (auto m = open_done_.rbegin(); m != open_done_.rend(); ++m) {
+            const std::string from(items_.OldName(back_[*m])), to(items_.NewName(back_[*m]));
+            if (folder_.Rename(from, to, nullptr)) continue;
+            if (!on_the_way_[*m]) {
+                ++report_.moved;  // stays under its old name, which is as good
+                continue;
+            }
+            // Still under the temporary name: the batch's journal finds it there.
+            ++stranded_;
+            ++report_.unaccounted;
+            lines_.emplace_back(back_[*m],
+                                ErrorLine(back_[*m], FailureReason(&folder_, to), from, to));
+        }
+        open_done_.clear();
+        open_moved_ = 0;
+    }
+
+    Directory& folder_;
+    const JournalItems& items_;
+    const std::vector<bool>& failed_;
+    std::int64_t started_ns_;
+    const ProgressSink& progress_;
+    PlannedFolder planned_;
+    std::vector<std::pair<std::size_t, std::size_t>> cycles_;
+    std::vector<Place> taken_on_;  // the file of each cycle
+    const std::vector<std::uint32_t> shot_of_;
+    std::vector<std::string> held_by_;  // of each shot
+    std::vector<std::size_t> held_;     // items whose shot keeps them where they are
+    std::vector<std::size_t> back_;     // indices into items, reverse order
+    // The files found under either name, sorted once all are known: a tree
+    // would cost 48 bytes a file.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> accounted_;
+    std::vector<std::pair<std::size_t, Place>> trouble_;
+    std::vector<std::pair<std::size_t, std::string>> lines_;  // by item
+    JournalItem item_;
+    TakeBackReport report_;
+    // While moving back.
+    std::vector<bool> on_the_way_;
+    std::vector<bool> given_up_;
+    std::size_t open_cycle_ = kNone;
+    std::vector<std::size_t> open_done_;  // the open cycle's renames made, as steps of `back_`
+    std::size_t open_moved_ = 0;
+    std::size_t stranded_ = 0;
+    std::size_t tried_ = 0;
+};
+
 }  // namespace
 
 TakeBackReport TakeBack(JournalStore& store, Directory& folder, const JournalItems& items,
                         const std::vector<bool>& failed, std::int64_t started_ns,
                         const LineSink& errors, StopFlag stop, const ProgressSink& progress,
                         bool* changed) {
-    TakeBackReport report;
     if (changed != nullptr) *changed = false;
-    std::vector<std::size_t> back;  // indices into items, reverse order
-    // The files found under either name, sorted once all are known: a tree
-    // would cost 48 bytes a file.
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> accounted;
-    std::vector<std::pair<std::size_t, Place>> trouble;
-    JournalItem item;
-    PlannedFolder planned(folder, items);
-    const bool times_kept = folder.RenameKeepsTimes();
-    // A renumber's cycles: each file that stepped aside and the row that
-    // took it on, its rows between the two. Disjoint, in the items' order.
-    std::vector<std::pair<std::size_t, std::size_t>> cycles = MovesAside(items);
-    std::sort(cycles.begin(), cycles.end());
-    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-    const auto cycle_of = [&](std::size_t i) {
-        auto at = std::upper_bound(cycles.begin(), cycles.end(), std::pair{i, kNone});
-        if (at == cycles.begin() || (--at)->second < i) return kNone;
-        return static_cast<std::size_t>(at - cycles.begin());
-    };
-    std::vector<Place> taken_on(cycles.size(), Place::kMissing);  // the file of each cycle
-    for (std::size_t i = items.size(); i-- > 0;) {
-        if (!failed.empty() && failed[i]) continue;
-        items.Get(i, item);
-        FileIdentity at_new_name;
-        const Place place =
-            LocateBy([&](const std::string& name) { return planned.Identity(name); }, item,
-                     started_ns, times_kept, &at_new_name);
-        if (const std::size_t c = cycles.empty() ? kNone : cycle_of(i);
-            c != kNone && cycles[c].second == i)
-            taken_on[c] = place;
-        if (place == Place::kNewName) {
-            planned.Move(item.new_name, item.old_name, at_new_name);
-            back.push_back(i);
-            accounted.emplace_back(item.identity.device, item.identity.inode);
-        } else if (place == Place::kOldName) {
-            accounted.emplace_back(item.identity.device, item.identity.inode);
-        } else {
-            trouble.emplace_back(i, place);
-        }
-    }
-    std::sort(accounted.begin(), accounted.end());
-    // A shot one of whose files was changed since keeps the batch's names
-    // whole: `held_by` names that file, the shot's first so in the batch.
-    const std::vector<std::uint32_t> shot_of = ShotOfItems(items);
-    const std::vector<JournalItems::Shot>& shots = items.Shots();
-    std::vector<std::string> held_by(shots.size());
-    std::vector<std::size_t> held;  // items whose shot keeps them where they are
-    if (!shot_of.empty()) {
-        for (auto t = trouble.rbegin(); t != trouble.rend(); ++t) {
-            const std::uint32_t shot = shot_of[t->first];
-            if (t->second == Place::kChanged && shot != kAlone && held_by[shot].empty())
-                held_by[shot].assign(items.NewName(t->first));
-        }
-        std::erase_if(back, [&](std::size_t i) {
-            const bool stays = shot_of[i] != kAlone && !held_by[shot_of[i]].empty();
-            if (stays) held.push_back(i);
-            return stays;
-        });
-    }
-    // Lines go out in the batch's order, whichever step found them.
-    std::vector<std::pair<std::size_t, std::string>> lines;
-    for (const auto& [i, place] : trouble) {
-        items.Get(i, item);
-        // A file that stepped aside is told of by the row that took it on,
-        // under the names the user knows; its own row speaks only while the
-        // file still waits under the temporary name.
-        if (const std::size_t c = cycles.empty() ? kNone : cycle_of(i); c != kNone) {
-            if (cycles[c].first == i && taken_on[c] != Place::kOldName) continue;
-            if (cycles[c].second == i) item.old_name.assign(items.OldName(cycles[c].first));
-        }
-        // A name listed twice: its second rename failed, as the first moved it.
-        if (place == Place::kMissing &&
-            (item.identity == FileIdentity{} ||
-             std::binary_search(accounted.begin(), accounted.end(),
-                                std::pair{item.identity.device, item.identity.inode})))
-            continue;
-        if (place == Place::kMissing) ++report.unaccounted;
-        lines.emplace_back(
-            i, ErrorLine(i,
-                         place == Place::kChanged
-                             ? Translate("Journal", "Changed since the batch, left as it is:")
-                             : Translate("Journal", "Not found under its new name, left as it is:"),
-                         item.new_name, item.old_name));
-    }
-    const auto shot_name = [&](std::size_t i) {
-        return CommonName(items.OldName(shots[shot_of[i]].first));
-    };
-    for (const std::size_t i : held) {
-        items.Get(i, item);
-        lines.emplace_back(i, ErrorLine(i, HeldBackReason(shot_name(i), held_by[shot_of[i]]),
-                                        item.new_name, item.old_name));
-    }
-    const auto flush_lines = [&] {
-        std::stable_sort(lines.begin(), lines.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (const auto& line : lines) errors(line.second);
-    };
-    if (back.empty()) {
-        flush_lines();
-        return report;
-    }
-
-    // A file that goes back through a name another row of its own gave it
-    // waits there until its last row: no stop in between.
-    // Such a row moves no file back to its old name.
-    std::vector<bool> can_stop(back.size(), true), on_the_way(back.size(), false);
-    std::unordered_map<std::string, std::size_t> waiting;
-    for (std::size_t k = 0; k < back.size(); ++k) {
-        items.Get(back[k], item);
-        if (planned.Chained(item.new_name)) {
-            if (const auto at = waiting.find(planned.Key(item.new_name)); at != waiting.end()) {
-                for (std::size_t m = at->second + 1; m <= k; ++m) can_stop[m] = false;
-                on_the_way[at->second] = true;
-                waiting.erase(at);
-            }
-        }
-        if (planned.Chained(item.old_name)) waiting[planned.Key(item.old_name)] = k;
-    }
-
-    // A cycle whose take-back cannot close would leave a file under a
-    // temporary name: what it moved so far goes back to the batch's names,
-    // and the rest of it is not tried.
-    std::vector<bool> given_up(cycles.size(), false);
-    std::size_t open_cycle = kNone;
-    std::vector<std::size_t> open_done;  // the open cycle's renames made, as steps of `back`
-    std::size_t open_moved = 0;
-    std::size_t stranded = 0;
-    const auto cycle_at = [&](std::size_t k) { return cycles.empty() ? kNone : cycle_of(back[k]); };
-    std::size_t tried = 0;
-    const auto wanted = [&](std::size_t k) {
-        const std::size_t c = cycle_at(k);
-        if (c == kNone || !given_up[c]) return true;
-        ++tried;
-        if (progress) progress(tried, back.size());
-        return false;
-    };
-    const auto give_up = [&](std::size_t c) {
-        given_up[c] = true;
-        report.moved -= open_moved;
-        for (auto m = open_done.rbegin(); m != open_done.rend(); ++m) {
-            const std::string from(items.OldName(back[*m])), to(items.NewName(back[*m]));
-            if (folder.Rename(from, to, nullptr)) continue;
-            if (!on_the_way[*m]) {
-                ++report.moved;  // stays under its old name, which is as good
-                continue;
-            }
-            // Still under the temporary name: the batch's journal finds it there.
-            ++stranded;
-            ++report.unaccounted;
-            lines.emplace_back(back[*m], ErrorLine(back[*m], FailureReason(&folder, to), from, to));
-        }
-        open_done.clear();
-        open_moved = 0;
-    };
-    RenameInOrder(
-        folder, BackRows(items, back, shot_of, std::move(can_stop), wanted), BatchKind::kUndo,
-        &store,
-        [&](std::size_t k, const JournalItem& row, RowResult result) {
-            const bool renamed = result.renamed;
-            ++tried;
-            if (progress) progress(tried, back.size());
-            const std::size_t c = cycle_at(k);
-            if (c != open_cycle) {
-                open_cycle = c;
-                open_done.clear();
-                open_moved = 0;
-            }
-            if (renamed) {
-                if (!on_the_way[k]) {
-                    ++report.moved;
-                    if (c != kNone) ++open_moved;
-                }
-                if (c != kNone) open_done.push_back(k);
-                return;
-            }
-            if (!result.held_by.empty()) {
-                lines.emplace_back(
-                    back[k], ErrorLine(back[k], HeldBackReason(shot_name(back[k]), result.held_by),
-                                       row.old_name, row.new_name));
-                return;
-            }
-            const std::string reason = FailureReason(&folder, row.new_name);
-            if (c != kNone && back[k] == cycles[c].first) {
-                // Told with the file's name from the batch, not the temporary one.
-                const std::size_t on = cycles[c].second;
-                lines.emplace_back(on, ErrorLine(on, reason, items.NewName(on), row.new_name));
-            } else {
-                lines.emplace_back(back[k], ErrorLine(back[k], reason, row.old_name, row.new_name));
-            }
-            if (c != kNone) give_up(c);
-        },
-        stop, [&](const std::string& line) { lines.emplace_back(items.size(), line); });
-    // A take-back cut short leaves files under their new names: not done.
-    report.stopped = tried < back.size();
-    if (changed != nullptr) *changed = report.moved > 0 || stranded > 0;
-    flush_lines();
-    return report;
+    TakeBackRun run(folder, items, failed, started_ns, progress);
+    run.FindFiles();
+    run.HoldShotsOfChangedFiles();
+    run.TellFilesLeftAlone();
+    if (!run.NothingToMove()) run.MoveBack(store, stop);
+    if (changed != nullptr) *changed = run.Changed();
+    run.FlushLines(errors);
+    return run.report();
 }
 
 }  // namespace quillomate
