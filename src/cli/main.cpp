@@ -444,77 +444,70 @@ int UsageFailure(const std::string& message) {
     return 2;
 }
 
-int Main(std::vector<std::string> words) {
-    CLI::App app{
-        "Puts a running number in front of the name of every matching file of a "
-        "folder, in the order of the files' dates, names or capture times; or takes "
-        "leading characters off again.",
-        kProgram};
-    app.footer(
-        "Examples:\n"
-        "  quillomate-cli add ~/Pictures/Trip --order taken --start 10 --dry-run\n"
-        "  quillomate-cli remove ~/Pictures/Trip --count 5\n"
-        "  quillomate-cli remove ~/Pictures/Trip --mask 0000_");
-    app.set_version_flag("--version", kVersion);
-    app.require_subcommand(1);
-    app.fallthrough(false);
-
+// What the command line says, as its options are parsed into it.
+struct Command {
     BatchOptions options;
     std::string dir, pattern = options.pattern, order = "date", start = "1", count;
+    std::optional<std::string> list_path, remove_mask;
     bool dry_run = false;
     bool together = false;
+};
 
+CLI::App* DefineAdd(CLI::App& app, Command& command) {
     CLI::App* add = app.add_subcommand("add", "number the matching files");
-    add->add_option("DIR", dir, "the folder")->required();
+    add->add_option("DIR", command.dir, "the folder")->required();
     const std::string pattern_help = "which files, e.g. \"*.jpg;*.png\"; photos and videos: \"" +
                                      std::string(kPhotosAndVideosPattern) + "\"";
-    add->add_option("--pattern", pattern, pattern_help)->capture_default_str();
-    add->add_option("--mask", options.mask, "the number's form: every 0 is a digit place")
+    add->add_option("--pattern", command.pattern, pattern_help)->capture_default_str();
+    add->add_option("--mask", command.options.mask, "the number's form: every 0 is a digit place")
         ->capture_default_str();
-    add->add_option("--order", order,
+    add->add_option("--order", command.order,
                     "date, name, taken (the time a photo was taken), natural (names, numbers "
                     "in them by value) or list (as --list gives)")
         ->check(CLI::IsMember({"date", "name", "taken", "natural", "list"}))
         ->capture_default_str();
-    std::optional<std::string> list_path;
-    add->add_option("--list", list_path,
+    add->add_option("--list", command.list_path,
                     "with --order list: a file of the names in their order, one per line "
                     "(\"-\": standard input); matching files not in it keep their names")
         ->type_name("FILE");
-    add->add_flag("--invert", options.invert, "newest first; a list from its end");
-    add->add_flag("--replace", options.replace,
+    add->add_flag("--invert", command.options.invert, "newest first; a list from its end");
+    add->add_flag("--replace", command.options.replace,
                   "a name that begins with a number of the mask gets the new number in its "
                   "place (renumbering)");
-    add->add_option("--start", start, "the first number, below 0 is 0 (\"$10\", \"0x10\": hex)")
+    add->add_option("--start", command.start,
+                    "the first number, below 0 is 0 (\"$10\", \"0x10\": hex)")
         ->type_name("NUMBER")
         ->capture_default_str();
     const std::string together_help =
         "keep each shot's files together: a raw and its JPEG, a Live Photo's still and movie, "
         "their sidecars (.xmp .aae .thm .pp3 .dop) get one number and are renamed all or none; "
         "a shot is in when any of its files matches";
-    add->add_flag("--together", together, together_help);
-    add->add_flag("--dry-run", dry_run, "print the plan, rename nothing");
+    add->add_flag("--together", command.together, together_help);
+    add->add_flag("--dry-run", command.dry_run, "print the plan, rename nothing");
+    return add;
+}
 
+CLI::App* DefineRemove(CLI::App& app, Command& command) {
     CLI::App* remove = app.add_subcommand("remove", "take leading characters off the names");
-    remove->add_option("DIR", dir, "the folder")->required();
-    std::optional<std::string> remove_mask;
+    remove->add_option("DIR", command.dir, "the folder")->required();
     CLI::Option* count_option =
-        remove->add_option("--count", count, "how many characters")->type_name("NUMBER");
+        remove->add_option("--count", command.count, "how many characters")->type_name("NUMBER");
     remove
-        ->add_option("--mask", remove_mask,
+        ->add_option("--mask", command.remove_mask,
                      "instead of a count: only the number this mask wrote, however long")
         ->type_name("MASK")
         ->excludes(count_option);
-    remove->add_option("--pattern", pattern, "which files")->capture_default_str();
-    remove->add_flag("--together", together,
+    remove->add_option("--pattern", command.pattern, "which files")->capture_default_str();
+    remove->add_flag("--together", command.together,
                      "keep each shot's files together: renamed all or none, a shot in when any "
                      "of its files matches");
-    remove->add_flag("--dry-run", dry_run, "print the plan, rename nothing");
+    remove->add_flag("--dry-run", command.dry_run, "print the plan, rename nothing");
+    return remove;
+}
 
-    CLI::App* undo = app.add_subcommand(
-        "undo", "take back the last batch run on the folder, also one cut short (Ctrl+C, killed)");
-    undo->add_option("DIR", dir, "the folder")->required();
-
+// Parses `words`; an exit status where the program ends here (help,
+// version, bad usage).
+std::optional<int> Parse(CLI::App& app, std::vector<std::string>& words) {
     if (const auto wrong = CheckOptionValues(app, words)) return UsageFailure(*wrong);
     std::vector<char*> pointers;
     for (std::string& word : words) pointers.push_back(word.data());
@@ -542,14 +535,41 @@ int Main(std::vector<std::string> words) {
         }
         return UsageFailure(error.what());
     }
+    return std::nullopt;
+}
+
+int Main(std::vector<std::string> words) {
+    CLI::App app{
+        "Puts a running number in front of the name of every matching file of a "
+        "folder, in the order of the files' dates, names or capture times; or takes "
+        "leading characters off again.",
+        kProgram};
+    app.footer(
+        "Examples:\n"
+        "  quillomate-cli add ~/Pictures/Trip --order taken --start 10 --dry-run\n"
+        "  quillomate-cli remove ~/Pictures/Trip --count 5\n"
+        "  quillomate-cli remove ~/Pictures/Trip --mask 0000_");
+    app.set_version_flag("--version", kVersion);
+    app.require_subcommand(1);
+    app.fallthrough(false);
+    Command command;
+    const CLI::App* add = DefineAdd(app, command);
+    const CLI::App* remove = DefineRemove(app, command);
+    CLI::App* undo = app.add_subcommand(
+        "undo", "take back the last batch run on the folder, also one cut short (Ctrl+C, killed)");
+    undo->add_option("DIR", command.dir, "the folder")->required();
+    if (const auto ended = Parse(app, words)) return *ended;
     StopOnInterrupt(stop_requested);
     try {
         if (add->parsed()) {
-            options.pattern = pattern;
-            return Add(dir, options, order, list_path, start, together, dry_run);
+            command.options.pattern = command.pattern;
+            return Add(command.dir, command.options, command.order, command.list_path,
+                       command.start, command.together, command.dry_run);
         }
-        if (remove->parsed()) return Remove(dir, pattern, count, remove_mask, together, dry_run);
-        return Undo(dir);
+        if (remove->parsed())
+            return Remove(command.dir, command.pattern, command.count, command.remove_mask,
+                          command.together, command.dry_run);
+        return Undo(command.dir);
     } catch (const UsageError& error) {
         std::fprintf(stderr, "%s: %s\n", kProgram, error.message.c_str());
         return 2;
