@@ -135,10 +135,7 @@ int main(int argc, char** argv) {
     }
     meter.Start();
     tree->expand(dir_node.front());
-    QElapsedTimer expanding;
-    expanding.start();
-    while (folders->rowCount(dir_node.front()) == 0 && expanding.elapsed() < 20000)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    while (tree->Model()->Fetching()) QApplication::processEvents(QEventLoop::AllEvents, 5);
     HandleEventsFor(300);
     meter.Stop("DIR expanded in the tree");
     std::printf("  %d subfolders\n", folders->rowCount(dir_node.front()));
