@@ -204,8 +204,7 @@ void RemoveDialog::ShowPlan() {
     mask_numbers_box_->setText(
         tr("Only numbers of the mask %1").arg(QString::fromStdString(Mask())));
     PlanAsked asked{count_edit_->Value(), ByMask(), session_.CurrentPlan()};
-    if ((!asked.by_mask && asked.count <= 0) || asked.shown->list.names.empty() ||
-        session_.FileListing() == nullptr) {
+    if ((!asked.by_mask && asked.count <= 0) || asked.shown->list.names.empty()) {
         wanted_.reset();
         previews_->Stop();
         preview_shown_ = true;
@@ -226,7 +225,9 @@ void RemoveDialog::ShowPlan() {
 void RemoveDialog::StartPreview() {
     const PlanAsked asked = *wanted_;
     // The names and entries of the last read: the folder is not read again.
-    std::shared_ptr<const FolderEntries> entries = session_.FileListing()->Entries();
+    Listing* listing = session_.FileListing();
+    std::shared_ptr<const FolderEntries> entries =
+        listing != nullptr ? listing->Entries() : std::make_shared<const FolderEntries>();
     JournalStore* journals = session_.Journals();
     struct Preview {
         std::optional<std::string> first;
