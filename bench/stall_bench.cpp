@@ -1,7 +1,8 @@
 // How long the window's thread goes without returning to its event loop
-// while long work runs: the tree looking into DIR, the path typed key by
-// key and DIR read, keys typed in the mask, a change of order, the "Date
-// taken" read, an add batch and its undo, a block of rows moved in the own
+// while long work runs: the tree looking into DIR, DIR expanded in the
+// tree, the path typed key by key and DIR read, keys typed in the mask, a
+// change of order, the "Date taken" read, the remove dialog's count
+// changed, an add batch and its undo, a block of rows moved in the own
 // order with Alt+Down and Alt+End; and how long a start takes to the
 // first paint with the kept journals of the state folder. A timer ticks
 // every 5 ms on the window's thread; the longest gap between two ticks is
@@ -30,9 +31,11 @@
 #include "platform/journal_store.h"
 #include "platform/process_memory.h"
 #include "ui/error_list_window.h"
+#include "ui/folder_tree.h"
 #include "ui/main_window.h"
 #include "ui/prompts.h"
 #include "ui/remove_dialog.h"
+#include "ui/widgets/spin_edit.h"
 #include "window_bench_support.h"
 
 namespace {
@@ -119,6 +122,24 @@ int main(int argc, char** argv) {
     HandleEventsFor(1000);
     meter.Stop("parent typed, tree looks in");
 
+    // DIR opened in the tree: its subfolders are found by reading every
+    // entry of it. Rows come once that read has ended.
+    auto* tree = form.findChild<quillomate::ui::FolderTree*>("folderTree");
+    QAbstractItemModel* folders = tree->model();
+    const QModelIndexList dir_node =
+        folders->match(folders->index(0, 0, folders->index(0, 0)), Qt::DisplayRole,
+                       dir.mid(parent.size() + 1), 1, Qt::MatchExactly);
+    if (dir_node.isEmpty()) {
+        std::fprintf(stderr, "DIR is not in the tree under its parent\n");
+        return 1;
+    }
+    meter.Start();
+    tree->expand(dir_node.front());
+    while (tree->Model()->Fetching()) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    HandleEventsFor(300);
+    meter.Stop("DIR expanded in the tree");
+    std::printf("  %d subfolders\n", folders->rowCount(dir_node.front()));
+
     meter.Start();
     for (qsizetype typed = parent.size() + 1; typed <= dir.size(); ++typed) {
         path->setText(dir.left(typed));
@@ -156,6 +177,27 @@ int main(int argc, char** argv) {
     meter.Stop("\"Date taken\" read");
     order->setCurrentIndex(0);
     emit order->activated(0);
+    Settle(form);
+
+    // The remove dialog, its count typed three times as a quick typist
+    // does; each count's first new name is shown.
+    meter.Start();
+    remove_dialog.show();
+    auto* count = remove_dialog.findChild<quillomate::ui::SpinEdit*>("countEdit");
+    for (const char* typed : {"1", "12", "5"}) {
+        count->SetText(QString::fromLatin1(typed));
+        HandleEventsFor(30);
+    }
+    auto* remove_now = remove_dialog.findChild<QPushButton*>("removeNowButton");
+    QElapsedTimer planning;
+    planning.start();
+    while (!remove_now->isEnabled() && planning.elapsed() < 20000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    HandleEventsFor(100);
+    meter.Stop("remove dialog, count typed");
+    std::printf("  %s\n",
+                qPrintable(remove_dialog.findChild<QLabel*>("removeExampleLabel")->text()));
+    remove_dialog.reject();
     Settle(form);
 
     meter.Start();

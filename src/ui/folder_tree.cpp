@@ -9,6 +9,7 @@
 #include <QThreadPool>
 #include <algorithm>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 
 #include "platform/subfolder_probe.h"
@@ -27,8 +28,34 @@ struct FolderTreeModel::Node {
     // first wants to know whether to draw an expand arrow.
     std::optional<bool> has_subfolders;
     bool probing = false;
+    // Its rows are being read; `loaded` once they have come.
+    bool fetching = false;
     std::vector<std::unique_ptr<Node>> children;
 };
+
+// A read of one folder's rows. The worker writes `sorted`; the window's
+// thread reads it once the worker has been joined.
+struct FolderTreeModel::Fetch {
+    std::string path;
+    // Invalid once the tree was reset: the answer is then dropped.
+    QPersistentModelIndex index;
+    std::thread worker;
+    std::vector<std::string> sorted;
+};
+
+namespace {
+
+std::vector<std::string> SortedByCollation(Collation& collation, std::vector<std::string> names) {
+    std::vector<std::pair<std::string, std::string>> keyed;
+    keyed.reserve(names.size());
+    for (auto& name : names) keyed.emplace_back(collation.SortKey(name), std::move(name));
+    std::sort(keyed.begin(), keyed.end());
+    names.clear();
+    for (auto& [key, name] : keyed) names.push_back(std::move(name));
+    return names;
+}
+
+}  // namespace
 
 // The looks for subfolders under way. One that ends after the model has
 // gone finds `model` null and tells no one.
@@ -50,6 +77,7 @@ FolderTreeModel::FolderTreeModel(FileSystem& fs, Collation& collation, QObject* 
 }
 
 FolderTreeModel::~FolderTreeModel() {
+    StopReads();
     const std::lock_guard lock(probes_->mutex);
     probes_->model = nullptr;
 }
@@ -109,27 +137,31 @@ FolderTreeModel::Node* FolderTreeModel::NodeOf(const QModelIndex& index) const {
 
 void FolderTreeModel::Load(Node* node, std::vector<std::string> names) {
     node->loaded = true;
-    std::vector<std::pair<std::string, std::string>> keyed;
-    for (auto& name : names) keyed.emplace_back(collation_.SortKey(name), std::move(name));
-    std::sort(keyed.begin(), keyed.end());
-    for (auto& [key, name] : keyed) {
+    node->children = ChildrenOf(node, SortedByCollation(collation_, std::move(names)));
+}
+
+std::vector<std::unique_ptr<FolderTreeModel::Node>> FolderTreeModel::ChildrenOf(
+    Node* node, std::vector<std::string> sorted) const {
+    std::vector<std::unique_ptr<Node>> children;
+    for (std::string& name : sorted) {
         auto child = std::make_unique<Node>();
         child->path = JoinFolderPath(node->path, name);
         child->label = QString::fromUtf8(name);
-        node->children.push_back(std::move(child));
+        children.push_back(std::move(child));
     }
     if (node->desktop) {
         for (FolderPlace& place : PlacesBesideDesktop(home_)) {
             auto child = std::make_unique<Node>();
             child->path = std::move(place.path);
             child->label = std::move(place.label);
-            node->children.push_back(std::move(child));
+            children.push_back(std::move(child));
         }
     }
-    for (std::size_t i = 0; i < node->children.size(); ++i) {
-        node->children[i]->parent = node;
-        node->children[i]->row = static_cast<int>(i);
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        children[i]->parent = node;
+        children[i]->row = static_cast<int>(i);
     }
+    return children;
 }
 
 QModelIndex FolderTreeModel::index(int row, int column, const QModelIndex& parent) const {
@@ -164,7 +196,8 @@ bool FolderTreeModel::hasChildren(const QModelIndex& parent) const {
     // The desktop also holds the system's other places.
     if (node->desktop) return true;
     if (node->has_subfolders) return *node->has_subfolders;
-    if (!node->probing) Probe(node);
+    // A read of its rows under way tells as much.
+    if (!node->probing && !node->fetching) Probe(node);
     return true;
 }
 
@@ -188,27 +221,83 @@ void FolderTreeModel::Probed(const std::string& path, bool has_subfolders) {
 }
 
 bool FolderTreeModel::canFetchMore(const QModelIndex& parent) const {
-    return !NodeOf(parent)->loaded;
+    const Node* node = NodeOf(parent);
+    return !node->loaded && !node->fetching;
 }
 
 void FolderTreeModel::fetchMore(const QModelIndex& parent) {
+    const Node* node = NodeOf(parent);
+    if (node->loaded || node->fetching || stopped_) return;
+    const std::shared_ptr<Fetch> fetch = StartFetch(parent);
+    if (await_reads_) FinishFetch(fetch);
+}
+
+void FolderTreeModel::FetchNow(const QModelIndex& parent) {
+    const Node* node = NodeOf(parent);
+    if (node->loaded || stopped_) return;
+    std::shared_ptr<Fetch> fetch;
+    for (const std::shared_ptr<Fetch>& under_way : fetches_)
+        if (under_way->index == parent) fetch = under_way;
+    FinishFetch(fetch ? fetch : StartFetch(parent));
+}
+
+std::shared_ptr<FolderTreeModel::Fetch> FolderTreeModel::StartFetch(const QModelIndex& parent) {
     Node* node = NodeOf(parent);
+    node->fetching = true;
+    auto fetch = std::make_shared<Fetch>();
+    fetch->path = node->path;
+    fetch->index = parent;
+    fetches_.push_back(fetch);
+    // A folder of a million files takes long to read through. The model
+    // outlives the worker: StopReads joins it.
+    fetch->worker = std::thread([this, fetch] {
+        try {
+            fetch->sorted = SortedByCollation(
+                collation_, fs_.Subfolders(fetch->path).value_or(std::vector<std::string>{}));
+        } catch (...) {
+            // As a folder that cannot be read: no rows.
+            fetch->sorted.clear();
+        }
+        QMetaObject::invokeMethod(
+            this, [this, fetch] { Fetched(fetch); }, Qt::QueuedConnection);
+    });
+    return fetch;
+}
+
+void FolderTreeModel::FinishFetch(const std::shared_ptr<Fetch>& fetch) {
+    if (fetch->worker.joinable()) fetch->worker.join();
+    // Its queued report then finds it told.
+    Fetched(fetch);
+}
+
+void FolderTreeModel::Fetched(const std::shared_ptr<Fetch>& fetch) {
+    const auto found = std::find(fetches_.begin(), fetches_.end(), fetch);
+    if (found == fetches_.end()) return;  // told already, or stopped
+    fetches_.erase(found);
+    if (fetch->worker.joinable()) fetch->worker.join();
+    if (!fetch->index.isValid()) return;
+    const QModelIndex parent = fetch->index;
+    Node* node = NodeOf(parent);
+    node->fetching = false;
     if (node->loaded) return;
-    // Read first, then announce exactly the rows that arrive.
-    Node scratch;
-    scratch.path = node->path;
-    scratch.desktop = node->desktop;
-    Load(&scratch, fs_.Subfolders(node->path).value_or(std::vector<std::string>{}));
+    std::vector<std::unique_ptr<Node>> children = ChildrenOf(node, std::move(fetch->sorted));
     node->loaded = true;
-    if (scratch.children.empty()) {
+    if (children.empty()) {
         // The expander goes away: tell the view this node has no children.
         emit dataChanged(parent, parent);
         return;
     }
-    beginInsertRows(parent, 0, static_cast<int>(scratch.children.size()) - 1);
-    node->children = std::move(scratch.children);
-    for (auto& child : node->children) child->parent = node;
+    // Announced as they arrive; a collapsed node keeps them for its next expand.
+    beginInsertRows(parent, 0, static_cast<int>(children.size()) - 1);
+    node->children = std::move(children);
     endInsertRows();
+}
+
+void FolderTreeModel::StopReads() {
+    stopped_ = true;
+    for (const std::shared_ptr<Fetch>& fetch : fetches_)
+        if (fetch->worker.joinable()) fetch->worker.join();
+    fetches_.clear();
 }
 
 FolderTree::FolderTree(FileSystem& fs, Collation& collation, QWidget* parent)
@@ -280,7 +369,7 @@ bool FolderTree::SelectFolder(const std::string& path) {
     if (!at.isValid() || (!root_path_.empty() && !inside(model_->PathOf(at)))) return false;
     std::vector<QModelIndex> way;
     while (model_->PathOf(at) != path) {
-        if (model_->canFetchMore(at)) model_->fetchMore(at);
+        model_->FetchNow(at);
         // The nearest place that holds it: the desktop's folder before Home,
         // Home before the root.
         QModelIndex next;
@@ -315,6 +404,9 @@ void FolderTree::Rebuild(std::optional<std::vector<std::string>> subfolders) {
     }
     const QModelIndex top = model_->TopIndex();
     expand(top);
+    // Read now, not once the view is laid out (an expand before that only
+    // marks the node): the window's reads start together.
+    if (model_->canFetchMore(top)) model_->fetchMore(top);
     setCurrentIndex(top);
 }
 

@@ -14,9 +14,12 @@ namespace quillomate::ui {
 
 // Folders only, no hidden ones, read lazily as nodes expand; an unread folder
 // shows an expand arrow only when it has a subfolder, which is looked for off
-// the window's thread (until it is known, the arrow shows). It has one top
-// node: at start the desktop, whose children are the desktop's folders plus
-// the system's other places (folder_places.h); after re-rooting, a folder.
+// the window's thread (until it is known, the arrow shows). A folder's
+// subfolders are read off that thread too: fetchMore starts the read, and
+// the rows come once it has ended (a folder that has none loses its arrow
+// then). It has one top node: at start the desktop, whose children are the
+// desktop's folders plus the system's other places (folder_places.h); after
+// re-rooting, a folder.
 class FolderTreeModel : public QAbstractItemModel {
     Q_OBJECT
   public:
@@ -41,11 +44,31 @@ class FolderTreeModel : public QAbstractItemModel {
     // True while a look for some folder's subfolders is under way.
     bool Probing() const;
     void fetchMore(const QModelIndex& parent) override;
+    // True while some folder's subfolders are being read for its rows.
+    bool Fetching() const { return !fetches_.empty(); }
+    // The folder's rows read where they are not yet, waited for on this
+    // thread: for a walk down the tree that needs them now.
+    void FetchNow(const QModelIndex& parent);
+    // For tests that look at the tree right after an expand: every read of
+    // rows that starts from now on is waited for before fetchMore returns.
+    void AwaitEveryRead(bool await) { await_reads_ = await; }
+    // Waits for the reads under way, which then never report, and starts no
+    // more: they use the file system and the collation, which may go next.
+    void StopReads();
 
   private:
     struct Node;
+    struct Fetch;
     Node* NodeOf(const QModelIndex& index) const;
     void Load(Node* node, std::vector<std::string> names);
+    // The nodes of `sorted` in that order, the places beside the
+    // desktop last on the desktop's node.
+    std::vector<std::unique_ptr<Node>> ChildrenOf(Node* node,
+                                                  std::vector<std::string> sorted) const;
+    std::shared_ptr<Fetch> StartFetch(const QModelIndex& parent);
+    // The read's rows into the tree, unless its node has gone meanwhile.
+    void Fetched(const std::shared_ptr<Fetch>& fetch);
+    void FinishFetch(const std::shared_ptr<Fetch>& fetch);
     void ResetTo(std::unique_ptr<Node> top);
     // Asks off the window's thread whether the node's folder has a
     // subfolder: a folder of a million files takes long to tell.
@@ -59,6 +82,11 @@ class FolderTreeModel : public QAbstractItemModel {
     std::string home_;
     QIcon folder_icon_;
     std::shared_ptr<Probes> probes_;
+    // The reads of rows under way, each on a worker of its own: a folder
+    // that answers slowly holds up no other.
+    std::vector<std::shared_ptr<Fetch>> fetches_;
+    bool await_reads_ = false;
+    bool stopped_ = false;
 };
 
 // The folder tree of the main window: a view over FolderTreeModel that

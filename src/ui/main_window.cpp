@@ -89,7 +89,9 @@ MainWindow::MainWindow(const Environment& environment, QWidget* parent)
 
 MainWindow::~MainWindow() {
     // Its workers use the collation and the file system: they stop, and are
-    // waited for, before the members go (children would go after them).
+    // waited for, before the members go (children would go after them). The
+    // tree's use the session's collation.
+    folder_tree_->Model()->StopReads();
     delete session_;
     session_ = nullptr;
 }
@@ -737,6 +739,11 @@ void MainWindow::StartRead(ReadRequest request) {
     if (read_shown_) ShowReadProgress();
     if (kind == ReadKind::kFolder) ShowPreview();
     AwaitReadsIfAsked();
+}
+
+void MainWindow::AwaitEveryRead(bool await) {
+    await_reads_ = await;
+    folder_tree_->Model()->AwaitEveryRead(await);
 }
 
 void MainWindow::AwaitReadsIfAsked() {

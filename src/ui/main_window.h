@@ -90,8 +90,10 @@ class MainWindow : public QWidget {
     void StopReading();
     // For tests that look at the window right after an action: every read
     // and plan that starts from now on is waited for, the events handled
-    // meanwhile, before the action returns.
-    void AwaitEveryRead(bool await) { await_reads_ = await; }
+    // meanwhile, before the action returns; the folder tree's and the remove
+    // dialog's too.
+    void AwaitEveryRead(bool await);
+    bool AwaitsEveryRead() const { return await_reads_; }
     // What the last read that ended found; null when nothing is read.
     Listing* FileListing() { return session_->FileListing(); }
     // F5: the shown folder read again.

@@ -14,6 +14,7 @@
 #include "engine/batch/batch.h"
 #include "engine/batch/plan.h"
 #include "engine/journal/journal.h"
+#include "ui/background_reads.h"
 #include "ui/design.h"
 #include "ui/error_list_window.h"
 #include "ui/main_window.h"
@@ -33,7 +34,8 @@ RemoveDialog::RemoveDialog(MainWindow* main_window, ErrorListWindow* error_list,
                           Qt::MSWindowsFixedSizeDialogHint),
       main_window_(main_window),
       session_(main_window->Session()),
-      error_list_(error_list) {
+      error_list_(error_list),
+      previews_(new BackgroundReads(this)) {
     setObjectName(QStringLiteral("removeDialog"));
     setWindowTitle(tr(kCaption));
     UseDesignFont(this);
@@ -166,7 +168,8 @@ void RemoveDialog::showEvent(QShowEvent* event) {
         placed_ = true;
         // At every opening the user must change the count first, unless
         // the mask's numbers are taken off, whatever the count.
-        remove_now_button_->setEnabled(ByMask());
+        remove_allowed_ = ByMask();
+        EnableRemoveNow();
         cancel_button_->setFocus();
     }
 }
@@ -200,32 +203,79 @@ bool RemoveDialog::ByMask() const { return mask_numbers_box_->isChecked(); }
 void RemoveDialog::ShowPlan() {
     mask_numbers_box_->setText(
         tr("Only numbers of the mask %1").arg(QString::fromStdString(Mask())));
-    const std::int32_t count = count_edit_->Value();
-    const OrderedList& list = session_.CurrentPlan()->list;
-    if ((!ByMask() && count <= 0) || list.names.empty()) {
+    PlanAsked asked{count_edit_->Value(), ByMask(), session_.CurrentPlan()};
+    if ((!asked.by_mask && asked.count <= 0) || asked.shown->list.names.empty()) {
+        wanted_.reset();
+        previews_->Stop();
+        preview_shown_ = true;
         example_label_->clear();
         failures_label_->clear();
+        EnableRemoveNow();
         return;
     }
+    wanted_ = std::move(asked);
+    preview_shown_ = false;
+    EnableRemoveNow();
+    if (!previews_->Pending()) StartPreview();
+    // Tests look at the lines right after a change of the count.
+    if (main_window_->AwaitsEveryRead())
+        while (previews_->Pending()) previews_->Finish();
+}
+
+void RemoveDialog::StartPreview() {
+    const PlanAsked asked = *wanted_;
     // The names and entries of the last read: the folder is not read again.
-    const FolderEntries& entries = session_.ReadEntries();
-    const Plan plan =
-        ByMask() ? MakeRemoveMaskNumberPlan(list, Mask(), entries,
-                                            JournalledNames(session_.Journals(), list.folder))
-                 : MakeRemovePlan(list, count, entries);
-    if (plan.Size() > 0) {
-        example_label_->setText(tr("Example: %1").arg(QString::fromStdString(plan.NewName(0))));
-    } else {
-        example_label_->clear();
-    }
-    // %Ln: grouped as the locale groups, as the windows' other counts are.
-    QStringList notes;
-    if (plan.failures > 0)
-        notes << tr("%Ln cannot be renamed", nullptr, static_cast<int>(plan.failures));
-    if (const std::size_t left = list.names.size() - plan.Size(); left > 0)
-        notes << tr("%Ln without a number of the mask stay as they are", nullptr,
-                    static_cast<int>(left));
-    failures_label_->setText(notes.join(QStringLiteral("; ")));
+    Listing* listing = session_.FileListing();
+    std::shared_ptr<const FolderEntries> entries =
+        listing != nullptr ? listing->Entries() : std::make_shared<const FolderEntries>();
+    JournalStore* journals = session_.Journals();
+    struct Preview {
+        std::optional<std::string> first;
+        std::size_t failures = 0;
+        std::size_t left = 0;  // names without a number of the mask
+    };
+    auto made = std::make_shared<Preview>();
+    previews_->Start(
+        [asked, entries, journals, made](const std::atomic<bool>&) {
+            const OrderedList& list = asked.shown->list;
+            const Plan plan = asked.by_mask
+                                  ? MakeRemoveMaskNumberPlan(list, asked.shown->rule.mask, *entries,
+                                                             JournalledNames(journals, list.folder))
+                                  : MakeRemovePlan(list, asked.count, *entries);
+            if (plan.Size() > 0) made->first = plan.NewName(0);
+            made->failures = plan.failures;
+            made->left = list.names.size() - plan.Size();
+        },
+        [this, asked, made](std::exception_ptr failure) {
+            if (!wanted_) return;
+            if (asked != *wanted_) {
+                // Asked for again meanwhile.
+                StartPreview();
+                return;
+            }
+            preview_shown_ = true;
+            EnableRemoveNow();
+            if (failure) {
+                example_label_->clear();
+                failures_label_->clear();
+                Guarded(this, [&] { std::rethrow_exception(failure); });
+                return;
+            }
+            if (made->first) {
+                example_label_->setText(
+                    tr("Example: %1").arg(QString::fromStdString(*made->first)));
+            } else {
+                example_label_->clear();
+            }
+            // %Ln: grouped as the locale groups, as the windows' other counts are.
+            QStringList notes;
+            if (made->failures > 0)
+                notes << tr("%Ln cannot be renamed", nullptr, static_cast<int>(made->failures));
+            if (made->left > 0)
+                notes << tr("%Ln without a number of the mask stay as they are", nullptr,
+                            static_cast<int>(made->left));
+            failures_label_->setText(notes.join(QStringLiteral("; ")));
+        });
 }
 
 void RemoveDialog::keyPressEvent(QKeyEvent* event) {
@@ -246,7 +296,12 @@ void RemoveDialog::closeEvent(QCloseEvent* event) {
 }
 
 void RemoveDialog::EnableRemoveNowForCount() {
-    remove_now_button_->setEnabled(ByMask() || count_edit_->Value() > 0);
+    remove_allowed_ = ByMask() || count_edit_->Value() > 0;
+    EnableRemoveNow();
+}
+
+void RemoveDialog::EnableRemoveNow() {
+    remove_now_button_->setEnabled(remove_allowed_ && preview_shown_);
 }
 
 void RemoveDialog::RemoveLeadingNumbers() {

@@ -3,14 +3,22 @@
 #pragma once
 
 #include <QDialog>
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 
 class QCheckBox;
 class QLabel;
 class QPushButton;
 
+namespace quillomate {
+struct Plan;
+}
+
 namespace quillomate::ui {
 
+class BackgroundReads;
 class ErrorListWindow;
 class FolderSession;
 class MainWindow;
@@ -42,9 +50,23 @@ class RemoveDialog : public QDialog {
     void FitToContents();
     bool placed_ = false;
     void EnableRemoveNowForCount();
+    // "Remove Now!" takes the count once its preview has come.
+    void EnableRemoveNow();
     // The first file's name after the removal and how many renames would
-    // fail, from the remove batch's plan for the count.
+    // fail, from the remove batch's plan for the count. The plan is made off
+    // the window's thread, a folder of a million files taking long: "Remove
+    // Now!" waits for it, and the lines show the last one until it comes.
     void ShowPlan();
+    // What a preview is made for: the count (or the mask's numbers) on the
+    // main window's plan.
+    struct PlanAsked {
+        std::int32_t count = 0;
+        bool by_mask = false;
+        std::shared_ptr<const Plan> shown;
+        bool operator==(const PlanAsked&) const = default;
+    };
+    // One at a time: the one under way asks for the last count when it ends.
+    void StartPreview();
     // The main window's mask as its last refresh took it.
     std::string Mask() const;
     bool ByMask() const;
@@ -60,6 +82,13 @@ class RemoveDialog : public QDialog {
     QPushButton* remove_now_button_ = nullptr;
     QPushButton* cancel_button_ = nullptr;
     ProgressStrip* progress_strip_ = nullptr;
+    // The count or the tick lets "Remove Now!" be pressed.
+    bool remove_allowed_ = false;
+    BackgroundReads* previews_ = nullptr;
+    // The preview asked for last; none when there is nothing to preview.
+    std::optional<PlanAsked> wanted_;
+    // Whether the lines show the preview of `wanted_`.
+    bool preview_shown_ = true;
 };
 
 }  // namespace quillomate::ui

@@ -45,6 +45,13 @@ class MainWindowTest : public WindowFixture {
         mainWindow().show();
         QVERIFY(QTest::qWaitForWindowExposed(&mainWindow()));
     }
+    // A folder of the desktop's, in the tree.
+    QModelIndex DesktopFolder(const QString& label) {
+        const QAbstractItemModel* model = Find<ui::FolderTree>(mainWindow(), "folderTree")->model();
+        const QModelIndexList found = model->match(model->index(0, 0, model->index(0, 0)),
+                                                   Qt::DisplayRole, label, 1, Qt::MatchExactly);
+        return found.isEmpty() ? QModelIndex() : found.front();
+    }
     QString Caption(const QString& path) {
         return QStringLiteral("Quillomate v.1.0 (%1)").arg(path);
     }
@@ -254,6 +261,91 @@ class MainWindowTest : public WindowFixture {
         QCOMPARE(model->hasChildren(found.front()), arrow);
         // Told without reading the folder's subfolders into the tree.
         QVERIFY(model->canFetchMore(found.front()));
+    }
+
+    // Reading a folder of a million files through for its subfolders takes
+    // long: the window goes on meanwhile, and the rows come, for the keys
+    // too, once the read has ended.
+    void aFolderOpensOffTheWindowsThread() {
+        HeldFileSystem fs;
+        windows = std::make_unique<Windows>(*sandbox, &fs);
+        Open(false);
+        mainWindow().AwaitEveryRead(false);
+        auto* tree = Find<ui::FolderTree>(mainWindow(), "folderTree");
+        const QModelIndex folder = DesktopFolder("Photos");
+        tree->setFocus();
+        tree->setCurrentIndex(folder);
+        WaitForReads(mainWindow());
+        fs.HoldSubfoldersOf(photos.toStdString());
+        fs.subfolders.Shut();
+        QTest::keyClick(tree, Qt::Key_Right);
+        QTRY_COMPARE(fs.subfolders.Waiting(), 1);
+        QVERIFY(tree->isExpanded(folder));
+        QCOMPARE(tree->model()->rowCount(folder), 0);
+        QVERIFY(tree->Model()->Fetching());
+        fs.subfolders.Open();
+        QTRY_COMPARE(tree->model()->rowCount(folder), 1);
+        QVERIFY(!tree->Model()->Fetching());
+        QTest::keyClick(tree, Qt::Key_Right);
+        QCOMPARE(tree->currentIndex().data().toString(), QStringLiteral("Trip"));
+        WaitForReads(mainWindow());
+        windows.reset();
+    }
+
+    // What happens to the folder, or the whole tree, before its subfolders'
+    // read ends: the rows of a folder collapsed meanwhile are kept for its
+    // next expand; a read for a tree built anew, or gone, tells no one.
+    void aReadOfSubfoldersThatEndsLateIsSafe_data() {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::newRow("collapsed") << "collapsed";
+        QTest::newRow("re-rooted") << "re-rooted";
+        QTest::newRow("desktop set up again") << "desktop";
+        QTest::newRow("window closed") << "closed";
+    }
+    void aReadOfSubfoldersThatEndsLateIsSafe() {
+        QFETCH(QString, meanwhile);
+        HeldFileSystem fs;
+        windows = std::make_unique<Windows>(*sandbox, &fs);
+        Open(false);
+        mainWindow().AwaitEveryRead(false);
+        auto* tree = Find<ui::FolderTree>(mainWindow(), "folderTree");
+        QModelIndex folder = DesktopFolder("Photos");
+        fs.HoldSubfoldersOf(photos.toStdString());
+        fs.subfolders.Shut();
+        tree->expand(folder);
+        QTRY_COMPARE(fs.subfolders.Waiting(), 1);
+        const QString home = sandbox->Path("home");
+        if (meanwhile == "collapsed") {
+            tree->collapse(folder);
+        } else if (meanwhile == "re-rooted") {
+            Find<ui::PathEdit>(mainWindow(), "pathEdit")->setText(home);
+            QTRY_COMPARE(tree->Root(), home);
+        } else if (meanwhile == "desktop") {
+            tree->SetDesktopRoot(sandbox->Path("home/Desktop").toStdString(), home.toStdString());
+        }
+        fs.subfolders.Open();
+        if (meanwhile == "closed") {
+            // Before its answer is handled.
+            windows.reset();
+            QCoreApplication::processEvents();
+            return;
+        }
+        QTRY_VERIFY(!tree->Model()->Fetching());
+        WaitForReads(mainWindow());
+        if (meanwhile == "collapsed") {
+            QCOMPARE(tree->model()->rowCount(folder), 1);
+            tree->expand(folder);
+            QCOMPARE(tree->model()->index(0, 0, folder).data().toString(), QStringLiteral("Trip"));
+            QCOMPARE(fs.SubfolderReads(photos.toStdString()), 1);
+        } else if (meanwhile == "re-rooted") {
+            QCOMPARE(tree->model()->index(0, 0).data().toString(), QStringLiteral("home"));
+            QCOMPARE(tree->model()->rowCount(tree->model()->index(0, 0)), 1);
+        } else {
+            folder = DesktopFolder("Photos");
+            QCOMPARE(tree->model()->rowCount(folder), 0);
+            QVERIFY(tree->model()->canFetchMore(folder));
+        }
+        windows.reset();
     }
 
     void mouseUpSelectsThePathUnlessPartIsSelected() {

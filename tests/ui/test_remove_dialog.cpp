@@ -23,8 +23,8 @@ class RemoveDialogTest : public WindowFixture {
     QString folder;
 
     ui::RemoveDialog& dialog() { return windows->removeDialog(); }
-    void Open() {
-        windows = std::make_unique<Windows>(*sandbox);
+    void Open(FileSystem* fs = nullptr) {
+        windows = std::make_unique<Windows>(*sandbox, fs);
         Find<ui::PathEdit>(windows->main(), "pathEdit")->setText(folder);
         Find<QComboBox>(windows->main(), "orderBox")->setCurrentIndex(1);
         windows->main().RefreshListing();
@@ -89,6 +89,32 @@ class RemoveDialogTest : public WindowFixture {
             QCOMPARE(failures->text(), QString::fromLatin1(failing));
         }
         QCOMPARE(FilesIn(folder), (QStringList{"0001_a.jpg", "0002_a.jpg", "0003_b.jpg"}));
+    }
+
+    // A plan of a million files takes long to make: the dialog goes on
+    // meanwhile, "Remove Now!" waits for it, and of counts typed in quick
+    // succession the last one's shows.
+    void thePreviewIsMadeOffTheWindowsThreadForTheLastCount() {
+        Touch(folder + "/0001_abcdefg_x.jpg");
+        Touch(folder + "/0002_abcdefg_y.jpg");
+        HeldFileSystem fs;
+        Open(&fs);
+        windows->main().AwaitEveryRead(false);
+        QLabel* example = Find<QLabel>(dialog(), "removeExampleLabel");
+        QLabel* failures = Find<QLabel>(dialog(), "removeFailuresLabel");
+        auto* remove_now = Find<QPushButton>(dialog(), "removeNowButton");
+        fs.plans.Shut();
+        Type("1");
+        QTRY_COMPARE(fs.plans.Waiting(), 1);
+        QTest::keyClick(Find<ui::SpinEdit>(dialog(), "countEdit"), Qt::Key_2);
+        QCOMPARE(Find<ui::SpinEdit>(dialog(), "countEdit")->Text(), QStringLiteral("12"));
+        QVERIFY(!remove_now->isEnabled());
+        QCOMPARE(example->text(), QString());
+        fs.plans.Open();
+        QTRY_VERIFY(remove_now->isEnabled());
+        QCOMPARE(example->text(), QStringLiteral("Example: _x.jpg"));
+        QCOMPARE(failures->text(), QString());
+        windows.reset();
     }
 
     // Centred from its outer rectangle: the second opening, framed, came

@@ -33,11 +33,62 @@ QString ReadAll(const QString& file) {
     return QString::fromUtf8(in.readAll());
 }
 
+void Gate::Shut() {
+    const std::lock_guard lock(mutex_);
+    shut_ = true;
+}
+
+void Gate::Open() {
+    {
+        const std::lock_guard lock(mutex_);
+        shut_ = false;
+    }
+    opened_.notify_all();
+}
+
+void Gate::Pass() {
+    std::unique_lock lock(mutex_);
+    if (!shut_) return;
+    ++waiting_;
+    opened_.wait_for(lock, kLongest, [this] { return !shut_; });
+    --waiting_;
+}
+
+int Gate::Waiting() const {
+    const std::lock_guard lock(mutex_);
+    return waiting_;
+}
+
+std::optional<std::vector<std::string>> HeldFileSystem::Subfolders(const std::string& path) {
+    bool held = false;
+    {
+        const std::lock_guard lock(mutex_);
+        ++reads_[path];
+        held = path == held_;
+    }
+    if (held) subfolders.Pass();
+    return real_->Subfolders(path);
+}
+
+void HeldFileSystem::HoldSubfoldersOf(const std::string& path) {
+    const std::lock_guard lock(mutex_);
+    held_ = path;
+}
+
+int HeldFileSystem::SubfolderReads(const std::string& path) const {
+    const std::lock_guard lock(mutex_);
+    const auto found = reads_.find(path);
+    return found == reads_.end() ? 0 : found->second;
+}
+
 void WaitForReads(const ui::MainWindow& window) {
+    // The tree's rows are read off the window's thread too.
+    const ui::FolderTreeModel* tree = Find<ui::FolderTree>(window, "folderTree")->Model();
+    const auto reading = [&] { return window.Reading() || tree->Fetching(); };
     QDeadlineTimer deadline(std::chrono::minutes(2));
-    while (window.Reading() && !deadline.hasExpired())
+    while (reading() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    if (window.Reading()) qFatal("a read of the window did not end");
+    if (reading()) qFatal("a read of the window did not end");
 }
 
 Sandbox::Sandbox() {

@@ -5,8 +5,12 @@
 #include <QDir>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <chrono>
+#include <condition_variable>
 #include <deque>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 
@@ -59,6 +63,69 @@ class RefusingFileSystem final : public FileSystem {
     std::set<std::string> refuse_read;
 };
 
+// Where a worker's call waits while a test holds it shut, to show that the
+// work runs off the window's thread: the window goes on meanwhile. A call
+// waits at most kLongest, so that work wrongly done on the window's thread
+// makes the test fail instead of hang.
+class Gate {
+  public:
+    static constexpr auto kLongest = std::chrono::seconds(5);
+    void Shut();
+    void Open();
+    // What the held call does first.
+    void Pass();
+    // How many calls wait at the gate now.
+    int Waiting() const;
+
+  private:
+    mutable std::mutex mutex_;
+    std::condition_variable opened_;
+    bool shut_ = false;
+    int waiting_ = 0;
+};
+
+// The real file system, but for calls a test can hold at gates: the read of
+// one folder's subfolders, and the start of every plan of a folder entered
+// (the look at whether the file system ignores case, which a plan takes
+// first).
+class HeldFileSystem final : public FileSystem {
+    class HeldPlans final : public ForwardingDirectory {
+      public:
+        HeldPlans(std::shared_ptr<Directory> real, Gate& gate)
+            : ForwardingDirectory(std::move(real)), gate_(gate) {}
+        bool IgnoresCase() const override {
+            gate_.Pass();
+            return ForwardingDirectory::IgnoresCase();
+        }
+
+      private:
+        Gate& gate_;
+    };
+
+  public:
+    std::shared_ptr<Directory> Enter(const std::string& path) override {
+        auto folder = real_->Enter(path);
+        if (!folder) return folder;
+        return std::make_shared<HeldPlans>(std::move(folder), plans);
+    }
+    std::string CurrentDirectory() override { return real_->CurrentDirectory(); }
+    bool DirectoryExists(const std::string& path) override { return real_->DirectoryExists(path); }
+    std::optional<std::vector<std::string>> Subfolders(const std::string& path) override;
+
+    // The folder whose subfolders' read waits at `subfolders`.
+    void HoldSubfoldersOf(const std::string& path);
+    // How often the subfolders of `path` were read.
+    int SubfolderReads(const std::string& path) const;
+    Gate subfolders;
+    Gate plans;
+
+  private:
+    std::unique_ptr<FileSystem> real_ = MakeSystemFileSystem();
+    mutable std::mutex mutex_;
+    std::string held_;
+    std::map<std::string, int> reads_;
+};
+
 class RecordingPrompter final : public ui::Prompter {
   public:
     RecordingPrompter() { ui::SetPrompter(this); }
@@ -103,7 +170,7 @@ QStringList FilesIn(const QString& folder);
 QString ReadAll(const QString& file);
 
 // Runs the event loop until `window` has no read under way: reads of
-// folders and dates run off the window's thread.
+// folders and dates, and the tree's rows, run off the window's thread.
 void WaitForReads(const ui::MainWindow& window);
 
 // A temporary home with a desktop folder, the settings redirected into it;
