@@ -38,6 +38,7 @@
 #include "ui/error_list_window.h"
 #include "ui/folder_tree.h"
 #include "ui/interrupted_batches.h"
+#include "ui/own_order_moves.h"
 #include "ui/plan_model.h"
 #include "ui/prompts.h"
 #include "ui/remove_dialog.h"
@@ -76,6 +77,12 @@ MainWindow::MainWindow(const Environment& environment, QWidget* parent)
         new FolderSession(environment_.fs, environment_.collation, environment_.journals, this);
     InstallAccessibleFactory();
     BuildWidgets();
+    moves_ = std::make_unique<OwnOrderMoves>(
+        *session_, ui_,
+        [this] {
+            return ChosenOrder() == Order::kOwn && !busy_->Running() && !session_->ReadPending();
+        },
+        [this] { RefreshListing(); });
     ConnectHandlers();
     // The tree sets itself up on the desktop while the window is built,
     // which points the caption, the listing and the preview at it.
@@ -91,7 +98,7 @@ MainWindow::~MainWindow() {
     // Its workers use the collation and the file system: they stop, and are
     // waited for, before the members go (children would go after them). The
     // tree's use the session's collation.
-    folder_tree_->Model()->StopReads();
+    ui_.folder_tree->Model()->StopReads();
     delete session_;
     session_ = nullptr;
 }
@@ -193,7 +200,7 @@ void MainWindow::ConnectHandlers() {
     connect(session_, &FolderSession::PlanChanged, this, handle(&MainWindow::ShowNewPlan));
     connect(ui_.plan_model, &PlanModel::RowsDropped, this,
             [this](const std::vector<std::size_t>& rows, std::size_t before) {
-                Guarded(this, [&] { DropRows(rows, before); });
+                Guarded(this, [&] { moves_->Drop(rows, before); });
             });
     connect(session_, &FolderSession::PlanFailed, this, [this](std::exception_ptr failure) {
         Guarded(this, [&] { std::rethrow_exception(failure); });
@@ -215,7 +222,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         const int moves[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_Home, Qt::Key_End};
         if (key->modifiers() == Qt::AltModifier && std::ranges::count(moves, key->key()) > 0) {
-            Guarded(this, [&] { MoveSelectedRows(key->key()); });
+            Guarded(this, [&] { moves_->MoveSelected(key->key()); });
             return true;
         }
     } else if (event->type() == QEvent::KeyPress) {
@@ -470,8 +477,7 @@ bool MainWindow::RunBatch(const Batch& batch) {
     }
     UpdateUndoAction();
     // Ctrl+Z now reaches the batch; what it took back before is no news.
-    moves_made_.clear();
-    ui_.own_order_label->setText(OwnOrderHint());
+    moves_->BatchDone();
     UpdateCaption();
     batch.caption(false);
     if (BeepWhenReady()) Beep();
@@ -555,26 +561,10 @@ void MainWindow::UndoLastBatch() {
 }
 
 void MainWindow::UndoLastStep() {
-    const bool moves = ChosenOrder() == Order::kOwn && !moves_made_.empty() &&
-                       session_->FileListing() &&
-                       session_->FileListing()->FolderPath() == moves_folder_;
-    if (moves)
-        TakeBackMove();
+    if (ChosenOrder() == Order::kOwn && moves_->CanTakeBack())
+        moves_->TakeBack();
     else
         UndoLastBatch();
-}
-
-void MainWindow::TakeBackMove() {
-    if (busy_->Running() || session_->ReadPending()) return;
-    // Keys still waiting were pressed after the move taken back.
-    waiting_moves_.clear();
-    const std::shared_ptr<const std::vector<std::string>> before = moves_made_.back();
-    moves_made_.pop_back();
-    if (!before) return;
-    session_->Arrange(*before);
-    ui_.own_order_label->setText(
-        tr("The last move of rows was taken back; the Undo button undoes the last batch."));
-    RefreshListing();
 }
 
 void MainWindow::RecoverInterruptedBatches() {
@@ -647,10 +637,6 @@ std::optional<Order> MainWindow::ChosenOrder() const {
     return OrderAt(ui_.order_box->currentIndex());
 }
 
-QString MainWindow::OwnOrderHint() const {
-    return tr("Alt+Up, Alt+Down or dragging moves the selected rows; Ctrl+Z takes a move back.");
-}
-
 std::optional<BatchOptions> MainWindow::ChosenOptions() const {
     const std::optional<Order> order = ChosenOrder();
     if (!order) return std::nullopt;
@@ -663,59 +649,6 @@ std::optional<BatchOptions> MainWindow::ChosenOptions() const {
                         order == Order::kOwn ? session_->Arrangement() : nullptr};
 }
 
-void MainWindow::MoveSelectedRows(int key, std::size_t steps) {
-    if (ChosenOrder() != Order::kOwn || busy_->Running() || session_->ReadPending()) return;
-    if (session_->Planning()) {
-        if (!waiting_moves_.empty() && waiting_moves_.back().first == key) {
-            waiting_moves_.back().second += 1;
-        } else {
-            waiting_moves_.emplace_back(key, 1);
-        }
-        return;
-    }
-    std::vector<std::size_t> rows;
-    for (const QModelIndex& index : ui_.listing_view->selectionModel()->selectedRows())
-        rows.push_back(static_cast<std::size_t>(index.row()));
-    std::sort(rows.begin(), rows.end());
-    if (rows.empty()) return;
-    MoveRows(rows, key, 0, steps);
-}
-
-void MainWindow::DropRows(const std::vector<std::size_t>& rows, std::size_t before) {
-    MoveRows(rows, std::nullopt, before);
-}
-
-void MainWindow::MoveRows(const std::vector<std::size_t>& rows, std::optional<int> key,
-                          std::size_t before, std::size_t steps) {
-    if (ChosenOrder() != Order::kOwn || busy_->Running() || session_->ReadPending()) return;
-    session_->FinishPlan();
-    const RowMove move = !key                   ? RowMove::kDrop
-                         : *key == Qt::Key_Home ? RowMove::kToStart
-                         : *key == Qt::Key_End  ? RowMove::kToEnd
-                         : *key == Qt::Key_Up   ? RowMove::kUp
-                                                : RowMove::kDown;
-    std::optional<MovedRows> moved = quillomate::MoveRows(
-        session_->CurrentPlan()->list, rows, move, steps, before, ui_.invert_box->isChecked());
-    if (!moved) return;
-    // Ctrl+Z can take the move back: each arrangement is a copy of the
-    // names, so a big folder keeps fewer of them.
-    const std::string folder_path = session_->FileListing()->FolderPath();
-    if (moves_folder_ != folder_path) moves_made_.clear();
-    moves_folder_ = folder_path;
-    moves_made_.push_back(session_->Arrangement());
-    constexpr std::size_t kMoveNamesKept = 2'000'000;
-    std::size_t kept = 0;
-    for (const auto& arrangement : moves_made_) kept += arrangement ? arrangement->size() : 0;
-    while (moves_made_.size() > 1 && kept > kMoveNamesKept) {
-        kept -= moves_made_.front() ? moves_made_.front()->size() : 0;
-        moves_made_.erase(moves_made_.begin());
-    }
-    ui_.own_order_label->setText(OwnOrderHint());
-    session_->Arrange(std::move(moved->arrangement));
-    moved_rows_ = {moved->first_row, moved->count};
-    RefreshListing();
-}
-
 void MainWindow::FolderRead(const std::string& path) {
     ReadRequest request;
     request.path = path;
@@ -726,8 +659,7 @@ void MainWindow::FolderRead(const std::string& path) {
 
 void MainWindow::StartRead(ReadRequest request) {
     request.together = ui_.shots_box->isChecked();
-    // They were for rows this read may change.
-    waiting_moves_.clear();
+    moves_->ForgetWaitingKeys();
     request.options = ChosenOptions();
     if (request.options) {
         // Of the folder being read, which may be read for another pattern.
@@ -743,7 +675,7 @@ void MainWindow::StartRead(ReadRequest request) {
 
 void MainWindow::AwaitEveryRead(bool await) {
     await_reads_ = await;
-    folder_tree_->Model()->AwaitEveryRead(await);
+    ui_.folder_tree->Model()->AwaitEveryRead(await);
 }
 
 void MainWindow::AwaitReadsIfAsked() {
@@ -922,30 +854,10 @@ void MainWindow::ShowNewPlan() {
     ui_.plan_model->SetPlan(plan);
     const std::optional<BatchOptions>& options = session_->PlanOptions();
     ui_.plan_model->SetRowsMovable(options && options->order == Order::kOwn);
-    const bool own_order = options && options->order == Order::kOwn && plan->Size() > 0;
-    if (own_order && ui_.own_order_label->isHidden()) ui_.own_order_label->setText(OwnOrderHint());
-    ui_.own_order_label->setVisible(own_order);
-    if (moved_rows_) {
-        // The rows just moved stay selected, the focus on the first of them.
-        const auto [first, count] = *moved_rows_;
-        moved_rows_.reset();
-        if (first + count <= plan->Size() && count > 0) {
-            const QModelIndex top = ui_.plan_model->index(static_cast<int>(first), 0);
-            const QModelIndex bottom = ui_.plan_model->index(static_cast<int>(first + count - 1),
-                                                             ui_.plan_model->columnCount() - 1);
-            ui_.listing_view->selectionModel()->setCurrentIndex(top, QItemSelectionModel::NoUpdate);
-            ui_.listing_view->selectionModel()->select(QItemSelection(top, bottom),
-                                                       QItemSelectionModel::ClearAndSelect);
-            ui_.listing_view->scrollTo(top);
-        }
-    }
+    moves_->PlanShown(*plan, options && options->order == Order::kOwn && plan->Size() > 0);
     // Again with the plan: its failures, and how it read the example's number.
     if (session_->FileListing()) ShowPreview(plan->failures);
-    if (!waiting_moves_.empty() && !session_->Planning()) {
-        const auto [key, steps] = waiting_moves_.front();
-        waiting_moves_.erase(waiting_moves_.begin());
-        MoveSelectedRows(key, steps);
-    }
+    moves_->PlayWaitingKey();
     if (ctrl_z_waits_ && !Reading()) {
         ctrl_z_waits_ = false;
         LetCtrlZReachUndo();

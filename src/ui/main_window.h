@@ -36,6 +36,7 @@ class QTimer;
 namespace quillomate::ui {
 
 class ErrorListWindow;
+class OwnOrderMoves;
 class FolderTree;
 class PlanModel;
 class RemoveDialog;
@@ -159,8 +160,6 @@ class MainWindow : public QWidget {
     // Ctrl+Z: the last move of an own order's rows while moves were made
     // since the last batch, else the batch.
     void UndoLastStep();
-    void TakeBackMove();
-    QString OwnOrderHint() const;
     void RestartStartNumberTimer();
     void RefreshAfterStartNumber();
 
@@ -191,29 +190,7 @@ class MainWindow : public QWidget {
     std::optional<Order> ChosenOrder() const;
     // The options the boxes show, none without an order.
     std::optional<BatchOptions> ChosenOptions() const;
-    // Alt+`key` in the listing of an own order: the selected rows `steps`
-    // places up or down, or to the start or the end. While a plan is being
-    // made the rows shown are not yet those it will show: the key waits in
-    // waiting_moves_ for it, so that the window's thread never waits for a
-    // plan of a big folder.
-    void MoveSelectedRows(int key, std::size_t steps = 1);
-    // The rows dragged there, dropped before row `before`.
-    void DropRows(const std::vector<std::size_t>& rows, std::size_t before);
-    // `rows` (ascending) of the list shown moved as one block: Alt+`key`
-    // `steps` times (none: dropped before row `before`). With shots together
-    // a row brings its whole shot, and the block moves by shots.
-    void MoveRows(const std::vector<std::size_t>& rows, std::optional<int> key,
-                  std::size_t before = 0, std::size_t steps = 1);
-    // The rows a move put in place, selected once the plan of it is shown.
-    std::optional<std::pair<std::size_t, std::size_t>> moved_rows_;
-    // The arrangements before each move of `moves_folder_` since its last
-    // batch, newest last: Ctrl+Z takes them back.
-    std::vector<std::shared_ptr<const std::vector<std::string>>> moves_made_;
-    std::string moves_folder_;
-    // Move keys that came while a plan was being made, in turn; repeats of
-    // one key as one move of as many steps, so that a key held down lands
-    // where it was let go once the plan comes.
-    std::vector<std::pair<int, std::size_t>> waiting_moves_;
+    std::unique_ptr<OwnOrderMoves> moves_;
 
     void LoadSettings();
     void SaveSettings();
