@@ -33,6 +33,48 @@ const FolderEntries& FolderSession::ReadEntries() const {
     return listing_ ? *listing_->Entries() : kNone;
 }
 
+FolderSession::ReadNeed FolderSession::NeedFor(const std::string& pattern, bool together,
+                                               std::optional<Order> order) const {
+    ReadNeed need;
+    const std::optional<ReadRequest>& pending = pending_;
+    if (pending && pending->kind != ReadKind::kOrder) {
+        // The folder is being read: the plan comes when it has been, and a
+        // read for another pattern, or shots, starts again with these.
+        need.wait = true;
+        if (pending->pattern != pattern || pending->together != together) {
+            need.start = *pending;
+            need.start->pattern = pattern;
+        }
+        return need;
+    }
+    if (pattern != read_pattern_ || together != read_together_) {
+        need.start = ReadRequest();
+        need.start->path = listing_path_;
+        need.start->pattern = pattern;
+        need.start->order = order;
+        return need;
+    }
+    if (listing_ && !HasOrderData(*listing_, order)) {
+        need.wait = true;
+        if (!pending || pending->order != order) {
+            need.start = ReadRequest();
+            need.start->kind = ReadKind::kOrder;
+            need.start->path = listing_path_;
+            need.start->pattern = pattern;
+            need.start->order = order;
+        }
+        return need;
+    }
+    need.stop = pending.has_value();
+    return need;
+}
+
+Order FolderSession::OrderWithoutRead() const {
+    const std::optional<BatchOptions>& shown = plan_options_;
+    return listing_ && shown && HasOrderData(*listing_, shown->order) ? shown->order
+                                                                      : Order::kAlphabetical;
+}
+
 bool FolderSession::HasOrderData(Listing& listing, std::optional<Order> order) {
     if (listing.Names().empty()) return true;
     switch (order.value_or(Order::kAlphabetical)) {

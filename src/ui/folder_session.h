@@ -76,6 +76,23 @@ class FolderSession : public QObject {
     // Every entry of the last read; empty when nothing is read.
     const FolderEntries& ReadEntries() const;
 
+    // What the session must read before it can plan for the options the
+    // window shows (`pattern`, `together`, `order`): `start`, a read to start
+    // (the folder read again for another pattern or shots, one under way
+    // started again with them, or what the order needs of the files);
+    // `stop`, a read under way for an order no longer chosen; `wait`, a read
+    // under way that already reads what they need. None of them: the plan
+    // can be asked for.
+    struct ReadNeed {
+        std::optional<ReadRequest> start;
+        bool stop = false;
+        bool wait = false;
+    };
+    ReadNeed NeedFor(const std::string& pattern, bool together, std::optional<Order> order) const;
+    // The order to show again once a read of what the order needs was
+    // stopped: the one shown before, or one that needs no look at the files.
+    Order OrderWithoutRead() const;
+
     // Whether the listing holds what `order` needs, so that its plan is made
     // without a look at the files.
     static bool HasOrderData(Listing& listing, std::optional<Order> order);

@@ -591,41 +591,15 @@ void MainWindow::RefreshAfterStartNumber() {
 }
 
 void MainWindow::RefreshListing() {
-    const std::string pattern = Bytes(ui_.extension_box->currentText());
-    const std::optional<ReadRequest>& pending = session_->PendingRead();
-    if (pending && pending->kind != ReadKind::kOrder) {
-        // The folder is being read: the refresh comes when it has been, and
-        // a read for another pattern, or shots, starts again with these.
-        if (pending->pattern != pattern || pending->together != ui_.shots_box->isChecked()) {
-            ReadRequest again = *pending;
-            again.pattern = pattern;
-            StartRead(std::move(again));
-        }
-        return;
-    }
-    if (pattern != session_->ReadPattern() ||
-        ui_.shots_box->isChecked() != session_->ReadTogether()) {
-        FolderRead(session_->ListingPath());
-        return;
-    }
-    const std::optional<Order> order = ChosenOrder();
-    Listing* listing = session_->FileListing();
-    if (listing && !FolderSession::HasOrderData(*listing, order)) {
-        if (!pending || pending->order != order) {
-            ReadRequest request;
-            request.kind = ReadKind::kOrder;
-            request.path = session_->ListingPath();
-            request.pattern = pattern;
-            request.order = order;
-            StartRead(std::move(request));
-        }
-        return;
-    }
-    // A read for an order no longer chosen.
-    if (pending) {
+    FolderSession::ReadNeed need = session_->NeedFor(Bytes(ui_.extension_box->currentText()),
+                                                     ui_.shots_box->isChecked(), ChosenOrder());
+    if (need.start) StartRead(std::move(*need.start));
+    if (need.start || need.wait) return;
+    if (need.stop) {
         session_->StopRead();
         EndReading();
     }
+    Listing* listing = session_->FileListing();
     // A folder not read has nothing to number: a batch would say it renamed all.
     ui_.add_button->setEnabled(listing != nullptr && !listing->ReadFailed());
     ShowPreview();
@@ -731,16 +705,8 @@ void MainWindow::StopReading() {
     if (!pending) return;
     const ReadKind stopped = pending->kind;
     session_->StopRead();
-    Listing* listing = session_->FileListing();
-    if (stopped == ReadKind::kOrder && listing) {
-        // Back to the order shown before, or to one that needs no look at
-        // the files.
-        const std::optional<BatchOptions>& shown = session_->PlanOptions();
-        const Order back = shown && FolderSession::HasOrderData(*listing, shown->order)
-                               ? shown->order
-                               : Order::kAlphabetical;
-        ui_.order_box->setCurrentIndex(static_cast<int>(back));
-    }
+    if (stopped == ReadKind::kOrder && session_->FileListing())
+        ui_.order_box->setCurrentIndex(static_cast<int>(session_->OrderWithoutRead()));
     EndReading();
     Guarded(this, [this] {
         RefreshListing();

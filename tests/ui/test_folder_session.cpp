@@ -68,6 +68,40 @@ class FolderSessionTest : public QObject {
         fs.reset();
     }
 
+    void theSessionTellsWhatMustBeReadForTheOptionsShown() {
+        using Kind = FolderSession::ReadKind;
+        ReadFolder("/photos");
+        const auto need = [&](const std::string& pattern, bool together,
+                              std::optional<Order> order) {
+            return session->NeedFor(pattern, together, order);
+        };
+        // Read as shown: nothing to read, the plan can be asked for.
+        auto now = need("*.jpg", false, Order::kAlphabetical);
+        QVERIFY(!now.start && !now.stop && !now.wait);
+        // Another pattern, or shots together: the folder read again.
+        for (const auto& [pattern, together] :
+             {std::pair<std::string, bool>{"*.png", false}, {"*.jpg", true}}) {
+            now = need(pattern, together, Order::kAlphabetical);
+            QVERIFY(now.start.has_value());
+            QCOMPARE(now.start->kind, Kind::kFolder);
+            QCOMPARE(now.start->path, std::string("/photos"));
+            QCOMPARE(now.start->pattern, pattern);
+        }
+        // An order whose data the listing lacks: it is read, once.
+        now = need("*.jpg", false, Order::kDate);
+        QVERIFY(now.start.has_value() && now.wait);
+        QCOMPARE(now.start->kind, Kind::kOrder);
+        session->StartRead(*now.start);
+        now = need("*.jpg", false, Order::kDate);
+        QVERIFY(!now.start && now.wait);
+        // The order changed back while its read runs: the read is stopped,
+        // and the order shown before comes back.
+        now = need("*.jpg", false, Order::kAlphabetical);
+        QVERIFY(!now.start && now.stop);
+        session->StopRead();
+        QCOMPARE(session->OrderWithoutRead(), Order::kAlphabetical);
+    }
+
     void aReadIsToldAsItBeginsAndEnds() {
         QSignalSpy began(session.get(), &FolderSession::ReadBegan);
         ReadFolder("/photos");
