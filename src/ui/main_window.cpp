@@ -843,37 +843,8 @@ void MainWindow::ShowSortingByDate(bool started) {
 }
 
 void MainWindow::LoadSettings() {
-    const QScreen* primary = QGuiApplication::primaryScreen();
     SettingsStore& store = *settings_;
-    // Each bound takes effect as it is read, so that a value that cannot be
-    // read leaves the ones after it at the design's.
-    std::int32_t left = kDesignBounds.left(), top = kDesignBounds.top();
-    std::int32_t width = kDesignBounds.width(), height = kDesignBounds.height();
-    const auto place = [&] {
-        // Stored bounds are held to the available area of their screen, as
-        // QWidget::restoreGeometry does: a huge stored size would take
-        // gigabytes for a window nobody can use. The first run's bounds are
-        // made from the whole primary screen and held to it only, so that
-        // they stay as they are.
-        const bool first_run = left == -100;
-        const QScreen* screen = QGuiApplication::screenAt(QPoint(left, top));
-        const QRect area = first_run ? primary->geometry()
-                                     : (screen != nullptr ? screen : primary)->availableGeometry();
-        // Nor smaller than the layout allows: a window the minimum holds
-        // bigger than it was placed would never get the frame's fit, and
-        // would come up its frame's width up and left of its place.
-        const QSize least = minimumSizeHint().expandedTo(minimumSize());
-        placement_->Place(FitIntoArea(first_run ? 40 : left, top, std::max(width, least.width()),
-                                      std::max(height, least.height()), area));
-    };
-    left = store.ReadInteger(kSection, QStringLiteral("Left"), -100);
-    place();
-    top = store.ReadInteger(kSection, QStringLiteral("Top"), 10);
-    place();
-    width = store.ReadInteger(kSection, QStringLiteral("Width"), primary->size().width() - 80);
-    place();
-    height = store.ReadInteger(kSection, QStringLiteral("Height"), primary->size().height() - 100);
-    place();
+    const bool first_run = !placement_->Load(store, kSection);
     FolderSession::StoredOptions options = ui_.ShownOptions();
     try {
         FolderSession::LoadOptions(store, kSection, options);
@@ -884,18 +855,13 @@ void MainWindow::LoadSettings() {
     }
     ui_.ShowOptions(options);
     loaded_state_ = store.ReadInteger(kSection, QStringLiteral("WindowState"), 0);
-    if (left == -100)
+    if (first_run)
         ShowMessage(this, tr("Welcome to use Quillomate %1 first time!").arg(kVersionText));
 }
 
 void MainWindow::SaveSettings() {
-    const QRect bounds = placement_->NormalBounds();
     const auto integer = &SettingsStore::IntegerText;
-    std::vector<std::pair<QString, QString>> values = {
-        {QStringLiteral("Left"), integer(bounds.left())},
-        {QStringLiteral("Top"), integer(bounds.top())},
-        {QStringLiteral("Width"), integer(bounds.width())},
-        {QStringLiteral("Height"), integer(bounds.height())}};
+    std::vector<std::pair<QString, QString>> values = placement_->Settings();
     for (auto& option : FolderSession::OptionSettings(ui_.ShownOptions())) values.push_back(option);
     values.emplace_back(QStringLiteral("WindowState"), integer(isMinimized()   ? 1
                                                                : isMaximized() ? 2

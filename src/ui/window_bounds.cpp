@@ -1,6 +1,8 @@
 #include "ui/window_bounds.h"
 
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
@@ -28,6 +30,47 @@ void WindowPlacement::Place(const QRect& outer) {
     // the outer size stands in for the inner.
     window_->move(outer.topLeft());
     window_->resize(outer.size());
+}
+
+bool WindowPlacement::Load(SettingsStore& store, const QString& section) {
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const QRect now = window_->frameGeometry();
+    std::int32_t left = now.left(), top = now.top(), width = now.width(), height = now.height();
+    const auto place = [&] {
+        // Stored bounds are held to the available area of their screen, as
+        // QWidget::restoreGeometry does: a huge stored size would take
+        // gigabytes for a window nobody can use. The first run's bounds are
+        // made from the whole primary screen and held to it only, so that
+        // they stay as they are.
+        const bool first_run = left == -100;
+        const QScreen* screen = QGuiApplication::screenAt(QPoint(left, top));
+        const QRect area = first_run ? primary->geometry()
+                                     : (screen != nullptr ? screen : primary)->availableGeometry();
+        // Nor smaller than the layout allows: a window the minimum holds
+        // bigger than it was placed would never get the frame's fit, and
+        // would come up its frame's width up and left of its place.
+        const QSize least = window_->minimumSizeHint().expandedTo(window_->minimumSize());
+        Place(FitIntoArea(first_run ? 40 : left, top, std::max(width, least.width()),
+                          std::max(height, least.height()), area));
+    };
+    left = store.ReadInteger(section, QStringLiteral("Left"), -100);
+    place();
+    top = store.ReadInteger(section, QStringLiteral("Top"), 10);
+    place();
+    width = store.ReadInteger(section, QStringLiteral("Width"), primary->size().width() - 80);
+    place();
+    height = store.ReadInteger(section, QStringLiteral("Height"), primary->size().height() - 100);
+    place();
+    return left != -100;
+}
+
+std::vector<std::pair<QString, QString>> WindowPlacement::Settings() const {
+    const QRect bounds = NormalBounds();
+    const auto integer = &SettingsStore::IntegerText;
+    return {{QStringLiteral("Left"), integer(bounds.left())},
+            {QStringLiteral("Top"), integer(bounds.top())},
+            {QStringLiteral("Width"), integer(bounds.width())},
+            {QStringLiteral("Height"), integer(bounds.height())}};
 }
 
 QRect WindowPlacement::NormalBounds() const {

@@ -5,6 +5,10 @@
 #include <QRect>
 #include <cstdint>
 #include <optional>
+#include <utility>
+#include <vector>
+
+#include "settings/settings_store.h"
 
 class QWidget;
 
@@ -28,6 +32,13 @@ class WindowPlacement : public QObject {
 
     // The window placed at `outer`, as far as it can be before its frame is known.
     void Place(const QRect& outer);
+    // The bounds stored in `section` ("Left", "Top", "Width", "Height"),
+    // each taking effect as it is read, so that a value that cannot be read
+    // (Error) leaves the ones after it as they were. False on the first run,
+    // with no bounds stored: the window then takes most of the primary screen.
+    bool Load(SettingsStore& store, const QString& section);
+    // NormalBounds() as those settings.
+    std::vector<std::pair<QString, QString>> Settings() const;
     // The outer rectangle of the normal state, also for a maximized or
     // minimized window: the next start gives it when the window is
     // restored. One not restored since it started that way still has the
