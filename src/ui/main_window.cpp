@@ -33,6 +33,7 @@
 #include "engine/journal/journal.h"
 #include "engine/order/own_order.h"
 #include "engine/text/wildcard.h"
+#include "ui/about_box.h"
 #include "ui/accessibility.h"
 #include "ui/design.h"
 #include "ui/error_list_window.h"
@@ -59,12 +60,6 @@ const QString kSection = QStringLiteral("Quillomate");
 constexpr QRect kDesignBounds(191, 115, 711, 496);
 // Closing ends within 2 seconds, whatever the settings folder holds.
 constexpr std::chrono::milliseconds kSaveLimit(1500);
-
-void SetTextColor(QWidget* widget, const QColor& color) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    widget->setPalette(palette);
-}
 
 std::string Bytes(const QString& text) { return text.toUtf8().toStdString(); }
 
@@ -153,7 +148,8 @@ void MainWindow::ConnectHandlers() {
     connect(ui_.shots_box, &QCheckBox::toggled, this, handle(&MainWindow::RefreshListing));
     connect(ui_.show_listing_box, &QCheckBox::toggled, this,
             handle(&MainWindow::ShowOrHideListing));
-    connect(ui_.about_button, &QPushButton::clicked, this, handle(&MainWindow::ShowAbout));
+    connect(ui_.about_button, &QPushButton::clicked, this,
+            [this] { Guarded(this, [this] { AboutBox::Show(this); }); });
     connect(
         ui_.about_button, &QWidget::customContextMenuRequested, this,
         [this](const QPoint& pos) { ui_.about_menu->popup(ui_.about_button->mapToGlobal(pos)); });
@@ -357,27 +353,6 @@ bool MainWindow::BeepWhenReady() const { return ui_.beep_box->isChecked(); }
 
 void MainWindow::OpenErrorList() {
     if (error_list_ != nullptr) error_list_->Show();
-}
-
-void MainWindow::ShowAbout() {
-    const QStringList lines = {
-        tr("Quillomate %1 - Leading numbers for your files").arg(kVersionText),
-        tr("English version"),
-        QString(),
-        QStringLiteral("Quillomate, 2026"),
-        tr("Contact: see the README of the program"),
-        tr("Homepage: see the README of the program"),
-        QString(),
-        tr("Any constructive feedback is welcome!"),
-        QString(),
-        tr("WARNING: If two or more files have the same modified date and time, they will be "
-           "sorted (among others) alphabetically (of course, to the position they belong to). "
-           "Windows Explorer acts in this case so that the files with the same date will be "
-           "sorted by creation date."),
-        QString(),
-        tr("Right-click the About-button for showing the error list."),
-    };
-    ShowMessage(this, lines.join(QLatin1Char('\r')));
 }
 
 void MainWindow::OpenRemoveDialog() {
@@ -781,15 +756,7 @@ void MainWindow::ShowPreview(std::size_t failures) {
                                  .toStdString();
         preview.nothing_matches = true;
     }
-    ui_.count_label->setText(QString::fromUtf8(preview.count_line));
-    // The window's minimum keeps the count line whole, up to a length that
-    // only a very long pattern passes.
-    ui_.count_label->setMinimumWidth(
-        std::clamp(ui_.count_label->sizeHint().width(), 1,
-                   ui_.count_label->fontMetrics().averageCharWidth() * 60));
-    SetTextColor(ui_.count_label, preview.nothing_matches ? Qt::red : Qt::black);
-    ui_.example_label->setText(QString::fromUtf8(preview.example));
-    ui_.example_caption->setVisible(!preview.nothing_matches);
+    ui_.ShowPreview(preview);
 }
 
 void MainWindow::RemoveFirstForbiddenMaskCharacter() {

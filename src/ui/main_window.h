@@ -152,7 +152,6 @@ class MainWindow : public QWidget {
 
     // The small handlers.
     void ShowOrHideListing();
-    void ShowAbout();
     void OpenErrorList();
     void OpenRemoveDialog();
     void AddLeadingNumbers();

@@ -15,8 +15,10 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
+#include "engine/batch/refresh.h"
 #include "engine/text/wildcard.h"
 #include "ui/design.h"
 #include "ui/folder_tree.h"
@@ -345,6 +347,17 @@ void MainWindowWidgets::ShowOptions(const FolderSession::StoredOptions& options)
     invert_box->setChecked(options.invert);
     replace_box->setChecked(options.replace);
     shots_box->setChecked(options.together);
+}
+
+void MainWindowWidgets::ShowPreview(const Preview& preview) {
+    count_label->setText(QString::fromUtf8(preview.count_line));
+    // The window's minimum keeps the count line whole, up to a length that
+    // only a very long pattern passes.
+    count_label->setMinimumWidth(std::clamp(count_label->sizeHint().width(), 1,
+                                            count_label->fontMetrics().averageCharWidth() * 60));
+    SetTextColor(count_label, preview.nothing_matches ? Qt::red : Qt::black);
+    example_label->setText(QString::fromUtf8(preview.example));
+    example_caption->setVisible(!preview.nothing_matches);
 }
 
 }  // namespace quillomate::ui

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 
+#include "engine/batch/refresh.h"
 #include "ui/folder_session.h"
 
 class QAction;
@@ -47,6 +48,8 @@ struct MainWindowWidgets {
     // The options' texts and states as stored, and shown from there.
     FolderSession::StoredOptions ShownOptions() const;
     void ShowOptions(const FolderSession::StoredOptions& options);
+    // The count line and the example as a refresh decided them.
+    void ShowPreview(const Preview& preview);
 
     QWidget* left_pane = nullptr;
     QWidget* right_pane = nullptr;
