@@ -310,8 +310,7 @@ int RunBatch(Folder& folder, const std::function<void(const Plan&)>& planned, Ba
 }
 
 int Add(const std::string& dir, BatchOptions options, const std::string& order,
-        const std::optional<std::string>& list_path, const std::string& start_text, bool together,
-        bool dry_run) {
+        const std::optional<std::string>& list_path, const std::string& start_text, bool dry_run) {
     // As the window's start field: a negative start counts from 0.
     options.start = std::max(IntegerOption("--start", start_text), 0);
     if (const auto bad = FirstForbiddenInMask(options.mask))
@@ -326,10 +325,11 @@ int Add(const std::string& dir, BatchOptions options, const std::string& order,
     std::optional<ListFile> list_file;
     if (listed) list_file.emplace(*list_path);
     Folder folder = FindFolder(dir);
-    const FolderReader read = ReaderOf(folder, options.pattern, together, [&](Listing& listing) {
-        return listed ? ListedOrder(listing, *list_file, options.invert)
-                      : OrderedFor(listing, options);
-    });
+    const FolderReader read =
+        ReaderOf(folder, options.pattern, options.together, [&](Listing& listing) {
+            return listed ? ListedOrder(listing, *list_file, options.invert)
+                          : OrderedFor(listing, options);
+        });
     const AddRequest request{options.mask, options.start, options.replace};
     if (dry_run) {
         const Plan plan = PlanAdd(*read(nullptr), request, folder.journals.get());
@@ -482,7 +482,7 @@ CLI::App* DefineAdd(CLI::App& app, Command& command) {
         "keep each shot's files together: a raw and its JPEG, a Live Photo's still and movie, "
         "their sidecars (.xmp .aae .thm .pp3 .dop) get one number and are renamed all or none; "
         "a shot is in when any of its files matches";
-    add->add_flag("--together", command.together, together_help);
+    add->add_flag("--together", command.options.together, together_help);
     add->add_flag("--dry-run", command.dry_run, "print the plan, rename nothing");
     return add;
 }
@@ -564,7 +564,7 @@ int Main(std::vector<std::string> words) {
         if (add->parsed()) {
             command.options.pattern = command.pattern;
             return Add(command.dir, command.options, command.order, command.list_path,
-                       command.start, command.together, command.dry_run);
+                       command.start, command.dry_run);
         }
         if (remove->parsed())
             return Remove(command.dir, command.pattern, command.count, command.remove_mask,

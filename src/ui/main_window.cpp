@@ -595,6 +595,7 @@ std::optional<BatchOptions> MainWindow::ChosenOptions() const {
                         ui_.start_number_edit->Value(),
                         ui_.invert_box->isChecked(),
                         ui_.replace_box->isChecked(),
+                        ui_.shots_box->isChecked(),
                         order == Order::kOwn ? session_->Arrangement() : nullptr};
 }
 

@@ -123,6 +123,9 @@ struct BatchOptions {
     std::int32_t start = 1;
     bool invert = false;
     bool replace = false;  // renumber: a number the mask wrote is replaced
+    // Each shot's files listed together, numbered as one and renamed all or
+    // none (Listing::SetShotsTogether: the listing's, like the pattern).
+    bool together = false;
     // Order::kOwn: the names as the user arranged them (ArrangedOrder).
     std::shared_ptr<const std::vector<std::string>> arranged;
 
