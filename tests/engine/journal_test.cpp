@@ -14,6 +14,7 @@
 #include <random>
 
 #include "engine/batch/batch.h"
+#include "engine/batch/batch_run.h"
 #include "engine/batch/folder_lock.h"
 #include "engine/batch/plan.h"
 #include "engine/listing/listing.h"
@@ -113,6 +114,69 @@ TEST_F(FakeJournalTest, UndoLeavesAloneWhatChangedSinceAndSaysWhy) {
 // where they were replaced, edited or swapped before the batch, nothing is
 // renamed, and the batch planned again from the folder as it is journals
 // the files it renames, so that its undo finds them.
+TEST(BatchRunTest, AnAddHoldsTheFolderAndIsPlannedAgainOnceWhereFilesChanged) {
+    FakeFileSystem fs;
+    FakeJournalStore store;
+    fs.AddFolder("/f");
+    fs.AddFile("/f", "a.jpg", 2);
+    fs.AddFile("/f", "b.jpg", 1);
+    FakeCollation collation;
+    const FolderReader read = [&](StopFlag) -> std::optional<FolderNow> {
+        Listing listing(fs, collation);
+        listing.ApplyFilePath("/f");
+        listing.SetPatternText("*.jpg");
+        return FolderNow{BuildOrderedList(listing, Order::kDate, false, {}), listing.Entries()};
+    };
+    const AddRequest request{"0_", 1, false};
+    const auto shown_now = [&] {
+        const FolderNow now = *read(nullptr);
+        return ShownPlan{std::make_shared<const Plan>(PlanAdd(now, request, &store)), now.entries};
+    };
+    std::vector<std::string> lines;
+    int planned_again = 0;
+    BatchControl control;
+    control.errors = [&](const std::string& line) { lines.push_back(line); };
+    control.planned_again = [&] { ++planned_again; };
+    control.journals = &store;
+    const std::shared_ptr<Directory> folder = fs.Enter("/f");
+
+    // Held by another batch: nothing is read or renamed.
+    {
+        const auto held = LockFolderForBatch(store, *folder);
+        EXPECT_THROW(AddNumbers(folder.get(), request, shown_now(), read, control),
+                     BatchNotStarted);
+        EXPECT_EQ(fs.Names("/f"), (Names{"a.jpg", "b.jpg"}));
+    }
+    // The two files swapped after the plan shown: the numbers follow the
+    // folder as it is now.
+    const ShownPlan shown = shown_now();
+    std::swap(*fs.Find("/f", "a.jpg"), *fs.Find("/f", "b.jpg"));
+    BatchResult result = AddNumbers(folder.get(), request, shown, read, control);
+    EXPECT_TRUE(result.planned_again);
+    EXPECT_EQ(planned_again, 1);
+    EXPECT_EQ(result.renamed, 2u);
+    EXPECT_EQ(fs.Names("/f"), (Names{"1_a.jpg", "2_b.jpg"}));
+    EXPECT_TRUE(lines.empty());
+    UndoBatch(store, *folder, control);
+    EXPECT_EQ(fs.Names("/f"), (Names{"a.jpg", "b.jpg"}));
+
+    // A folder that changes again after every read: the batch ends
+    // unstarted after one more try.
+    planned_again = 0;
+    EXPECT_THROW(AddNumbers(
+                     folder.get(), AddRequest{"0_", 1, false}, std::nullopt,
+                     [&](StopFlag stop) {
+                         auto now = read(stop);
+                         fs.Find("/f", "a.jpg")->modified_ns += 1000;
+                         return now;
+                     },
+                     control),
+                 PlanOutdated);
+    EXPECT_EQ(planned_again, 1);
+    EXPECT_EQ(fs.Names("/f"), (Names{"a.jpg", "b.jpg"}));
+    EXPECT_TRUE(lines.empty());
+}
+
 TEST(PlanOutdatedTest, AChangedFileStopsTheBatchBeforeItsFirstRename) {
     struct Case {
         const char* what;
