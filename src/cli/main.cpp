@@ -265,9 +265,8 @@ void TellShots(const Plan& plan) {
 // files changed after the read), and puts its files in the batch's order.
 FolderReader ReaderOf(Folder& folder, const std::string& pattern, bool together,
                       std::function<OrderedList(Listing&)> order) {
-    auto warned = std::make_shared<bool>(false);
     return [&folder, pattern, together, order = std::move(order),
-            warned](StopFlag) -> std::optional<FolderNow> {
+            warned = false](StopFlag) mutable -> std::optional<FolderNow> {
         Listing listing(*folder.fs, *folder.collation);
         listing.SetShotsTogether(together);
         listing.Open(folder.where, pattern);
@@ -275,8 +274,8 @@ FolderReader ReaderOf(Folder& folder, const std::string& pattern, bool together,
         // A listing that failed is no empty folder: a batch on it would
         // report nothing renamed, and no error.
         if (listing.ReadFailed()) throw UsageError{"cannot read the folder: " + folder.dir};
-        if (!*warned) WarnOfInterruptedBatch(folder, listing);
-        *warned = true;
+        if (!warned) WarnOfInterruptedBatch(folder, listing);
+        warned = true;
         return FolderNow{order(listing), listing.Entries()};
     };
 }
@@ -362,7 +361,8 @@ int Remove(const std::string& dir, const std::string& pattern, const std::string
     };
     const RemoveRequest request{count, mask};
     if (dry_run) {
-        const Plan plan = PlanRemove(*read(nullptr), request, folder.journals.get());
+        const FolderNow now = *read(nullptr);
+        const Plan plan = PlanRemove(now.list, *now.entries, request, folder.journals.get());
         planned(plan);
         return PrintPlan(plan);
     }

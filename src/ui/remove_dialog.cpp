@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "engine/batch/batch.h"
+#include "engine/batch/batch_run.h"
 #include "engine/batch/plan.h"
 #include "engine/journal/journal.h"
 #include "ui/background_reads.h"
@@ -238,10 +239,9 @@ void RemoveDialog::StartPreview() {
     previews_->Start(
         [asked, entries, journals, made](const std::atomic<bool>&) {
             const OrderedList& list = asked.shown->list;
-            const Plan plan = asked.by_mask
-                                  ? MakeRemoveMaskNumberPlan(list, asked.shown->rule.mask, *entries,
-                                                             JournalledNames(journals, list.folder))
-                                  : MakeRemovePlan(list, asked.count, *entries);
+            RemoveRequest request{asked.count, std::nullopt};
+            if (asked.by_mask) request.mask = asked.shown->rule.mask;
+            const Plan plan = PlanRemove(list, *entries, request, journals);
             if (plan.Size() > 0) made->first = plan.NewName(0);
             made->failures = plan.failures;
             made->left = list.names.size() - plan.Size();

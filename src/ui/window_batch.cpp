@@ -18,13 +18,6 @@ BatchControl BatchOutcome::Control(WorkProgress& progress, JournalStore* journal
     return control;
 }
 
-void BatchOutcome::Take(const BatchResult& result) {
-    renamed = result.renamed;
-    total = result.total;
-    cancelled = result.cancelled;
-    planned_again = result.planned_again;
-}
-
 QString SummaryLineOf(const BatchOutcome& outcome, bool errors) {
     // Planned again, and then every file renamed: still said.
     const bool all_renamed = !outcome.cancelled && outcome.renamed == outcome.total;

@@ -17,18 +17,14 @@ namespace quillomate::ui {
 
 class ErrorListWindow;
 
-// What a batch of the windows (add, remove, undo) came to.
-struct BatchOutcome {
-    std::vector<std::string> lines;  // error lines
-    std::size_t renamed = 0;
-    std::size_t total = 0;
-    bool cancelled = false;
-    // The folder changed after it was shown: the batch was planned again.
-    bool planned_again = false;
+// What a batch of the windows (add, remove, undo) came to: the engine's
+// result, and its error lines.
+struct BatchOutcome : BatchResult {
+    std::vector<std::string> lines;
 
     // How the engine's batch reaches it and the work's progress.
     BatchControl Control(WorkProgress& progress, JournalStore* journals);
-    void Take(const BatchResult& result);
+    void Take(const BatchResult& result) { static_cast<BatchResult&>(*this) = result; }
 };
 // What differs between those batches; the sequence around them is one:
 // the error list emptied, the folder held, the work run with its

@@ -19,17 +19,15 @@ bool Stopped(const BatchControl& control) {
     return control.stop != nullptr && control.stop->load();
 }
 
-// A batch's rows: the names in order and how each gets its new one; a
-// renumber also needs its plan's steps.
+// A batch's rows: a plan, or the names in order and how each gets its new
+// one (a removal the window carries out unplanned).
 struct Rows {
-    OrderedList list;
+    std::shared_ptr<const Plan> plan;
+    OrderedList list;  // without a plan
     RenameRule rule;
-    std::shared_ptr<const Plan> plan;  // where the rows were planned
 };
 
-Rows RowsOf(std::shared_ptr<const Plan> plan) {
-    return Rows{plan->list, plan->rule, std::move(plan)};
-}
+Rows RowsOf(std::shared_ptr<const Plan> plan) { return Rows{std::move(plan), {}, {}}; }
 
 // Carries `rows` out; the result counts them.
 void CarryOut(const Rows& rows, const BatchControl& control, BatchResult& result) {
@@ -41,11 +39,10 @@ void CarryOut(const Rows& rows, const BatchControl& control, BatchResult& result
     };
     if (control.progress) control.progress(0, result.total);
     if (rows.plan && control.planned) control.planned(*rows.plan);
-    result.renamed =
-        rows.plan && rows.plan->Renumbers()
-            ? CarryOutPlan(*rows.plan, control.errors, control.journals, on_rename, control.stop)
-            : CarryOutRule(rows.list, rows.rule, control.errors, control.journals, on_rename,
-                           control.stop);
+    result.renamed = rows.plan ? CarryOutPlan(*rows.plan, control.errors, control.journals,
+                                              on_rename, control.stop)
+                               : CarryOutRule(rows.list, rows.rule, control.errors,
+                                              control.journals, on_rename, control.stop);
     result.cancelled = Stopped(control) && tried < result.total;
 }
 
@@ -84,10 +81,11 @@ Plan PlanAdd(const FolderNow& now, const AddRequest& request, JournalStore* jour
                          JournalledNames(journals, now.list.folder));
 }
 
-Plan PlanRemove(const FolderNow& now, const RemoveRequest& request, JournalStore* journals) {
-    return request.mask ? MakeRemoveMaskNumberPlan(now.list, *request.mask, *now.entries,
-                                                   JournalledNames(journals, now.list.folder))
-                        : MakeRemovePlan(now.list, request.count, *now.entries);
+Plan PlanRemove(const OrderedList& list, const FolderEntries& entries, const RemoveRequest& request,
+                JournalStore* journals) {
+    return request.mask ? MakeRemoveMaskNumberPlan(list, *request.mask, entries,
+                                                   JournalledNames(journals, list.folder))
+                        : MakeRemovePlan(list, request.count, entries);
 }
 
 BatchResult AddNumbers(const Directory* folder, const AddRequest& request,
@@ -106,7 +104,7 @@ BatchResult AddNumbers(const Directory* folder, const AddRequest& request,
             // Numbers put in front are carried out as shown; the identities
             // checked before the first rename tell whether the files are
             // still those read.
-            if (!request.replace) return Rows{shown->plan->list, shown->plan->rule, nullptr};
+            if (!request.replace) return RowsOf(shown->plan);
             // A renumber's new names are often names other files have: the
             // plan shown is carried out only where the folder is still as it
             // was read; otherwise it is made again from the folder as it is.
@@ -127,14 +125,14 @@ BatchResult RemoveNumbers(const Directory* folder, const RemoveRequest& request,
         const std::optional<FolderNow> now = read(control.stop);
         if (!now) return std::nullopt;
         if (!shown)
-            return RowsOf(
-                std::make_shared<const Plan>(PlanRemove(*now, request, control.journals)));
+            return RowsOf(std::make_shared<const Plan>(
+                PlanRemove(now->list, *now->entries, request, control.journals)));
         // The window's removal carries out the rule on the rows, unplanned.
-        if (!request.mask) return Rows{now->list, RenameRule::Remove(request.count), nullptr};
+        if (!request.mask) return Rows{nullptr, now->list, RenameRule::Remove(request.count)};
         OrderedList numbered = WithMaskNumbers(now->list, *request.mask);
         RenameRule rule = RemoveMaskNumberRule(numbered, *request.mask,
                                                JournalledNames(control.journals, numbered.folder));
-        return Rows{std::move(numbered), std::move(rule), nullptr};
+        return Rows{nullptr, std::move(numbered), std::move(rule)};
     };
     const std::size_t shown_total =
         !shown         ? 0
@@ -146,7 +144,7 @@ BatchResult RemoveNumbers(const Directory* folder, const RemoveRequest& request,
             // Which names have a number, and how each reads, is told from
             // the folder as it is now, not as it was shown.
             if (!shown || request.mask) return rows_now();
-            return Rows{shown->plan->list, RenameRule::Remove(request.count), nullptr};
+            return Rows{nullptr, shown->plan->list, RenameRule::Remove(request.count)};
         },
         rows_now);
 }

@@ -74,7 +74,8 @@ struct RemoveRequest {
 
 // The plans a batch carries out, as a dry run shows them.
 Plan PlanAdd(const FolderNow& now, const AddRequest& request, JournalStore* journals);
-Plan PlanRemove(const FolderNow& now, const RemoveRequest& request, JournalStore* journals);
+Plan PlanRemove(const OrderedList& list, const FolderEntries& entries, const RemoveRequest& request,
+                JournalStore* journals);
 
 // The add batch on `folder` (none: it could not be entered). Holds the folder (BatchNotStarted
 // while another batch or undo holds it), then carries out `shown` where the folder is still as it
